@@ -1,0 +1,52 @@
+# Shared compile flags for every target of the project.
+add_library(cellarix_flags INTERFACE)
+target_compile_options(cellarix_flags INTERFACE -Wall -Wextra -Wpedantic)
+target_compile_definitions(cellarix_flags INTERFACE QT_NO_KEYWORDS)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/BuildSettings.h.in
+    ${PROJECT_BINARY_DIR}/generated/BuildSettings.h @ONLY)
+target_include_directories(cellarix_flags INTERFACE ${PROJECT_BINARY_DIR}/generated)
+if(CELLARIX_WARNINGS_AS_ERRORS)
+    target_compile_options(cellarix_flags INTERFACE -Werror)
+endif()
+if(CELLARIX_SANITIZE)
+    target_compile_options(cellarix_flags INTERFACE -fsanitize=address,undefined
+        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(cellarix_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# cellarix_library(NAME DEPS...) builds the static library of one src/ folder from the
+# sources found there, so that a new class only needs its files.
+function(cellarix_library name)
+    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(sources)
+        add_library(${name} STATIC ${sources} ${headers})
+        target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+        target_link_libraries(${name} PUBLIC cellarix_flags ${ARG_DEPS})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+        target_link_libraries(${name} INTERFACE cellarix_flags ${ARG_DEPS})
+    endif()
+endfunction()
+
+# cellarix_tests(FOLDER LIBS...) registers every *Test.cpp of a tests/ folder as its own
+# Qt Test executable and CTest test, run headless.
+function(cellarix_tests)
+    cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+    file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp
+        ${CMAKE_CURRENT_SOURCE_DIR}/support/*.h)
+    foreach(test_source IN LISTS tests)
+        get_filename_component(test_name ${test_source} NAME_WE)
+        add_executable(${test_name} ${test_source} ${support})
+        target_link_libraries(${test_name} PRIVATE ${ARG_LIBS} cellarix_testsupport Qt6::Test)
+        target_include_directories(${test_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+        add_test(NAME ${test_name} COMMAND ${test_name})
+        set_tests_properties(${test_name} PROPERTIES
+            LABELS "${ARG_LABELS}"
+            TIMEOUT 300
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;LC_ALL=C.UTF-8;CELLARIX_FAKEBREW_DIR=${PROJECT_SOURCE_DIR}/tests/fakebrew;CELLARIX_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    endforeach()
+endfunction()
