@@ -1,0 +1,57 @@
+#pragma once
+
+#include "model/BrewModel.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QMenu;
+class QQuickView;
+class QSystemTrayIcon;
+
+// The application object: the one model, the tray icon with its menu, the panel window and the
+// quit guard. Where the desktop has no tray, the panel is an ordinary window shown at start
+// whose closing quits the app, since nothing else could bring it back.
+class CellarixApp : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CellarixApp(ModelConfig config, QObject* parent = nullptr);
+    ~CellarixApp() override;
+
+    // Adds the tray icon, or opens the panel window when no tray exists.
+    void start(bool trayAvailable);
+
+    BrewModel& model() { return *m_model; }
+    QQuickView* panel() const { return m_panel.get(); }
+
+    // The tray item's title for a count of waiting updates and the busy state.
+    static QString statusTitle(qint64 updateCount, bool busy);
+
+    // The quit guard: false (after telling the user) while a command runs and the panel has
+    // been shown at least once.
+    bool shouldTerminate();
+
+    void showPanel();
+    void requestQuit();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createPanel();
+    void togglePanel();
+    void placePanel();
+    void panelContentShown();
+    void refreshTray();
+
+    std::unique_ptr<BrewModel> m_model;
+    std::unique_ptr<QQuickView> m_panel;
+    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+    // Empty until the panel's content is shown for the first time.
+    QPointer<BrewModel> m_delegateModel;
+    bool m_trayMode = false;
+};

@@ -1,0 +1,385 @@
+#pragma once
+
+#include "catalogue/InstalledPackage.h"
+#include "catalogue/PackageInfo.h"
+#include "catalogue/PackageUpdate.h"
+#include "catalogue/SearchResult.h"
+#include "console/BrewAction.h"
+#include "console/DownloadEntry.h"
+#include "console/RecoveryHint.h"
+#include "model/ModelConfig.h"
+#include "platform/PlatformServices.h"
+#include "process/Environment.h"
+#include "process/TerminalEmulator.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class AskpassBroker;
+class CommandRunner;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Defines the getter and the always-notifying setter of an observable field. The matching
+// Q_PROPERTY and NOTIFY signal are spelled out in the class, where moc can see them.
+#define CELLARIX_OBSERVABLE(Type, name, setter)                                                    \
+public:                                                                                            \
+    const Type& name() const {                                                                     \
+        return m_##name;                                                                           \
+    }                                                                                              \
+    void setter(const Type& value) {                                                               \
+        m_##name = value;                                                                          \
+        Q_EMIT name##Changed();                                                                    \
+    }                                                                                              \
+                                                                                                   \
+private:                                                                                           \
+    Type m_##name
+
+// The one application model: everything the panel shows and every handle on work in progress.
+// Lives on the main thread; views read its properties and call its methods.
+class BrewModel : public QObject {
+    Q_OBJECT
+
+    Q_PROPERTY(QString appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
+    Q_PROPERTY(QList<PackageUpdate> updates READ updates WRITE setUpdates NOTIFY updatesChanged)
+    Q_PROPERTY(
+        QString updateSearch READ updateSearch WRITE setUpdateSearch NOTIFY updateSearchChanged)
+    Q_PROPERTY(
+        bool updatesLoaded READ updatesLoaded WRITE setUpdatesLoaded NOTIFY updatesLoadedChanged)
+    Q_PROPERTY(bool updatesStale READ updatesStale WRITE setUpdatesStale NOTIFY updatesStaleChanged)
+    Q_PROPERTY(std::optional<QString> updatesError READ updatesError WRITE setUpdatesError NOTIFY
+                   updatesErrorChanged)
+    Q_PROPERTY(QDateTime updatesChecked READ updatesChecked WRITE setUpdatesChecked NOTIFY
+                   updatesCheckedChanged)
+    Q_PROPERTY(bool checkingUpdates READ checkingUpdates WRITE setCheckingUpdates NOTIFY
+                   checkingUpdatesChanged)
+    Q_PROPERTY(QString selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
+    Q_PROPERTY(
+        QList<InstalledPackage> packages READ packages WRITE setPackages NOTIFY packagesChanged)
+    Q_PROPERTY(bool inventoryLoaded READ inventoryLoaded WRITE setInventoryLoaded NOTIFY
+                   inventoryLoadedChanged)
+    Q_PROPERTY(bool inventoryStale READ inventoryStale WRITE setInventoryStale NOTIFY
+                   inventoryStaleChanged)
+    Q_PROPERTY(std::optional<QString> inventoryError READ inventoryError WRITE setInventoryError
+                   NOTIFY inventoryErrorChanged)
+    Q_PROPERTY(bool loadingInventory READ loadingInventory WRITE setLoadingInventory NOTIFY
+                   loadingInventoryChanged)
+    Q_PROPERTY(std::optional<InstalledPackage> uninstallCandidate READ uninstallCandidate WRITE
+                   setUninstallCandidate NOTIFY uninstallCandidateChanged)
+    Q_PROPERTY(QString installedTabMode READ installedTabMode WRITE setInstalledTabMode NOTIFY
+                   installedTabModeChanged)
+    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
+    Q_PROPERTY(QList<SearchResult> searchResults READ searchResults WRITE setSearchResults NOTIFY
+                   searchResultsChanged)
+    Q_PROPERTY(bool searching READ searching WRITE setSearching NOTIFY searchingChanged)
+    Q_PROPERTY(std::optional<QString> searchError READ searchError WRITE setSearchError NOTIFY
+                   searchErrorChanged)
+    Q_PROPERTY(bool searchPerformed READ searchPerformed WRITE setSearchPerformed NOTIFY
+                   searchPerformedChanged)
+    Q_PROPERTY(std::optional<SearchResult> installCandidate READ installCandidate WRITE
+                   setInstallCandidate NOTIFY installCandidateChanged)
+    Q_PROPERTY(std::optional<QString> infoTarget READ infoTarget WRITE setInfoTarget NOTIFY
+                   infoTargetChanged)
+    Q_PROPERTY(std::optional<PackageInfo> packageInfo READ packageInfo WRITE setPackageInfo NOTIFY
+                   packageInfoChanged)
+    Q_PROPERTY(bool infoLoading READ infoLoading WRITE setInfoLoading NOTIFY infoLoadingChanged)
+    Q_PROPERTY(
+        std::optional<QString> infoError READ infoError WRITE setInfoError NOTIFY infoErrorChanged)
+    Q_PROPERTY(qint64 updateCount READ updateCount WRITE setUpdateCount NOTIFY updateCountChanged)
+    Q_PROPERTY(bool appUpdateAvailable READ appUpdateAvailable WRITE setAppUpdateAvailable NOTIFY
+                   appUpdateAvailableChanged)
+    Q_PROPERTY(std::optional<QString> latestAppVersion READ latestAppVersion WRITE
+                   setLatestAppVersion NOTIFY latestAppVersionChanged)
+    Q_PROPERTY(bool checkingAppUpdate READ checkingAppUpdate WRITE setCheckingAppUpdate NOTIFY
+                   checkingAppUpdateChanged)
+    Q_PROPERTY(std::optional<QString> appUpdateStatus READ appUpdateStatus WRITE setAppUpdateStatus
+                   NOTIFY appUpdateStatusChanged)
+    Q_PROPERTY(bool installingUpdate READ installingUpdate WRITE setInstallingUpdate NOTIFY
+                   installingUpdateChanged)
+    Q_PROPERTY(double updateInstallProgress READ updateInstallProgress WRITE
+                   setUpdateInstallProgress NOTIFY updateInstallProgressChanged)
+    Q_PROPERTY(QString updateInstallStage READ updateInstallStage WRITE setUpdateInstallStage NOTIFY
+                   updateInstallStageChanged)
+    Q_PROPERTY(std::optional<QString> brewfileRestoreCandidate READ brewfileRestoreCandidate WRITE
+                   setBrewfileRestoreCandidate NOTIFY brewfileRestoreCandidateChanged)
+    Q_PROPERTY(
+        QString consoleInput READ consoleInput WRITE setConsoleInput NOTIFY consoleInputChanged)
+    Q_PROPERTY(bool focusInputRequest READ focusInputRequest WRITE setFocusInputRequest NOTIFY
+                   focusInputRequestChanged)
+    Q_PROPERTY(QStringList commandHistory READ commandHistory WRITE setCommandHistory NOTIFY
+                   commandHistoryChanged)
+    Q_PROPERTY(std::optional<QStringList> consoleCommandCandidate READ consoleCommandCandidate WRITE
+                   setConsoleCommandCandidate NOTIFY consoleCommandCandidateChanged)
+    Q_PROPERTY(std::optional<QString> consoleCommandReason READ consoleCommandReason WRITE
+                   setConsoleCommandReason NOTIFY consoleCommandReasonChanged)
+    Q_PROPERTY(bool follow READ follow WRITE setFollow NOTIFY followChanged)
+    Q_PROPERTY(QString output READ output WRITE setOutput NOTIFY outputChanged)
+    Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY statusChanged)
+    Q_PROPERTY(bool busy READ busy WRITE setBusy NOTIFY busyChanged)
+    Q_PROPERTY(bool ready READ ready WRITE setReady NOTIFY readyChanged)
+    Q_PROPERTY(bool stopping READ stopping WRITE setStopping NOTIFY stoppingChanged)
+    Q_PROPERTY(
+        std::optional<QString> brewPath READ brewPath WRITE setBrewPath NOTIFY brewPathChanged)
+    Q_PROPERTY(QString command READ command WRITE setCommand NOTIFY commandChanged)
+    Q_PROPERTY(std::optional<int> exitCode READ exitCode WRITE setExitCode NOTIFY exitCodeChanged)
+    Q_PROPERTY(QDateTime started READ started WRITE setStarted NOTIFY startedChanged)
+    Q_PROPERTY(QDateTime finished READ finished WRITE setFinished NOTIFY finishedChanged)
+    Q_PROPERTY(bool failed READ failed WRITE setFailed NOTIFY failedChanged)
+    Q_PROPERTY(
+        bool awaitingInput READ awaitingInput WRITE setAwaitingInput NOTIFY awaitingInputChanged)
+    Q_PROPERTY(QString promptText READ promptText WRITE setPromptText NOTIFY promptTextChanged)
+    Q_PROPERTY(bool awaitingPassword READ awaitingPassword WRITE setAwaitingPassword NOTIFY
+                   awaitingPasswordChanged)
+    Q_PROPERTY(
+        QString passwordDraft READ passwordDraft WRITE setPasswordDraft NOTIFY passwordDraftChanged)
+    Q_PROPERTY(
+        QList<DownloadEntry> downloads READ downloads WRITE setDownloads NOTIFY downloadsChanged)
+    Q_PROPERTY(
+        std::optional<RecoveryHint> recovery READ recovery WRITE setRecovery NOTIFY recoveryChanged)
+
+public:
+    // Console text is trimmed to this many UTF-8 bytes, keeping the newest lines.
+    static constexpr qsizetype limit = 500000;
+    // At most this many search hits are enriched and shown.
+    static constexpr int searchResultLimit = 40;
+
+    explicit BrewModel(bool prepareOnLaunch = true, ModelConfig config = {},
+                       PlatformServices services = PlatformServices::inert(),
+                       QObject* parent = nullptr);
+    ~BrewModel() override;
+
+    const ModelConfig& config() const { return m_config; }
+    const Environment& environment() const { return m_environment; }
+    int historyIndex() const { return m_historyIndex; }
+
+    // --- start-up (ModelStartup.cpp)
+    Q_INVOKABLE void prepare();
+    Q_INVOKABLE void loadInstalledIfNeeded();
+    Q_INVOKABLE void loadUpdatesIfNeeded();
+
+    // --- console actions (ModelPipeline.cpp)
+    Q_INVOKABLE void stop();
+    Q_INVOKABLE void clear();
+    Q_INVOKABLE void copy();
+    static QString normalizeLineBreaks(const QString& text);
+    static qsizetype escapeSafeCount(const QByteArray& bytes, qsizetype upTo);
+    // The time of a console header or footer line in the locale's time style with seconds.
+    static QString consoleTime(const QDateTime& when);
+
+    // --- prompts and passwords (ModelPrompts.cpp)
+    Q_INVOKABLE void answer(bool yes);
+    Q_INVOKABLE void submitPassword(const QString& password);
+    Q_INVOKABLE void cancelPassword();
+    static bool commandMayNeedAdminPassword(const QStringList& arguments);
+
+    // --- installed inventory (ModelInventory.cpp)
+
+    // --- update checks and upgrades (ModelUpdates.cpp)
+
+    // --- background checks (ModelBackground.cpp)
+
+    // --- search and install (ModelSearch.cpp)
+
+    // --- package details (ModelDetails.cpp)
+
+    // --- maintenance actions (ModelMaintenance.cpp)
+
+    // --- recovery remedies (ModelRecovery.cpp)
+
+    // --- typed console commands (ModelConsoleInput.cpp)
+
+    // --- Brewfile backup and restore (ModelBrewfile.cpp)
+
+    // --- self-update (ModelAppUpdate.cpp)
+
+Q_SIGNALS:
+    void appearanceChanged();
+    void updatesChanged();
+    void updateSearchChanged();
+    void updatesLoadedChanged();
+    void updatesStaleChanged();
+    void updatesErrorChanged();
+    void updatesCheckedChanged();
+    void checkingUpdatesChanged();
+    void selectedTabChanged();
+    void searchChanged();
+    void packagesChanged();
+    void inventoryLoadedChanged();
+    void inventoryStaleChanged();
+    void inventoryErrorChanged();
+    void loadingInventoryChanged();
+    void uninstallCandidateChanged();
+    void installedTabModeChanged();
+    void searchQueryChanged();
+    void searchResultsChanged();
+    void searchingChanged();
+    void searchErrorChanged();
+    void searchPerformedChanged();
+    void installCandidateChanged();
+    void infoTargetChanged();
+    void packageInfoChanged();
+    void infoLoadingChanged();
+    void infoErrorChanged();
+    void updateCountChanged();
+    void appUpdateAvailableChanged();
+    void latestAppVersionChanged();
+    void checkingAppUpdateChanged();
+    void appUpdateStatusChanged();
+    void installingUpdateChanged();
+    void updateInstallProgressChanged();
+    void updateInstallStageChanged();
+    void brewfileRestoreCandidateChanged();
+    void consoleInputChanged();
+    void focusInputRequestChanged();
+    void commandHistoryChanged();
+    void consoleCommandCandidateChanged();
+    void consoleCommandReasonChanged();
+    void followChanged();
+    void outputChanged();
+    void statusChanged();
+    void busyChanged();
+    void readyChanged();
+    void stoppingChanged();
+    void brewPathChanged();
+    void commandChanged();
+    void exitCodeChanged();
+    void startedChanged();
+    void finishedChanged();
+    void failedChanged();
+    void awaitingInputChanged();
+    void promptTextChanged();
+    void awaitingPasswordChanged();
+    void passwordDraftChanged();
+    void downloadsChanged();
+    void recoveryChanged();
+
+private:
+    friend class BrewModelProbe; // tests reach the private pipeline through it
+
+    using Completion = std::function<void(int status, bool cancelled)>;
+
+    // --- console buffer and pipeline (ModelPipeline.cpp)
+    void append(const QString& text);
+    void execute(const QStringList& arguments, const std::optional<QString>& standardOutputFile,
+                 bool preserveOutput, Completion completion);
+    void flush(bool final);
+    void finishCommand(int status, bool cancelled, const Completion& completion);
+    void releaseAskpass();
+    static bool isCompleteEscape(const QByteArray& bytes, qsizetype start, qsizetype end);
+
+    // --- prompts and passwords (ModelPrompts.cpp)
+    void detectPrompt();
+    void handlePasswordRequest();
+
+    // --- live downloads (ModelDownloads.cpp)
+    void detectDownload(const QString& cleanText);
+    void syncDownloadsFromGrid();
+    void clearDownload();
+
+    // --- start-up (ModelStartup.cpp)
+    void finishResolution(int status, const QByteArray& capture);
+    // Lazy loads of the lists; they call the inventory and update operations once those exist.
+    void loadInventoryHook() {}
+    void loadUpdatesHook() {}
+
+    // Observable fields, in declaration order.
+    CELLARIX_OBSERVABLE(QString, appearance, setAppearance);
+    CELLARIX_OBSERVABLE(QList<PackageUpdate>, updates, setUpdates);
+    CELLARIX_OBSERVABLE(QString, updateSearch, setUpdateSearch);
+    CELLARIX_OBSERVABLE(bool, updatesLoaded, setUpdatesLoaded) = false;
+    CELLARIX_OBSERVABLE(bool, updatesStale, setUpdatesStale) = false;
+    CELLARIX_OBSERVABLE(std::optional<QString>, updatesError, setUpdatesError);
+    CELLARIX_OBSERVABLE(QDateTime, updatesChecked, setUpdatesChecked);
+    CELLARIX_OBSERVABLE(bool, checkingUpdates, setCheckingUpdates) = false;
+    CELLARIX_OBSERVABLE(QString, selectedTab, setSelectedTab) = QStringLiteral("Maintenance");
+    CELLARIX_OBSERVABLE(QString, search, setSearch);
+    CELLARIX_OBSERVABLE(QList<InstalledPackage>, packages, setPackages);
+    CELLARIX_OBSERVABLE(bool, inventoryLoaded, setInventoryLoaded) = false;
+    CELLARIX_OBSERVABLE(bool, inventoryStale, setInventoryStale) = false;
+    CELLARIX_OBSERVABLE(std::optional<QString>, inventoryError, setInventoryError);
+    CELLARIX_OBSERVABLE(bool, loadingInventory, setLoadingInventory) = false;
+    CELLARIX_OBSERVABLE(std::optional<InstalledPackage>, uninstallCandidate, setUninstallCandidate);
+    CELLARIX_OBSERVABLE(QString, installedTabMode,
+                        setInstalledTabMode) = QStringLiteral("Installed");
+    CELLARIX_OBSERVABLE(QString, searchQuery, setSearchQuery);
+    CELLARIX_OBSERVABLE(QList<SearchResult>, searchResults, setSearchResults);
+    CELLARIX_OBSERVABLE(bool, searching, setSearching) = false;
+    CELLARIX_OBSERVABLE(std::optional<QString>, searchError, setSearchError);
+    CELLARIX_OBSERVABLE(bool, searchPerformed, setSearchPerformed) = false;
+    CELLARIX_OBSERVABLE(std::optional<SearchResult>, installCandidate, setInstallCandidate);
+    CELLARIX_OBSERVABLE(std::optional<QString>, infoTarget, setInfoTarget);
+    CELLARIX_OBSERVABLE(std::optional<PackageInfo>, packageInfo, setPackageInfo);
+    CELLARIX_OBSERVABLE(bool, infoLoading, setInfoLoading) = false;
+    CELLARIX_OBSERVABLE(std::optional<QString>, infoError, setInfoError);
+    CELLARIX_OBSERVABLE(qint64, updateCount, setUpdateCount) = 0;
+    CELLARIX_OBSERVABLE(bool, appUpdateAvailable, setAppUpdateAvailable) = false;
+    CELLARIX_OBSERVABLE(std::optional<QString>, latestAppVersion, setLatestAppVersion);
+    CELLARIX_OBSERVABLE(bool, checkingAppUpdate, setCheckingAppUpdate) = false;
+    CELLARIX_OBSERVABLE(std::optional<QString>, appUpdateStatus, setAppUpdateStatus);
+    CELLARIX_OBSERVABLE(bool, installingUpdate, setInstallingUpdate) = false;
+    CELLARIX_OBSERVABLE(double, updateInstallProgress, setUpdateInstallProgress) = 0.0;
+    CELLARIX_OBSERVABLE(QString, updateInstallStage, setUpdateInstallStage);
+    std::optional<QUrl> m_pendingUpdateURL;
+    std::optional<QString> m_pendingUpdateTag;
+    CELLARIX_OBSERVABLE(std::optional<QString>, brewfileRestoreCandidate,
+                        setBrewfileRestoreCandidate);
+    CELLARIX_OBSERVABLE(QString, consoleInput, setConsoleInput);
+    CELLARIX_OBSERVABLE(bool, focusInputRequest, setFocusInputRequest) = false;
+    CELLARIX_OBSERVABLE(QStringList, commandHistory, setCommandHistory);
+    int m_historyIndex = -1;
+    QString m_historyDraft;
+    CELLARIX_OBSERVABLE(std::optional<QStringList>, consoleCommandCandidate,
+                        setConsoleCommandCandidate);
+    CELLARIX_OBSERVABLE(std::optional<QString>, consoleCommandReason, setConsoleCommandReason);
+    CELLARIX_OBSERVABLE(bool, follow, setFollow) = true;
+    CELLARIX_OBSERVABLE(QString, output, setOutput);
+    CELLARIX_OBSERVABLE(QString, status, setStatus) = QStringLiteral("Preparing environment…");
+    CELLARIX_OBSERVABLE(bool, busy, setBusy) = false;
+    CELLARIX_OBSERVABLE(bool, ready, setReady) = false;
+    CELLARIX_OBSERVABLE(bool, stopping, setStopping) = false;
+    CELLARIX_OBSERVABLE(std::optional<QString>, brewPath, setBrewPath);
+    CELLARIX_OBSERVABLE(QString, command, setCommand) = QStringLiteral("Console");
+    CELLARIX_OBSERVABLE(std::optional<int>, exitCode, setExitCode);
+    CELLARIX_OBSERVABLE(QDateTime, started, setStarted);
+    CELLARIX_OBSERVABLE(QDateTime, finished, setFinished);
+    CELLARIX_OBSERVABLE(bool, failed, setFailed) = false;
+    CELLARIX_OBSERVABLE(bool, awaitingInput, setAwaitingInput) = false;
+    CELLARIX_OBSERVABLE(QString, promptText, setPromptText);
+    CELLARIX_OBSERVABLE(bool, awaitingPassword, setAwaitingPassword) = false;
+    CELLARIX_OBSERVABLE(QString, passwordDraft, setPasswordDraft);
+    std::shared_ptr<AskpassBroker> m_askpass;
+    CELLARIX_OBSERVABLE(QList<DownloadEntry>, downloads, setDownloads);
+    std::optional<QString> m_singleDownloadName;
+    CELLARIX_OBSERVABLE(std::optional<RecoveryHint>, recovery, setRecovery);
+    QStringList m_lastArguments;
+
+    // Internal fields.
+    Environment m_environment;
+    std::unique_ptr<CommandRunner> m_runner;
+    std::unique_ptr<ActivityInhibitor::Token> m_activity;
+    QByteArray m_pending;
+    QString m_cleanRemainder;
+    std::unique_ptr<QTimer> m_outputTimer;
+    QUuid m_resolutionID = QUuid::createUuid();
+    TerminalEmulator m_terminal;
+    bool m_usingPTY = false;
+    std::unique_ptr<CommandRunner> m_backgroundChecker;
+    std::unique_ptr<QTimer> m_updateCheckTimer;
+    QPointer<QNetworkReply> m_appUpdateTask;
+    QPointer<QNetworkReply> m_updateDownload;
+    QNetworkAccessManager* m_network = nullptr;
+
+    ModelConfig m_config;
+    PlatformServices m_services;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "process/BrewEnvironment.h"
+
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+// Everything about the model's surroundings that differs between the installed app, a demo run
+// and the tests: where to look for the shell and `brew`, the hosts it names, and the delays of the
+// background work. The defaults are the real ones.
+struct ModelConfig {
+    // The shell whose login environment `brew` inherits.
+    QString loginShell = defaultLoginShell();
+    // Where Homebrew is searched for.
+    BrewEnvironment::Layout layout = BrewEnvironment::Layout::standard();
+    // A `brew` to use instead of the one found (demo runs on the stand-in).
+    std::optional<QString> brewOverride;
+    // Host named in the install hint when Homebrew is missing.
+    QString homebrewWebHost = defaultHomebrewWebHost();
+    // The start-up environment capture is stopped after this long.
+    std::chrono::milliseconds environmentWatchdog{5000};
+    // Delays of the silent checks after the panel is first shown, and their period.
+    std::chrono::milliseconds firstBackgroundCheckDelay{8000};
+    std::chrono::milliseconds firstReleaseCheckDelay{10000};
+    std::chrono::milliseconds backgroundCheckInterval{6 * 60 * 60 * 1000};
+
+    // "/bin/zsh" when it exists, else the user's shell from the password database, else "/bin/sh".
+    static QString defaultLoginShell();
+    static QString defaultHomebrewWebHost();
+};

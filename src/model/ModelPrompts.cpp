@@ -1,0 +1,109 @@
+// Yes/no questions found in the console and sudo's password requests from the askpass channel.
+#include "model/BrewModel.h"
+
+#include "process/AskpassBroker.h"
+#include "process/CommandRunner.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+bool isLineBreak(QChar c) {
+    switch (c.unicode()) {
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x85:
+    case 0x2028:
+    case 0x2029:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The last non-empty line of `text`, found from the end so that a long console costs only the
+// length of its last lines.
+QStringView lastNonEmptyLine(QStringView text) {
+    qsizetype end = text.size();
+    while (end > 0 && isLineBreak(text[end - 1]))
+        --end;
+    qsizetype start = end;
+    while (start > 0 && !isLineBreak(text[start - 1]))
+        --start;
+    return text.sliced(start, end - start);
+}
+
+} // namespace
+
+void BrewModel::detectPrompt() {
+    if (!m_busy || m_stopping)
+        return;
+    static const QRegularExpression question(
+        QStringLiteral("\\[y/n\\]\\s*$|\\(y/N\\)\\s*$|\\?\\s*\\[Y/n\\]\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QStringView line = lastNonEmptyLine(m_output);
+    if (question.matchView(line).hasMatch()) {
+        if (!m_awaitingInput) {
+            setAwaitingInput(true);
+            setPromptText(line.toString());
+        }
+    } else if (m_awaitingInput) {
+        setAwaitingInput(false);
+        setPromptText(QString());
+    }
+}
+
+void BrewModel::answer(bool yes) {
+    if (!m_busy || !m_awaitingInput)
+        return;
+    setAwaitingInput(false);
+    setPromptText(QString());
+    if (m_runner)
+        m_runner->send(yes ? QStringLiteral("y") : QStringLiteral("n"));
+}
+
+void BrewModel::handlePasswordRequest() {
+    if (m_busy && !m_stopping)
+        setAwaitingPassword(true);
+}
+
+void BrewModel::submitPassword(const QString& password) {
+    if (!m_busy || !m_awaitingPassword)
+        return;
+    setAwaitingPassword(false);
+    if (m_askpass)
+        m_askpass->sendPassword(password);
+    setPasswordDraft(QString());
+}
+
+void BrewModel::cancelPassword() {
+    if (!m_busy || !m_awaitingPassword)
+        return;
+    setAwaitingPassword(false);
+    if (m_askpass)
+        m_askpass->declineOnce();
+    setPasswordDraft(QString());
+}
+
+bool BrewModel::commandMayNeedAdminPassword(const QStringList& arguments) {
+    if (arguments.isEmpty())
+        return false;
+    const QString& first = arguments.first();
+    const bool cask = arguments.contains(QStringLiteral("--cask"));
+    static const QStringList caskCommands = {QStringLiteral("install"), QStringLiteral("reinstall"),
+                                             QStringLiteral("uninstall"), QStringLiteral("zap")};
+    if (caskCommands.contains(first))
+        return cask;
+    if (first == QStringLiteral("upgrade")) {
+        if (cask)
+            return true;
+        for (qsizetype i = 1; i < arguments.size(); ++i) {
+            if (!arguments[i].startsWith(QLatin1Char('-')))
+                return false;
+        }
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Cellarix.Ui
+
+// The panel opened from the tray icon: status line and live console of the one model.
+Rectangle {
+    id: panel
+    objectName: "panel"
+
+    required property BrewModel model
+    signal closeRequested()
+
+    implicitWidth: 460
+    implicitHeight: 560
+    color: palette.window
+    focus: true
+
+    Keys.onEscapePressed: panel.closeRequested()
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 14
+        spacing: 10
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            Label {
+                text: "Cellarix"
+                font.pixelSize: 17
+                font.bold: true
+                color: palette.windowText
+            }
+            Item { Layout.fillWidth: true }
+            Rectangle {
+                width: 8
+                height: 8
+                radius: 4
+                color: panel.model.busy ? "#d99a1e"
+                                        : (panel.model.ready ? "#3a9d5d" : "#c8443a")
+            }
+            Label {
+                objectName: "statusLabel"
+                text: panel.model.status
+                color: palette.windowText
+                elide: Text.ElideRight
+            }
+        }
+
+        Label {
+            objectName: "commandLabel"
+            Layout.fillWidth: true
+            text: panel.model.command
+            font.family: "monospace"
+            color: palette.placeholderText
+            elide: Text.ElideMiddle
+        }
+
+        ConsoleView {
+            objectName: "console"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            text: panel.model.output
+            follow: panel.model.follow
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Button {
+                objectName: "retryButton"
+                text: "Retry"
+                visible: !panel.model.ready && !panel.model.busy
+                onClicked: panel.model.prepare()
+            }
+            Button {
+                objectName: "stopButton"
+                text: "Stop"
+                visible: panel.model.busy && panel.model.ready
+                enabled: !panel.model.stopping
+                onClicked: panel.model.stop()
+            }
+            Item { Layout.fillWidth: true }
+            Button {
+                objectName: "copyButton"
+                text: "Copy"
+                onClicked: panel.model.copy()
+            }
+            Button {
+                objectName: "clearButton"
+                text: "Clear"
+                onClicked: panel.model.clear()
+            }
+        }
+    }
+}
