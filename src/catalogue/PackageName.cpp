@@ -1,0 +1,20 @@
+#include "PackageName.h"
+
+#include <QRegularExpression>
+
+namespace PackageName {
+
+bool isValid(QStringView name) {
+    // anchoredPattern uses \A and \z: a plain "$" would also accept a trailing line feed.
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9][A-Za-z0-9@+._/-]*")));
+    if (!pattern.match(name).hasMatch())
+        return false;
+    for (const QStringView part : name.tokenize(u'/')) {
+        if (part == u"." || part == u"..")
+            return false;
+    }
+    return true;
+}
+
+} // namespace PackageName
