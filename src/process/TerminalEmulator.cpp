@@ -1,0 +1,533 @@
+#include "process/TerminalEmulator.h"
+
+#include <QChar>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <numeric>
+
+namespace {
+
+constexpr char16_t kBackspace = 0x08;
+constexpr char16_t kBell = 0x07;
+constexpr char16_t kLineFeed = 0x0A;
+constexpr char16_t kVerticalTab = 0x0B;
+constexpr char16_t kFormFeed = 0x0C;
+constexpr char16_t kCarriageReturn = 0x0D;
+constexpr char16_t kEscape = 0x1B;
+constexpr char16_t kNextLine = 0x85;
+constexpr char16_t kLineSeparator = 0x2028;
+constexpr char16_t kParagraphSeparator = 0x2029;
+constexpr char16_t kReplacement = 0xFFFD;
+
+// A larger parameter would only ask for absurd cursor moves; saturating keeps one sequence from
+// allocating millions of lines (or overflowing) when a program prints garbage.
+constexpr qsizetype kMaxParameter = 65535;
+
+// ASCII units that are not simply written: backspace, the line feeds, carriage return, escape.
+constexpr std::array<bool, 128> kAsciiSpecial = [] {
+    std::array<bool, 128> table{};
+    for (const char16_t c :
+         {kBackspace, kLineFeed, kVerticalTab, kFormFeed, kCarriageReturn, kEscape})
+        table[c] = true;
+    return table;
+}();
+
+// Grapheme_Extend scalars that are neither nonspacing nor enclosing marks (Unicode 15).
+constexpr std::array<std::pair<char32_t, char32_t>, 25> kOtherGraphemeExtend{{
+    {0x09BE, 0x09BE},   {0x09D7, 0x09D7},   {0x0B3E, 0x0B3E},   {0x0B57, 0x0B57},
+    {0x0BBE, 0x0BBE},   {0x0BD7, 0x0BD7},   {0x0CC2, 0x0CC2},   {0x0CD5, 0x0CD6},
+    {0x0D3E, 0x0D3E},   {0x0D57, 0x0D57},   {0x0DCF, 0x0DCF},   {0x0DDF, 0x0DDF},
+    {0x1B35, 0x1B35},   {0x200C, 0x200C},   {0x302E, 0x302F},   {0xFF9E, 0xFF9F},
+    {0x1133E, 0x1133E}, {0x11357, 0x11357}, {0x114B0, 0x114B0}, {0x114BD, 0x114BD},
+    {0x115AF, 0x115AF}, {0x11930, 0x11930}, {0x1D165, 0x1D165}, {0x1D16E, 0x1D172},
+    {0xE0020, 0xE007F},
+}};
+
+// A scalar that belongs to the character before it rather than starting a new one.
+bool isCombining(char32_t scalar) {
+    if (scalar < 0x300) // nothing below the combining diacritics block combines
+        return false;
+    if (scalar >= 0xFE00 && scalar <= 0xFE0F)
+        return true;
+    if (QChar::combiningClass(scalar) != 0)
+        return true;
+    const QChar::Category category = QChar::category(scalar);
+    if (category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing)
+        return true;
+    return std::any_of(
+        kOtherGraphemeExtend.begin(), kOtherGraphemeExtend.end(),
+        [scalar](const auto& range) { return scalar >= range.first && scalar <= range.second; });
+}
+
+bool isLineFeed(char16_t unit) {
+    return unit == kLineFeed || unit == kVerticalTab || unit == kFormFeed || unit == kNextLine ||
+           unit == kLineSeparator || unit == kParagraphSeparator;
+}
+
+// Units taken by the scalar at `index`: 2 for a surrogate pair, else 1.
+qsizetype scalarSize(const char16_t* text, qsizetype index, qsizetype size) {
+    return QChar::isHighSurrogate(text[index]) && index + 1 < size &&
+                   QChar::isLowSurrogate(text[index + 1])
+               ? 2
+               : 1;
+}
+
+// UTF-8 length of text that holds no lone surrogates (each half of a pair counts 2).
+qsizetype utf8Length(QStringView text) {
+    qsizetype length = 0;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        length += unit < 0x80 ? 1 : (unit < 0x800 || QChar::isSurrogate(unit)) ? 2 : 3;
+    }
+    return length;
+}
+
+// The result of reading one escape sequence that starts at an ESC.
+struct Escape {
+    bool complete = false; // false: the text ended inside the sequence
+    qsizetype end = 0;     // index just after the sequence
+    bool control = false;  // a non-private control sequence, to be applied
+    char32_t final = 0;    // its final character
+    bool plain = false;    // its parameter string is a single integer
+    qsizetype value = 0;   // that integer, saturated
+};
+
+Escape readEscape(const char16_t* text, qsizetype index, qsizetype size) {
+    Escape escape;
+    qsizetype k = index + 1;
+    if (k >= size)
+        return escape;
+    const char16_t introducer = text[k++];
+    if (introducer == u'[') {
+        bool isPrivate = false;
+        bool digits = false;
+        bool separator = false;
+        qsizetype value = 0;
+        for (; k < size; ++k) {
+            const char16_t unit = text[k];
+            if (unit >= u'0' && unit <= u'9') {
+                digits = true;
+                value = std::min(value * 10 + (unit - u'0'), kMaxParameter);
+            } else if (unit == u';') {
+                separator = true;
+            } else if (unit == u'<' || unit == u'=' || unit == u'>' || unit == u'?') {
+                isPrivate = true;
+            } else {
+                const qsizetype finalSize = scalarSize(text, k, size);
+                escape.complete = true;
+                escape.end = k + finalSize;
+                escape.control = !isPrivate;
+                escape.final = finalSize == 2 ? QChar::surrogateToUcs4(text[k], text[k + 1]) : unit;
+                escape.plain = digits && !separator;
+                escape.value = value;
+                return escape;
+            }
+        }
+        return escape;
+    }
+    if (introducer == u']') {
+        for (; k < size; ++k) {
+            if (text[k] == kBell) {
+                escape.complete = true;
+                escape.end = k + 1;
+                return escape;
+            }
+            if (text[k] == kEscape) {
+                if (k + 1 >= size)
+                    return escape;
+                escape.complete = true;
+                escape.end = k + 1 + scalarSize(text, k + 1, size);
+                return escape;
+            }
+        }
+        return escape;
+    }
+    // ESC, intermediates (space to "/"), then one final, as in ESC ( B that ends `tput sgr0`
+    // on xterm; skipping only two units would leave the final showing as text.
+    if (introducer >= 0x20 && introducer <= 0x2F) {
+        while (k < size && text[k] >= 0x20 && text[k] <= 0x2F)
+            ++k;
+        if (k >= size)
+            return escape;
+        escape.complete = true;
+        escape.end = k + scalarSize(text, k, size);
+        return escape;
+    }
+    escape.complete = true;
+    escape.end = k - 1 + scalarSize(text, k - 1, size);
+    return escape;
+}
+
+} // namespace
+
+TerminalEmulator::TerminalEmulator() {
+    reset();
+}
+
+void TerminalEmulator::reset() {
+    m_lines.assign(1, Line{});
+    m_row = 0;
+    m_col = 0;
+    m_utf8 = 0;
+}
+
+void TerminalEmulator::seed(const QString& text) {
+    m_lines.clear();
+    m_utf8 = 0;
+    const QStringView view(text);
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype end = view.indexOf(u'\n', start);
+        m_lines.push_back(makeLine(view.sliced(start, (end < 0 ? view.size() : end) - start)));
+        m_utf8 += m_lines.back().utf8;
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+    m_row = qsizetype(m_lines.size()) - 1;
+    m_col = characterCount(m_lines.back());
+}
+
+void TerminalEmulator::feed(QStringView text) {
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        // Runs of units that are each a character of their own are written in one step; plain
+        // ASCII is the overwhelmingly common case and takes the tight inner loop.
+        qsizetype j = i;
+        qsizetype runUtf8 = 0;
+        while (j < size) {
+            const qsizetype asciiStart = j;
+            while (j < size && units[j] < 0x80 && !kAsciiSpecial[units[j]])
+                ++j;
+            runUtf8 += j - asciiStart;
+            if (j >= size)
+                break;
+            const char16_t unit = units[j];
+            if (unit < 0x80 || unit == kNextLine || QChar::isSurrogate(unit) ||
+                unit == kLineSeparator || unit == kParagraphSeparator || isCombining(unit))
+                break;
+            runUtf8 += unit < 0x800 ? 2 : 3;
+            ++j;
+        }
+        if (j > i) {
+            writeRun(text.sliced(i, j - i), runUtf8);
+            i = j;
+            continue;
+        }
+
+        const char16_t unit = units[i];
+        if (unit == kBackspace) {
+            if (m_col > 0)
+                --m_col;
+            ++i;
+        } else if (unit == kCarriageReturn) {
+            m_col = 0;
+            ++i;
+        } else if (isLineFeed(unit)) {
+            ++m_row;
+            ensureRow();
+            ++i;
+        } else if (unit == kEscape) {
+            const Escape escape = readEscape(units, i, size);
+            if (!escape.complete)
+                return;
+            if (escape.control)
+                applyControlSequence(escape.final, escape.plain, escape.value);
+            i = escape.end;
+        } else if (QChar::isSurrogate(unit)) {
+            if (scalarSize(units, i, size) == 2) {
+                const QStringView pair = text.sliced(i, 2);
+                if (isCombining(QChar::surrogateToUcs4(units[i], units[i + 1])))
+                    attach(pair, 4);
+                else
+                    writeCluster(pair, 4);
+                i += 2;
+            } else {
+                // A lone surrogate cannot be shown or encoded; show what a decoder would.
+                static constexpr char16_t replacement = kReplacement;
+                writeRun(QStringView(&replacement, 1), 3);
+                ++i;
+            }
+        } else {
+            attach(text.sliced(i, 1), unit < 0x800 ? 2 : 3);
+            ++i;
+        }
+    }
+}
+
+QString TerminalEmulator::render() const {
+    return renderLines(0, lineCount());
+}
+
+QString TerminalEmulator::renderLines(qsizetype first, qsizetype count) const {
+    const qsizetype size = lineCount();
+    if (first < 0) {
+        count += first;
+        first = 0;
+    }
+    if (count <= 0 || first >= size)
+        return {};
+    const qsizetype last = count >= size - first ? size : first + count;
+    qsizetype total = last - first - 1;
+    for (qsizetype k = first; k < last; ++k)
+        total += m_lines[k].text.size();
+    QString result(total, Qt::Uninitialized);
+    QChar* out = result.data();
+    for (qsizetype k = first; k < last; ++k) {
+        if (k > first)
+            *out++ = u'\n';
+        const QString& text = m_lines[k].text;
+        std::memcpy(static_cast<void*>(out), text.constData(), text.size() * sizeof(QChar));
+        out += text.size();
+    }
+    return result;
+}
+
+bool TerminalEmulator::trim(qsizetype utf8Limit) {
+    if (utf8Limit >= utf8Size())
+        return false;
+    const qsizetype budget = utf8Limit / 2;
+    const qsizetype size = lineCount();
+    qsizetype keepFrom = size;
+    qsizetype sum = 0;
+    qsizetype keptUtf8 = 0;
+    for (qsizetype k = size - 1; k >= 0; --k) {
+        sum += m_lines[k].utf8 + 1;
+        if (sum > budget && keepFrom < size)
+            break;
+        keepFrom = k;
+        keptUtf8 += m_lines[k].utf8;
+    }
+    m_lines.erase(m_lines.begin(), m_lines.begin() + keepFrom);
+    m_utf8 = keptUtf8;
+    m_row = std::min(m_row, lineCount() - 1);
+    m_col = std::min(m_col, characterCount(m_lines[m_row]));
+    return true;
+}
+
+qsizetype TerminalEmulator::lineCount() const {
+    return qsizetype(m_lines.size());
+}
+
+qsizetype TerminalEmulator::utf8Size() const {
+    return m_utf8 + lineCount() - 1;
+}
+
+qsizetype TerminalEmulator::completePrefixLength(QStringView text) {
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (true) {
+        const qsizetype escape = text.indexOf(QChar(kEscape), i);
+        if (escape < 0)
+            return size;
+        const Escape sequence = readEscape(units, escape, size);
+        if (!sequence.complete)
+            return escape;
+        i = sequence.end;
+    }
+}
+
+TerminalEmulator::Line TerminalEmulator::makeLine(QStringView text) {
+    Line line;
+    const bool simple = std::none_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() >= 0x300 && (c.isSurrogate() || isCombining(c.unicode()));
+    });
+    if (simple) {
+        line.text = text.toString();
+    } else {
+        const char16_t* units = text.utf16();
+        const qsizetype size = text.size();
+        line.text.reserve(size);
+        for (qsizetype i = 0; i < size;) {
+            const qsizetype length = scalarSize(units, i, size);
+            const char32_t scalar =
+                length == 2 ? QChar::surrogateToUcs4(units[i], units[i + 1]) : units[i];
+            // A combining scalar at the start of a line has nothing to join; it stays a
+            // character of its own rather than being lost.
+            if (!isCombining(scalar) || line.text.isEmpty())
+                line.starts.push_back(line.text.size());
+            if (length == 1 && QChar::isSurrogate(units[i]))
+                line.text.append(QChar(kReplacement));
+            else
+                line.text.append(text.sliced(i, length));
+            i += length;
+        }
+        if (qsizetype(line.starts.size()) == line.text.size())
+            line.starts.clear();
+    }
+    line.utf8 = utf8Length(line.text);
+    return line;
+}
+
+qsizetype TerminalEmulator::characterCount(const Line& line) {
+    return line.starts.empty() ? line.text.size() : qsizetype(line.starts.size());
+}
+
+qsizetype TerminalEmulator::offsetOf(const Line& line, qsizetype character) {
+    if (line.starts.empty())
+        return character;
+    return character < qsizetype(line.starts.size()) ? line.starts[character] : line.text.size();
+}
+
+void TerminalEmulator::ensureRow() {
+    if (m_row >= lineCount())
+        m_lines.resize(m_row + 1);
+}
+
+TerminalEmulator::Line& TerminalEmulator::cursorLine() {
+    return m_lines[m_row];
+}
+
+void TerminalEmulator::writeRun(QStringView run, qsizetype utf8) {
+    Line& line = cursorLine();
+    padTo(line, m_col);
+    const qsizetype overwritten = std::min(run.size(), characterCount(line) - m_col);
+    replaceCharacters(line, m_col, overwritten, run, run.size(), utf8);
+    m_col += run.size();
+}
+
+void TerminalEmulator::writeCluster(QStringView cluster, qsizetype utf8) {
+    Line& line = cursorLine();
+    padTo(line, m_col);
+    const qsizetype overwritten = std::min<qsizetype>(1, characterCount(line) - m_col);
+    replaceCharacters(line, m_col, overwritten, cluster, 1, utf8);
+    ++m_col;
+}
+
+void TerminalEmulator::attach(QStringView mark, qsizetype utf8) {
+    Line& line = cursorLine();
+    if (m_col < 1 || m_col > characterCount(line))
+        return;
+    if (line.starts.empty()) {
+        line.starts.resize(line.text.size());
+        std::iota(line.starts.begin(), line.starts.end(), qsizetype(0));
+    }
+    line.text.insert(offsetOf(line, m_col), mark.data(), mark.size());
+    for (auto it = line.starts.begin() + m_col; it != line.starts.end(); ++it)
+        *it += mark.size();
+    line.utf8 += utf8;
+    m_utf8 += utf8;
+}
+
+// `insert` is either units that are each a character (insertCharacters == insert.size()) or a
+// single character of several units (insertCharacters == 1).
+void TerminalEmulator::replaceCharacters(Line& line, qsizetype first, qsizetype count,
+                                         QStringView insert, qsizetype insertCharacters,
+                                         qsizetype insertUtf8) {
+    const bool unitsAreCharacters = insertCharacters == insert.size();
+    Q_ASSERT(unitsAreCharacters || insertCharacters == 1);
+    qsizetype removedUtf8 = 0;
+    if (line.starts.empty() && unitsAreCharacters) {
+        if (count > 0) {
+            const bool ascii = line.utf8 == line.text.size();
+            removedUtf8 = ascii ? count : utf8Length(QStringView(line.text).sliced(first, count));
+        }
+        if (count == 0 && first == line.text.size())
+            line.text.append(insert.data(), insert.size());
+        else
+            line.text.replace(first, count, insert.data(), insert.size());
+    } else {
+        std::vector<qsizetype>& starts = line.starts;
+        if (starts.empty()) {
+            starts.resize(line.text.size());
+            std::iota(starts.begin(), starts.end(), qsizetype(0));
+        }
+        const qsizetype begin = offsetOf(line, first);
+        const qsizetype end = offsetOf(line, first + count);
+        removedUtf8 = utf8Length(QStringView(line.text).sliced(begin, end - begin));
+        line.text.replace(begin, end - begin, insert.data(), insert.size());
+        const qsizetype shift = insert.size() - (end - begin);
+        for (auto it = starts.begin() + first + count; it != starts.end(); ++it)
+            *it += shift;
+        const auto replaced = starts.erase(starts.begin() + first, starts.begin() + first + count);
+        const auto inserted = starts.insert(replaced, insertCharacters, begin);
+        if (unitsAreCharacters)
+            std::iota(inserted, inserted + insertCharacters, begin);
+        if (qsizetype(starts.size()) == line.text.size())
+            starts.clear();
+    }
+    line.utf8 += insertUtf8 - removedUtf8;
+    m_utf8 += insertUtf8 - removedUtf8;
+}
+
+void TerminalEmulator::padTo(Line& line, qsizetype characters) {
+    const qsizetype missing = characters - characterCount(line);
+    if (missing <= 0)
+        return;
+    const qsizetype oldSize = line.text.size();
+    line.text.resize(oldSize + missing, u' ');
+    if (!line.starts.empty()) {
+        line.starts.resize(line.starts.size() + missing);
+        std::iota(line.starts.end() - missing, line.starts.end(), oldSize);
+    }
+    line.utf8 += missing;
+    m_utf8 += missing;
+}
+
+void TerminalEmulator::truncateAt(Line& line, qsizetype character) {
+    if (character >= characterCount(line))
+        return;
+    const qsizetype offset = offsetOf(line, character);
+    const QStringView removed = QStringView(line.text).sliced(offset);
+    const qsizetype removedUtf8 =
+        line.utf8 == line.text.size() ? removed.size() : utf8Length(removed);
+    line.text.truncate(offset);
+    if (!line.starts.empty()) {
+        line.starts.resize(character);
+        if (qsizetype(line.starts.size()) == line.text.size())
+            line.starts.clear();
+    }
+    line.utf8 -= removedUtf8;
+    m_utf8 -= removedUtf8;
+}
+
+void TerminalEmulator::applyControlSequence(char32_t final, bool plain, qsizetype value) {
+    const qsizetype count = plain && value >= 2 ? value : 1; // moves: absent or 0 means 1
+    const qsizetype argument = plain ? value : 0;            // selectors and columns
+    const qsizetype line = plain ? value : 1;                // 1-based line position
+    switch (final) {
+    case U'A':
+        m_row = std::max<qsizetype>(m_row - count, 0);
+        break;
+    case U'B':
+        m_row += count;
+        ensureRow();
+        break;
+    case U'E':
+        m_row += count;
+        ensureRow();
+        m_col = 0;
+        break;
+    case U'F':
+        m_row = std::max<qsizetype>(m_row - count, 0);
+        m_col = 0;
+        break;
+    case U'G':
+        m_col = std::max<qsizetype>(argument - 1, 0);
+        break;
+    case U'K': {
+        Line& current = cursorLine();
+        if (argument == 2) {
+            truncateAt(current, 0);
+        } else if (argument == 1) {
+            const qsizetype blanks = std::min(characterCount(current), m_col + 1);
+            if (blanks > 0)
+                replaceCharacters(current, 0, blanks, QString(blanks, u' '), blanks, blanks);
+        } else {
+            truncateAt(current, m_col);
+        }
+        break;
+    }
+    case U'd':
+        m_row = std::max<qsizetype>(line - 1, 0);
+        ensureRow();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+// The console's screen model: turns a command's terminal output into the text a terminal would
+// show. Carriage returns, line feeds, backspace, cursor movement and line erasure are applied;
+// colours and every other sequence are ignored. Lines have no width limit and the screen grows
+// downwards until trimmed. Columns count user-perceived characters (a base scalar with its
+// combining scalars), not display cells. A value type: copies are independent.
+class TerminalEmulator {
+public:
+    // One empty line, cursor at (0, 0).
+    TerminalEmulator();
+
+    // Back to one empty line with the cursor at (0, 0).
+    void reset();
+
+    // Replaces the screen with `text` split at every "\n"; the cursor goes to the end of the last
+    // line. Control characters in `text` are kept as characters.
+    void seed(const QString& text);
+
+    // Interprets `text`. An escape sequence left incomplete at the end is dropped together with
+    // everything after it, so callers hold such a tail back (see completePrefixLength).
+    void feed(QStringView text);
+
+    // Every line, joined with "\n"; no line feed is added after the last line.
+    QString render() const;
+
+    // Lines [first, first + count), clipped to the screen, joined with "\n".
+    QString renderLines(qsizetype first, qsizetype count) const;
+
+    // When the rendering is longer than `utf8Limit` UTF-8 bytes, keeps only the newest whole
+    // lines that fit in half the limit (always at least the last line), clamps the cursor and
+    // returns true; otherwise changes nothing and returns false.
+    bool trim(qsizetype utf8Limit);
+
+    // Number of lines on the screen (at least 1).
+    qsizetype lineCount() const;
+
+    // UTF-8 length of render(), kept up to date without rendering.
+    qsizetype utf8Size() const;
+
+    // Cursor line, an index of an existing line.
+    qsizetype row() const { return m_row; }
+
+    // Cursor column in characters; may lie beyond the end of its line.
+    qsizetype column() const { return m_col; }
+
+    // Length of the longest prefix of `text` that does not end inside an escape sequence. Feeding
+    // that prefix now and the rest later, after more text has arrived, gives the same screen as
+    // feeding the whole text at once.
+    static qsizetype completePrefixLength(QStringView text);
+
+private:
+    // A line stores its text once. `starts` holds the offset in `text` of each character only
+    // when some character spans several UTF-16 units (a surrogate pair or a combining sequence);
+    // it stays empty while every unit is a character of its own, the common case.
+    struct Line {
+        QString text;
+        std::vector<qsizetype> starts;
+        qsizetype utf8 = 0;
+    };
+
+    static Line makeLine(QStringView text);
+    static qsizetype characterCount(const Line& line);
+    static qsizetype offsetOf(const Line& line, qsizetype character);
+
+    Line& cursorLine();
+    void ensureRow();
+    void writeRun(QStringView run, qsizetype utf8);
+    void writeCluster(QStringView cluster, qsizetype utf8);
+    void attach(QStringView mark, qsizetype utf8);
+    void replaceCharacters(Line& line, qsizetype first, qsizetype count, QStringView insert,
+                           qsizetype insertCharacters, qsizetype insertUtf8);
+    void padTo(Line& line, qsizetype characters);
+    void truncateAt(Line& line, qsizetype character);
+    void applyControlSequence(char32_t final, bool plain, qsizetype value);
+
+    std::vector<Line> m_lines;
+    qsizetype m_row = 0;
+    qsizetype m_col = 0;
+    qsizetype m_utf8 = 0; // sum of the lines' UTF-8 lengths, separators excluded
+};
