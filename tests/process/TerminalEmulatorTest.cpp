@@ -1,5 +1,6 @@
 #include "process/TerminalEmulator.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 // Golden transcripts: bytes in, screen (one string per line) and cursor out. The macros name the
@@ -314,7 +315,10 @@ private Q_SLOTS:
 
     void characters_data() {
         transcriptColumns();
-        transcript("combining acute joins its base", {"e\u0301" CR CSI "2G" "x"}, {"e\u0301x"}, 0, 2);
+        transcript("combining acute joins its base",
+                   {"e\u0301" CR CSI "2G"
+                    "x"},
+                   {"e\u0301x"}, 0, 2);
         transcript("combining at column 0 is dropped",
                    {"\u0301"
                     "a" CR "\u0301"},
@@ -592,6 +596,125 @@ private Q_SLOTS:
         QCOMPARE(split.render(), whole.render());
         QCOMPARE(split.row(), whole.row());
         QCOMPARE(split.column(), whole.column());
+    }
+
+    // Random streams mixing plain, wide-unit and combining characters with cursor movement and
+    // erasure, checked against a deliberately naive model that keeps one string per character.
+    void matchesNaiveModel() {
+        struct Naive {
+            QList<QStringList> lines{QStringList()};
+            qsizetype row = 0;
+            qsizetype col = 0;
+
+            QStringList& line() { return lines[row]; }
+            void grow() {
+                while (lines.size() <= row)
+                    lines.append(QStringList());
+            }
+            void write(const QString& character) {
+                while (line().size() < col)
+                    line().append(QStringLiteral(" "));
+                if (col < line().size())
+                    line()[col] = character;
+                else
+                    line().append(character);
+                ++col;
+            }
+            void attach(const QString& mark) {
+                if (col >= 1 && col <= line().size())
+                    line()[col - 1] += mark;
+            }
+            QString render() const {
+                QStringList texts;
+                for (const QStringList& characters : lines)
+                    texts.append(characters.join(QString()));
+                return texts.join(u'\n');
+            }
+            void trim(qsizetype limit) {
+                if (limit >= render().toUtf8().size())
+                    return;
+                qsizetype sum = 0;
+                QList<QStringList> kept;
+                for (qsizetype k = lines.size() - 1; k >= 0; --k) {
+                    sum += lines[k].join(QString()).toUtf8().size() + 1;
+                    if (sum > limit / 2 && !kept.isEmpty())
+                        break;
+                    kept.prepend(lines[k]);
+                }
+                lines = kept;
+                row = std::min(row, lines.size() - 1);
+                col = std::min(col, line().size());
+            }
+        };
+
+        const QStringList characters{"a", "bc", "xyz.", "\u00E9", "\u2588", "\U0001F37A"};
+        const QStringList marks{"\u0301", "\uFE0E", "\U0001D167"};
+        const QStringList parameters{"", "0", "1", "2", "3"};
+        QRandomGenerator random(20261215);
+        for (int round = 0; round < 300; ++round) {
+            TerminalEmulator terminal;
+            Naive naive;
+            QString stream;
+            for (int step = 0; step < 60; ++step) {
+                const int choice = random.bounded(12);
+                if (choice < 3) {
+                    const QString text = characters.at(random.bounded(characters.size()));
+                    stream += text;
+                    for (qsizetype k = 0; k < text.size(); k += text.at(k).isSurrogate() ? 2 : 1)
+                        naive.write(text.mid(k, text.at(k).isSurrogate() ? 2 : 1));
+                } else if (choice == 3) {
+                    const QString mark = marks.at(random.bounded(marks.size()));
+                    stream += mark;
+                    naive.attach(mark);
+                } else if (choice == 4) {
+                    stream += CR;
+                    naive.col = 0;
+                } else if (choice == 5) {
+                    stream += LF;
+                    ++naive.row;
+                    naive.grow();
+                } else if (choice == 6) {
+                    stream += BS;
+                    naive.col = std::max<qsizetype>(naive.col - 1, 0);
+                } else {
+                    const QString parameter = parameters.at(random.bounded(parameters.size()));
+                    const qsizetype value = parameter.isEmpty() ? 0 : parameter.toInt();
+                    const qsizetype count = std::max<qsizetype>(value, 1);
+                    const char final = "ABEFGKd"[random.bounded(7)];
+                    stream += CSI + parameter + QChar::fromLatin1(final);
+                    if (final == 'A' || final == 'F')
+                        naive.row = std::max<qsizetype>(naive.row - count, 0);
+                    if (final == 'B' || final == 'E')
+                        naive.row += count;
+                    if (final == 'd')
+                        naive.row = std::max<qsizetype>((parameter.isEmpty() ? 1 : value) - 1, 0);
+                    if (final == 'E' || final == 'F')
+                        naive.col = 0;
+                    if (final == 'G')
+                        naive.col = std::max<qsizetype>(value - 1, 0);
+                    naive.grow();
+                    if (final == 'K' && value == 2)
+                        naive.line().clear();
+                    else if (final == 'K' && value == 1)
+                        for (qsizetype k = 0; k < std::min(naive.line().size(), naive.col + 1); ++k)
+                            naive.line()[k] = QStringLiteral(" ");
+                    else if (final == 'K' && naive.col < naive.line().size())
+                        naive.line().resize(naive.col);
+                }
+                if (random.bounded(20) == 0) {
+                    terminal.feed(stream);
+                    stream.clear();
+                    const qsizetype limit = random.bounded(40);
+                    terminal.trim(limit);
+                    naive.trim(limit);
+                }
+            }
+            terminal.feed(stream);
+            QCOMPARE(terminal.render(), naive.render());
+            QCOMPARE(terminal.row(), naive.row);
+            QCOMPARE(terminal.column(), naive.col);
+            QCOMPARE(consistencyError(terminal), QString());
+        }
     }
 
     void copiesAreIndependent() {
