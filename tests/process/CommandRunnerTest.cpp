@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +58,7 @@ private Q_SLOTS:
     void sendReachesTerminal();
     void sendWithoutTerminalIsIgnored();
     void sendAfterEndReachesNoDescriptor();
+    void sendToChildThatDoesNotReadReturns();
     void standardOutputToFile_data();
     void standardOutputToFile();
     void launchFailure_data();
@@ -261,18 +263,33 @@ void CommandRunnerTest::sendAfterEndReachesNoDescriptor() {
     CommandRunner runner;
     const auto run = start(runner, script("exit 0\n"), {}, true);
     QTRY_COMPARE_WITH_TIMEOUT(run->completions, 1, 10000);
-    // The descriptor numbers the run used are free again and go to this pipe; a stale write
-    // would land in it.
+    // The descriptor numbers the run used are free again and go to this socket pair, whose
+    // ends both carry data: a stale write to either would arrive at the other.
     int ends[2] = {-1, -1};
-    QCOMPARE(::pipe2(ends, O_CLOEXEC | O_NONBLOCK), 0);
+    QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, ends), 0);
     const auto closeEnds = qScopeGuard([&ends] {
         ::close(ends[0]);
         ::close(ends[1]);
     });
     runner.send(QStringLiteral("y\n"));
-    char byte = 0;
-    QCOMPARE(::read(ends[0], &byte, 1), ssize_t(-1));
-    QCOMPARE(errno, EAGAIN);
+    for (const int end : ends) {
+        char byte = 0;
+        QCOMPARE(::read(end, &byte, 1), ssize_t(-1));
+        QCOMPARE(errno, EAGAIN);
+    }
+}
+
+void CommandRunnerTest::sendToChildThatDoesNotReadReturns() {
+    CommandRunner runner;
+    const auto run = start(runner, script("echo ready\nexec sleep 30\n"), {}, true);
+    QTRY_VERIFY_WITH_TIMEOUT(run->output.contains("ready"), 10000);
+    // Far more than the terminal buffers: a blocking write would never return and would hold
+    // up the worker's hand-over of the descriptor as well.
+    // Whole lines, because a terminal drops the excess of one overlong line instead of waiting.
+    runner.send(QStringLiteral("yes\n").repeated(256 * 1024));
+    runner.cancel();
+    QTRY_COMPARE_WITH_TIMEOUT(run->completions, 1, 10000);
+    QCOMPARE(run->status, 130);
 }
 
 void CommandRunnerTest::standardOutputToFile_data() {
