@@ -42,7 +42,8 @@ function(cellarix_tests)
         get_filename_component(test_name ${test_source} NAME_WE)
         add_executable(${test_name} ${test_source} ${support})
         target_link_libraries(${test_name} PRIVATE ${ARG_LIBS} cellarix_testsupport Qt6::Test)
-        target_include_directories(${test_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+        target_include_directories(${test_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+            ${CMAKE_CURRENT_SOURCE_DIR}/support)
         add_test(NAME ${test_name} COMMAND ${test_name})
         set_tests_properties(${test_name} PROPERTIES
             LABELS "${ARG_LABELS}"

@@ -297,11 +297,5 @@ void BrewModel::clear() {
 }
 
 void BrewModel::copy() {
-    QString text = m_output;
-    if (!m_downloads.isEmpty()) {
-        text += QStringLiteral("\nDownloads:\n");
-        for (const DownloadEntry& entry : std::as_const(m_downloads))
-            text += entry.copyLine();
-    }
-    m_services.clipboard->setText(text);
+    m_services.clipboard->setText(m_output + DownloadProgress::copyText(m_downloads));
 }

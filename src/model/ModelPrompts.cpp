@@ -44,7 +44,7 @@ void BrewModel::detectPrompt() {
         QStringLiteral("\\[y/n\\]\\s*$|\\(y/N\\)\\s*$|\\?\\s*\\[Y/n\\]\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     const QStringView line = lastNonEmptyLine(m_output);
-    if (question.matchView(line).hasMatch()) {
+    if (question.match(line).hasMatch()) {
         if (!m_awaitingInput) {
             setAwaitingInput(true);
             setPromptText(line.toString());

@@ -1,0 +1,160 @@
+#include "BrewModelProbe.h"
+#include "ModelHarness.h"
+#include "TestSupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+// Start-up: the login-environment capture, finding Homebrew, and the guards around it.
+class ModelStartupTest : public QObject {
+    Q_OBJECT
+
+private:
+    // A login shell that ignores its arguments and runs `body`.
+    QString shell(ModelHarness& harness, const QByteArray& body) {
+        return TestSupport::writeExecutable(harness.root(), QStringLiteral("login-shell"),
+                                            "#!/bin/sh\n" + body);
+    }
+
+private Q_SLOTS:
+    void craftedEnvironmentIsParsed() {
+        ModelHarness harness;
+        harness.config.loginShell =
+            shell(harness, "printf 'A=b=c\\000_X1=ok\\0001ABC=bad\\000FOO-BAR=bad\\000"
+                           "noequals\\000\\000MULTI=line1\\nline2\\000TERM=dumb\\000'\n");
+        auto model = harness.makeModel(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 10000);
+
+        const Environment& env = model->environment();
+        QCOMPARE(env.value(QStringLiteral("A")), QStringLiteral("b=c"));
+        QCOMPARE(env.value(QStringLiteral("_X1")), QStringLiteral("ok"));
+        QCOMPARE(env.value(QStringLiteral("MULTI")), QStringLiteral("line1\nline2"));
+        QVERIFY(!env.contains(QStringLiteral("1ABC")));
+        QVERIFY(!env.contains(QStringLiteral("FOO-BAR")));
+        QVERIFY(!env.contains(QStringLiteral("noequals")));
+        // The forced variables win over what the shell printed.
+        QCOMPARE(env.value(QStringLiteral("TERM")), QStringLiteral("xterm-256color"));
+        QCOMPARE(env.value(QStringLiteral("SUDO_ASKPASS")), QStringLiteral("/usr/bin/false"));
+        // Variables the shell did not print keep the application's own values.
+        QCOMPARE(env.value(QStringLiteral("FAKEBREW_STATE")), harness.stateDir());
+
+        QVERIFY(model->ready());
+        QCOMPARE(model->status(), QStringLiteral("Ready"));
+        QCOMPARE(model->brewPath(), std::optional<QString>(harness.config.layout.firstCandidate));
+        QCOMPARE(model->output(), QString());
+    }
+
+    void failingShellFallsBackToOwnEnvironment() {
+        ModelHarness harness;
+        harness.config.loginShell = shell(harness, "printf 'A=1\\000'; exit 3\n");
+        auto model = harness.makeModel(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 10000);
+        QVERIFY(model->ready());
+        QVERIFY(!model->environment().contains(QStringLiteral("A")));
+        QCOMPARE(model->output(),
+                 QStringLiteral("Login environment unavailable; using standard Homebrew paths.\n"));
+    }
+
+    void missingShellFallsBack() {
+        ModelHarness harness;
+        harness.config.loginShell = harness.root() + QStringLiteral("/no-such-shell");
+        auto model = harness.makeModel(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 10000);
+        QVERIFY(model->ready());
+        QVERIFY(model->output().startsWith(
+            QStringLiteral("Login environment unavailable; using standard Homebrew paths.")));
+    }
+
+    void hangingShellIsStoppedByTheWatchdog() {
+        ModelHarness harness;
+        harness.config.loginShell = shell(harness, "exec sleep 60\n");
+        QElapsedTimer clock;
+        clock.start();
+        auto model = harness.makeModel(true);
+        QVERIFY(model->busy());
+        QCOMPARE(model->status(), QStringLiteral("Preparing environment…"));
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 15000);
+        QVERIFY(clock.elapsed() >= 4500);
+        QVERIFY(model->ready());
+        QCOMPARE(model->status(), QStringLiteral("Ready"));
+        QVERIFY(model->output().startsWith(QStringLiteral("Login environment unavailable")));
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::childProcesses().isEmpty(), 5000);
+    }
+
+    void missingBrewReportsAndHints() {
+        ModelHarness harness;
+        harness.config.layout.preferredDirectories = {harness.root()};
+        harness.config.layout.fallbackDirectories = {};
+        harness.config.layout.firstCandidate = harness.root() + QStringLiteral("/brew");
+        harness.config.loginShell = shell(harness, "printf 'PATH=/nonexistent\\000'\n");
+        auto model = harness.makeModel(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 10000);
+        QVERIFY(!model->ready());
+        QVERIFY(!model->brewPath().has_value());
+        QCOMPARE(model->status(), QStringLiteral("Homebrew not found"));
+        QVERIFY(model->output().endsWith(
+            QStringLiteral("Install Homebrew from brew.sh, then choose Retry.\n")));
+        // Every command-starting operation stays inert.
+        bool called = false;
+        BrewModelProbe::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
+                                [&](int, bool) { called = true; });
+        QVERIFY(!model->busy());
+        QTest::qWait(200);
+        QVERIFY(!called);
+    }
+
+    void prepareTwiceStartsOneResolution() {
+        ModelHarness harness;
+        const QString counter = harness.root() + QStringLiteral("/runs");
+        harness.config.loginShell =
+            shell(harness, "echo run >> '" + counter.toLocal8Bit() + "'; sleep 0.3; env -0\n");
+        auto model = harness.makeModel(false);
+        QVERIFY(!model->busy());
+        QCOMPARE(model->status(), QStringLiteral("Preparing environment…"));
+        model->prepare();
+        model->prepare();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 10000);
+        QFile runs(counter);
+        QVERIFY(runs.open(QIODevice::ReadOnly));
+        QCOMPARE(runs.readAll(), QByteArray("run\n"));
+    }
+
+    void olderWatchdogDoesNotStopANewerResolution() {
+        ModelHarness harness;
+        auto model = harness.makeModel(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 10000);
+        QVERIFY(model->ready());
+
+        // The first resolution's watchdog fires five seconds after it started, while this
+        // slower retry is still running; it must leave the retry alone.
+        QTest::qWait(1500);
+        BrewModelProbe::setLoginShell(*model,
+                                      shell(harness, "sleep 4; printf 'SECOND=yes\\000'\n"));
+        model->prepare();
+        QVERIFY(model->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 15000);
+        QCOMPARE(model->environment().value(QStringLiteral("SECOND")), QStringLiteral("yes"));
+        QVERIFY(!model->output().contains(QStringLiteral("Login environment unavailable")));
+    }
+
+    void lazyLoadsAreGuarded() {
+        ModelHarness harness;
+        auto model = harness.makeModel(false);
+        QSignalSpy busy(model.get(), &BrewModel::busyChanged);
+        model->loadInstalledIfNeeded();
+        model->loadUpdatesIfNeeded();
+        QCOMPARE(busy.count(), 0);
+    }
+
+    void everyAssignmentNotifies() {
+        ModelHarness harness;
+        auto model = harness.makeModel(false);
+        QSignalSpy status(model.get(), &BrewModel::statusChanged);
+        model->setStatus(model->status());
+        model->setStatus(model->status());
+        QCOMPARE(status.count(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(ModelStartupTest)
+#include "ModelStartupTest.moc"

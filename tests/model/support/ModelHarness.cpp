@@ -1,0 +1,191 @@
+#include "ModelHarness.h"
+
+#include "BrewModelProbe.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class RecordingActivity final : public ActivityInhibitor {
+public:
+    explicit RecordingActivity(RecordingPlatform* owner) : m_owner(owner) {}
+    std::unique_ptr<Token> begin(const QString&) override {
+        ++m_owner->activitiesBegun;
+        ++m_owner->activeActivities;
+        return std::make_unique<CountedToken>(m_owner);
+    }
+
+private:
+    class CountedToken final : public Token {
+    public:
+        explicit CountedToken(RecordingPlatform* owner) : m_owner(owner) {}
+        ~CountedToken() override { --m_owner->activeActivities; }
+
+    private:
+        RecordingPlatform* m_owner;
+    };
+    RecordingPlatform* m_owner;
+};
+
+class RecordingClipboard final : public Clipboard {
+public:
+    explicit RecordingClipboard(RecordingPlatform* owner) : m_owner(owner) {}
+    void setText(const QString& text) override { m_owner->clipboardText = text; }
+
+private:
+    RecordingPlatform* m_owner;
+};
+
+class ScriptedDialogs final : public FileDialogs {
+public:
+    explicit ScriptedDialogs(RecordingPlatform* owner) : m_owner(owner) {}
+    std::optional<QString> chooseSaveFile(const QString& title, const QString& message,
+                                          const QString& directory,
+                                          const QString& proposedName) override {
+        m_owner->dialogRequests.append({title, message, directory, proposedName});
+        return next();
+    }
+    std::optional<QString> chooseOpenFile(const QString& title, const QString& message,
+                                          const QString& directory) override {
+        m_owner->dialogRequests.append({title, message, directory, QString()});
+        return next();
+    }
+
+private:
+    std::optional<QString> next() {
+        if (m_owner->dialogAnswers.isEmpty())
+            return std::nullopt;
+        return m_owner->dialogAnswers.takeFirst();
+    }
+    RecordingPlatform* m_owner;
+};
+
+class RecordingUrlOpener final : public UrlOpener {
+public:
+    explicit RecordingUrlOpener(RecordingPlatform* owner) : m_owner(owner) {}
+    bool open(const QUrl& url) override {
+        m_owner->openedUrls.append(url);
+        return true;
+    }
+
+private:
+    RecordingPlatform* m_owner;
+};
+
+class RecordingTerminator final : public AppTerminator {
+public:
+    explicit RecordingTerminator(RecordingPlatform* owner) : m_owner(owner) {}
+    void quit() override { ++m_owner->quitRequests; }
+
+private:
+    RecordingPlatform* m_owner;
+};
+
+} // namespace
+
+RecordingPlatform::RecordingPlatform()
+    : m_services{
+          std::make_shared<RecordingActivity>(this), std::make_shared<RecordingClipboard>(this),
+          std::make_shared<ScriptedDialogs>(this), std::make_shared<RecordingUrlOpener>(this),
+          std::make_shared<RecordingTerminator>(this)} {}
+
+PlatformServices RecordingPlatform::services() {
+    return m_services;
+}
+
+ModelHarness::ModelHarness() : m_savedTmpdir(qgetenv("TMPDIR")) {
+    QDir(m_root.path()).mkpath(QStringLiteral("tmp"));
+    QDir(m_root.path()).mkpath(QStringLiteral("state"));
+    // The model creates its temporary files under TMPDIR; a private one lets tests prove that
+    // nothing is left behind.
+    qputenv("TMPDIR", tempDir().toLocal8Bit());
+    qputenv("FAKEBREW_STATE", stateDir().toLocal8Bit());
+    qputenv("FAKEBREW_LOG", logFile().toLocal8Bit());
+    qunsetenv("FAKEBREW_SCENARIO");
+
+    const QString fakebrew = TestSupport::fakebrewDir();
+    config.loginShell = QStringLiteral("/bin/sh");
+    config.layout.preferredDirectories = {fakebrew};
+    config.layout.fallbackDirectories = {QStringLiteral("/usr/bin"), QStringLiteral("/bin")};
+    config.layout.firstCandidate = fakebrew + QStringLiteral("/brew");
+    config.homebrewWebHost = QStringLiteral("brew.sh");
+}
+
+ModelHarness::~ModelHarness() {
+    if (m_savedTmpdir.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", m_savedTmpdir);
+    qunsetenv("FAKEBREW_STATE");
+    qunsetenv("FAKEBREW_LOG");
+    qunsetenv("FAKEBREW_SCENARIO");
+}
+
+QString ModelHarness::tempDir() const {
+    return m_root.filePath(QStringLiteral("tmp"));
+}
+
+QString ModelHarness::stateDir() const {
+    return m_root.filePath(QStringLiteral("state"));
+}
+
+QString ModelHarness::logFile() const {
+    return m_root.filePath(QStringLiteral("brew-calls.log"));
+}
+
+std::unique_ptr<BrewModel> ModelHarness::makeModel(bool prepareOnLaunch) {
+    return std::make_unique<BrewModel>(prepareOnLaunch, config, platform.services());
+}
+
+std::unique_ptr<BrewModel> ModelHarness::makeReadyModel(const QStringList& scenarios) {
+    auto model = makeModel(true);
+    if (!QTest::qWaitFor([&] { return !model->busy(); }, 10000))
+        return nullptr;
+    if (!model->ready())
+        return nullptr;
+    setScenarios(*model, scenarios);
+    return model;
+}
+
+void ModelHarness::setScenarios(BrewModel& model, const QStringList& scenarios) {
+    BrewModelProbe::setVariable(model, QStringLiteral("FAKEBREW_SCENARIO"),
+                                scenarios.join(QLatin1Char(',')));
+}
+
+QList<QStringList> ModelHarness::brewCalls() const {
+    QList<QStringList> calls;
+    QFile log(logFile());
+    if (!log.open(QIODevice::ReadOnly))
+        return calls;
+    while (!log.atEnd()) {
+        const QJsonArray argv = QJsonDocument::fromJson(log.readLine()).array();
+        QStringList call;
+        for (const auto& value : argv)
+            call.append(value.toString());
+        calls.append(call);
+    }
+    return calls;
+}
+
+QStringList ModelHarness::leftoverTemporaryFiles() const {
+    return TestSupport::filesWithPrefix(tempDir(), QStringLiteral("Cellarix-"));
+}
+
+bool runToCompletion(BrewModel& model, const QStringList& arguments, int* status, bool* cancelled,
+                     int timeoutMs) {
+    bool done = false;
+    BrewModelProbe::execute(model, arguments, std::nullopt, false, [&](int s, bool c) {
+        done = true;
+        if (status)
+            *status = s;
+        if (cancelled)
+            *cancelled = c;
+    });
+    return QTest::qWaitFor([&] { return done; }, timeoutMs);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "model/BrewModel.h"
+#include "platform/PlatformServices.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// Records what the model asks of the desktop, and answers file dialogs from a script.
+class RecordingPlatform {
+public:
+    RecordingPlatform();
+
+    PlatformServices services();
+
+    QString clipboardText;
+    int activeActivities = 0;
+    int activitiesBegun = 0;
+    QList<QUrl> openedUrls;
+    int quitRequests = 0;
+    // Answers of the next save/open dialogs, in order; nothing means "cancelled".
+    QList<std::optional<QString>> dialogAnswers;
+    // What the dialogs were asked: title, message, directory, proposed name.
+    QList<QStringList> dialogRequests;
+
+private:
+    PlatformServices m_services;
+};
+
+// A model on the Homebrew stand-in, isolated from the machine: a private temporary directory
+// (TMPDIR), a private stand-in state folder, a Homebrew search layout that only knows the
+// stand-in, and a login shell that is a plain POSIX shell.
+class ModelHarness {
+public:
+    ModelHarness();
+    ~ModelHarness();
+
+    bool isValid() const { return m_root.isValid(); }
+    QString root() const { return m_root.path(); }
+    QString tempDir() const;
+    QString stateDir() const;
+    QString logFile() const;
+
+    // The configuration the harness's models use; tests may adjust it before makeModel().
+    ModelConfig config;
+    RecordingPlatform platform;
+
+    // A model that has finished its start-up and found the stand-in, with `scenarios` active.
+    std::unique_ptr<BrewModel> makeReadyModel(const QStringList& scenarios = {});
+    // A model with no start-up run yet.
+    std::unique_ptr<BrewModel> makeModel(bool prepareOnLaunch = false);
+
+    // Switches the stand-in's scenarios for the next commands of `model`.
+    void setScenarios(BrewModel& model, const QStringList& scenarios);
+
+    // Argument lists the stand-in was called with, in order.
+    QList<QStringList> brewCalls() const;
+
+    // Files the model left in its temporary directory with the "Cellarix-" prefix.
+    QStringList leftoverTemporaryFiles() const;
+
+private:
+    QTemporaryDir m_root;
+    QByteArray m_savedTmpdir;
+};
+
+// Runs a foreground command through the model and waits for its completion; returns false when
+// it did not complete in time.
+bool runToCompletion(BrewModel& model, const QStringList& arguments, int* status = nullptr,
+                     bool* cancelled = nullptr, int timeoutMs = 20000);
