@@ -20,6 +20,7 @@ public:
     static void setLoginShell(BrewModel& model, const QString& shell) {
         model.m_config.loginShell = shell;
     }
+    static void requestPassword(BrewModel& model) { model.handlePasswordRequest(); }
     static bool hasRunner(const BrewModel& model) { return model.m_runner != nullptr; }
     static bool hasAskpass(const BrewModel& model) { return model.m_askpass != nullptr; }
     static QByteArray pending(const BrewModel& model) { return model.m_pending; }
