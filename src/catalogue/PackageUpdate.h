@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PackageKind.h"
 #include "ParseResult.h"
 
 #include <QByteArray>
@@ -20,11 +21,11 @@ struct PackageUpdate {
     Q_PROPERTY(bool valid READ valid)
 
 public:
-    QString name;                             // Homebrew name as reported by `brew outdated`
-    QStringList installedVersions;            // versions currently installed
-    QString currentVersion;                   // newest version in the current definitions
-    bool pinned = false;                      // pinned packages are not upgraded
-    QString kind = QStringLiteral("Formula"); // "Formula" or "App"
+    QString name;                          // Homebrew name as reported by `brew outdated`
+    QStringList installedVersions;         // versions currently installed
+    QString currentVersion;                // newest version in the current definitions
+    bool pinned = false;                   // pinned packages are not upgraded
+    QString kind = PackageKind::formula(); // "Formula" or "App"
 
     // `kind` + ":" + `name`.
     QString id() const;

@@ -14,9 +14,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The white-space separated words of a query.
+// The white-space separated words of a query (Unicode spaces such as U+00A0 included).
 QStringList words(const QString& query) {
-    static const QRegularExpression separators(QStringLiteral("\\s+"));
+    static const QRegularExpression separators(QStringLiteral("\\s+"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
     return query.split(separators, Qt::SkipEmptyParts);
 }
 

@@ -194,6 +194,7 @@ void SearchResultTest::matches_data() {
     QTest::newRow("phrase is not required") << "quick viewer" << true;
     QTest::newRow("no words") << "" << true;
     QTest::newRow("white space only") << " \t " << true;
+    QTest::newRow("no-break space separates") << QString::fromUtf8("viewer\u00a0quick") << true;
     QTest::newRow("plain substring, no pattern") << "image.*" << false;
 }
 
