@@ -2,7 +2,7 @@
 
 #include "model/BrewModel.h"
 
-#include <QtQml/qqmlregistration.h>
+#include <QtQml/qqml.h>
 
 // Makes the model's type known to QML (for typed properties and tooling) without teaching the
 // model about QML. The one instance is handed to the views by the application.
