@@ -1,0 +1,1 @@
+"""The Homebrew stand-in behind tests/fakebrew/brew."""
