@@ -197,6 +197,11 @@ class FakebrewTest(unittest.TestCase):
         by_name = lambda entries: sorted(entries, key=lambda e: e["name"])  # noqa: E731
         self.assertEqual(by_name(document["formulae"]), by_name(expected["formulae"]))
         self.assertEqual(document["casks"], expected["casks"])
+        # Once everything is upgraded the output is Homebrew's, byte for byte.
+        self.assertEqual(self.brew.run("unpin", "someuser/tools/foo").returncode, 0)
+        self.assertEqual(self.brew.run("upgrade").returncode, 0)
+        self.assertEqual(self.brew.run("outdated", "--json=v2").stdout,
+                         example("outdated_v2_nothing.example.json"))
 
     def test_unknown_names_fail_like_homebrew(self):
         for args, message in (
@@ -305,10 +310,10 @@ class FakebrewTest(unittest.TestCase):
     # -- the question ------------------------------------------------------------------------------
 
     def test_question_on_a_terminal(self):
-        for keys, status, installed in (((b"y",), 0, True), ((b"n",), 1, False),
-                                        ((b"x", b"n"), 1, False), ((b"\x03",), 1, False)):
+        # Declined first: only the last answer installs.
+        for keys, status, installed in (((b"n",), 1, False), ((b"x", b"n"), 1, False),
+                                        ((b"\x03",), 1, False), ((b"y",), 0, True)):
             with self.subTest(keys=keys):
-                self.brew.run("uninstall", "--formula", "htop")
                 output, code = self.brew.pty("install", "--formula", "htop", keys=keys,
                                              scenario=f"ask,{self.fast}")
                 text = output.decode()

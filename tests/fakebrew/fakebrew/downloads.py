@@ -106,61 +106,81 @@ def play_queue(out, heading, downloads, seconds, env, interval=0.05):
             if download.fail:
                 out.onoe(download.fail)
         return errors
-
     out.puts(out.headline(heading, "green"))
     out.write(f"{ESC}[?25l")
-    width = out.width()
-    label_width = max(len(d.label) for d in downloads)
-    max_lines = max(min(concurrency(env), out.height()), 1)
-    started = time.monotonic()
-    finished = set()
-    done_mark = f"{out.sgr('green')}{QUEUE_CHECK}{out.sgr('reset')}"
-    fail_mark = f"{out.sgr('red')}{CROSS}{out.sgr('reset')}"
+    try:
+        QueueDisplay(out, downloads, windows, seconds, env).play(interval)
+    finally:
+        # Also when interrupted: end the synchronized update and show the cursor again.
+        out.write(f"{ESC}[?2026l{ESC}[?25h")
+    for message in errors:
+        out.onoe(message)
+    return errors
 
-    def fetched_at(index, moment, ending):
-        start, end = windows[index]
-        download = downloads[index]
-        if moment <= start * seconds and not ending:
+
+class QueueDisplay:
+    """The redraw cycles of the queue on a terminal, as download_queue.rb writes them."""
+
+    def __init__(self, out, downloads, windows, seconds, env):
+        self.out = out
+        self.downloads = downloads
+        self.windows = windows
+        self.seconds = seconds
+        self.width = out.width()
+        self.label_width = max(len(d.label) for d in downloads)
+        self.max_lines = max(min(concurrency(env), out.height()), 1)
+        self.finished = set()
+        self.done_mark = f"{out.sgr('green')}{QUEUE_CHECK}{out.sgr('reset')}"
+        self.fail_mark = f"{out.sgr('red')}{CROSS}{out.sgr('reset')}"
+
+    def fetched(self, index, moment, ending):
+        """Bytes fetched at `moment`; None before the download has started."""
+        start, end = self.windows[index]
+        download = self.downloads[index]
+        if moment <= start * self.seconds and not ending:
             return None
         if ending and download.fail:
             return int(download.size * download.fail_at)
-        fraction = 1.0 if seconds <= 0 else (moment - start * seconds) / ((end - start) * seconds)
+        span = (end - start) * self.seconds
+        fraction = 1.0 if span <= 0 else (moment - start * self.seconds) / span
         fraction = min(max(fraction, 0.0), 1.0)
         if download.fail:
             fraction = min(fraction, download.fail_at)
         return int(download.size * fraction)
 
-    frame = 0
-    while len(finished) < len(downloads):
-        moment = frame * interval
+    def cycle(self, moment):
         chunks = [f"{ESC}[?2026h"]
-        for index, download in enumerate(downloads):
-            if index not in finished and windows[index][1] * seconds <= moment:
-                finished.add(index)
-                line = queue_line(download, fetched_at(index, moment, True), width, label_width,
-                                  True)
-                chunks.append(f"{fail_mark if download.fail else done_mark} {line}\n{ESC}[K")
-        pending = [i for i in range(len(downloads)) if i not in finished][:max_lines]
+        for index, download in enumerate(self.downloads):
+            if index not in self.finished and self.windows[index][1] * self.seconds <= moment:
+                self.finished.add(index)
+                line = queue_line(download, self.fetched(index, moment, True), self.width,
+                                  self.label_width, True)
+                mark = self.fail_mark if download.fail else self.done_mark
+                chunks.append(f"{mark} {line}\n{ESC}[K")
+        pending = [i for i in range(len(self.downloads)) if i not in self.finished]
+        pending = pending[:self.max_lines]
         spinner = SPINNER[int(moment / 0.1) % len(SPINNER)]
         for position, index in enumerate(pending):
-            line = queue_line(downloads[index], fetched_at(index, moment, False), width,
-                              label_width, False)
-            last = position == len(pending) - 1
-            chunks.append(f"{out.sgr('blue')}{spinner}{out.sgr('reset')} {line}"
-                          f"{'' if last else chr(10)}{ESC}[K")
+            line = queue_line(self.downloads[index], self.fetched(index, moment, False),
+                              self.width, self.label_width, False)
+            ending = "" if position == len(pending) - 1 else "\n"
+            chunks.append(f"{self.out.sgr('blue')}{spinner}{self.out.sgr('reset')} {line}"
+                          f"{ending}{ESC}[K")
         if len(pending) == 1:
             chunks.append(f"{ESC}[0G")
         elif len(pending) > 1:
             chunks.append(f"{ESC}[{len(pending) - 1}F")
         chunks.append(f"{ESC}[?2026l")
-        out.write("".join(chunks))
-        frame += 1
-        if len(finished) < len(downloads):
-            wait_until(started + frame * interval)
-    out.write(f"{ESC}[?2026l{ESC}[?25h")
-    for message in errors:
-        out.onoe(message)
-    return errors
+        return "".join(chunks)
+
+    def play(self, interval):
+        started = time.monotonic()
+        frame = 0
+        while len(self.finished) < len(self.downloads):
+            self.out.write(self.cycle(frame * interval))
+            frame += 1
+            if len(self.finished) < len(self.downloads):
+                wait_until(started + frame * interval)
 
 
 def curl_bar(percent, width):

@@ -45,9 +45,13 @@ class StateStore:
 
     @contextlib.contextmanager
     def _locked(self, mode):
-        os.makedirs(self.folder, exist_ok=True)
-        fd = os.open(os.path.join(self.folder, LOCK_FILE), os.O_RDWR | os.O_CREAT | os.O_CLOEXEC,
-                     0o600)
+        try:
+            os.makedirs(self.folder, exist_ok=True)
+            fd = os.open(os.path.join(self.folder, LOCK_FILE),
+                         os.O_RDWR | os.O_CREAT | os.O_CLOEXEC, 0o600)
+        except OSError as error:
+            raise FakebrewError(f"cannot use the state folder {self.folder}: "
+                                f"{error.strerror}") from error
         try:
             fcntl.flock(fd, mode)
             yield
@@ -64,12 +68,16 @@ class StateStore:
 
     def _save_locked(self, document):
         temporary = self._path() + ".tmp"
-        with open(temporary, "w", encoding="utf-8") as handle:
-            json.dump(document, handle, indent=1, ensure_ascii=False)
-            handle.write("\n")
-            handle.flush()
-            os.fsync(handle.fileno())
-        os.replace(temporary, self._path())
+        try:
+            with open(temporary, "w", encoding="utf-8") as handle:
+                json.dump(document, handle, indent=1, ensure_ascii=False)
+                handle.write("\n")
+                handle.flush()
+                os.fsync(handle.fileno())
+            os.replace(temporary, self._path())
+        except OSError as error:
+            raise FakebrewError(f"cannot save the state in {self.folder}: "
+                                f"{error.strerror}") from error
 
     def read(self):
         """A snapshot of the state (seeding the folder on first use)."""
