@@ -184,14 +184,42 @@ public:
     static bool commandMayNeedAdminPassword(const QStringList& arguments);
 
     // --- installed inventory (ModelInventory.cpp)
+    // Reads the installed formulae and casks anew; does nothing while a command runs.
+    Q_INVOKABLE void refreshInstalled();
+    // The packages whose name, token, description or kind contain the trimmed `search` text,
+    // ignoring case; every package when that text is empty.
+    Q_INVOKABLE QList<InstalledPackage> filteredPackages() const;
+    // Uninstalls a package of the current inventory; any other package is ignored.
+    Q_INVOKABLE void uninstall(const InstalledPackage& package);
 
     // --- update checks and upgrades (ModelUpdates.cpp)
+    // Lists the outdated packages against the definitions on disk; `preserveOutput` appends to
+    // the console instead of replacing it.
+    Q_INVOKABLE void checkUpdates(bool preserveOutput);
+    // Runs `brew update`, then a check; the list is stale until that check succeeds.
+    Q_INVOKABLE void refreshDefinitions();
+    // Upgrades one listed, unpinned package; refused while the list is stale.
+    Q_INVOKABLE void upgrade(const PackageUpdate& update);
+    // Upgrades everything outdated; refused while the list is stale or holds only pinned packages.
+    Q_INVOKABLE void upgradeAll();
 
     // --- background checks (ModelBackground.cpp)
 
     // --- search and install (ModelSearch.cpp)
+    // Searches Homebrew for the query's most distinctive word and shows the installable results
+    // that match every word of it.
+    Q_INVOKABLE void searchPackages(const QString& query);
+    // Installs one valid, not yet installed result, then re-reads the inventory.
+    Q_INVOKABLE void install(const SearchResult& result);
+    // Back to the idle search; a search still running shows its results when it ends.
+    Q_INVOKABLE void clearSearch();
 
     // --- package details (ModelDetails.cpp)
+    // Shows `brew info` for the package in the console, then loads its record for the row `id`;
+    // a result arriving after the request changed is dropped.
+    Q_INVOKABLE void fetchInfo(const QString& token, const QString& kind, const QString& id);
+    // Forgets the request; a command still running for it is left to end unseen.
+    Q_INVOKABLE void dismissInfo();
 
     // --- maintenance actions (ModelMaintenance.cpp)
 
@@ -289,9 +317,27 @@ private:
 
     // --- start-up (ModelStartup.cpp)
     void finishResolution(int status, const QByteArray& capture);
-    // Lazy loads of the lists; they call the inventory and update operations once those exist.
-    void loadInventoryHook() {}
-    void loadUpdatesHook() {}
+
+    // --- package catalogue flows (ModelInventory.cpp, ModelUpdates.cpp, ModelSearch.cpp,
+    // ModelDetails.cpp)
+    // Receives what the command wrote to its output file: read only after a success (exit 0,
+    // not stopped), nothing when it could not be read.
+    using OutputCompletion =
+        std::function<void(int status, bool cancelled, const std::optional<QByteArray>& output)>;
+    // Runs `brew` with standard output to a fresh private temporary file named with `prefix`
+    // and `suffix`, removed once the completion has run. When no file can be made, the reason
+    // goes to the console and the completion gets CommandRunner::NotStartedStatus at once.
+    void executeToFile(const QStringList& arguments, const QString& prefix, const QString& suffix,
+                       bool preserveOutput, OutputCompletion completion);
+    void finishInventoryRead(int status, bool cancelled, const std::optional<QByteArray>& output);
+    void finishUpdateCheck(int status, bool cancelled, const std::optional<QByteArray>& output);
+    void finishSearch(int status, bool cancelled, const std::optional<QByteArray>& output,
+                      const QString& query, const QString& term);
+    void enrich(const QStringList& tokens, const QString& query);
+    void finishEnrich(int status, bool cancelled, const std::optional<QByteArray>& output,
+                      const QString& query);
+    void loadInfoDetail(const QString& token, const QString& flag, const QString& id);
+    void finishBackgroundCheck(int status, bool cancelled, const std::optional<QByteArray>& output);
 
     // Observable fields, in declaration order.
     CELLARIX_OBSERVABLE(QString, appearance, setAppearance);

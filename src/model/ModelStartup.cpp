@@ -127,10 +127,10 @@ void BrewModel::finishResolution(int status, const QByteArray& capture) {
 
 void BrewModel::loadInstalledIfNeeded() {
     if (!m_inventoryLoaded && !m_busy && m_ready)
-        loadInventoryHook();
+        refreshInstalled();
 }
 
 void BrewModel::loadUpdatesIfNeeded() {
     if (!m_updatesLoaded && !m_busy && m_ready)
-        loadUpdatesHook();
+        checkUpdates(false);
 }

@@ -1,0 +1,70 @@
+// Package details: the readable `brew info` report in the console, then the package's JSON
+// record for the details popover. Only the latest request counts; a late result is dropped.
+#include "model/BrewModel.h"
+
+#include "catalogue/PackageKind.h"
+#include "catalogue/PackageName.h"
+
+void BrewModel::fetchInfo(const QString& token, const QString& kind, const QString& id) {
+    if (!m_ready || m_busy)
+        return;
+    if (!PackageName::isValid(token)) {
+        setInfoError(QStringLiteral("Cannot look up this package."));
+        return;
+    }
+    setInfoTarget(id);
+    setPackageInfo(std::nullopt);
+    setInfoError(std::nullopt);
+    setInfoLoading(true);
+    const QString flag = PackageKind::flag(kind);
+    // The report's exit status is not looked at: the JSON step decides what the popover shows.
+    execute({QStringLiteral("info"), flag, token}, std::nullopt, false,
+            [this, token, flag, id](int, bool cancelled) {
+                if (m_infoTarget != id)
+                    return;
+                if (cancelled) {
+                    setInfoLoading(false);
+                    setInfoError(QStringLiteral("Cancelled."));
+                    return;
+                }
+                loadInfoDetail(token, flag, id);
+            });
+}
+
+void BrewModel::loadInfoDetail(const QString& token, const QString& flag, const QString& id) {
+    if (!m_ready || m_busy) {
+        setInfoLoading(false);
+        return;
+    }
+    executeToFile(
+        {QStringLiteral("info"), QStringLiteral("--json=v2"), flag, token},
+        QStringLiteral("pkginfo-"), QStringLiteral(".json"), true,
+        [this, id](int status, bool cancelled, const std::optional<QByteArray>& output) {
+            setInfoLoading(false);
+            if (m_infoTarget != id)
+                return;
+            if (status != 0) {
+                setInfoError(cancelled
+                                 ? QStringLiteral("Cancelled.")
+                                 : QStringLiteral("Could not load details. See the console."));
+                return;
+            }
+            if (cancelled) {
+                setInfoError(QStringLiteral("Cancelled."));
+                return;
+            }
+            std::optional<PackageInfo> info = PackageInfo::parse(output.value_or(QByteArray()));
+            if (!info) {
+                setInfoError(QStringLiteral("No details available for this package."));
+                return;
+            }
+            setPackageInfo(info);
+        });
+}
+
+void BrewModel::dismissInfo() {
+    setInfoTarget(std::nullopt);
+    setPackageInfo(std::nullopt);
+    setInfoError(std::nullopt);
+    setInfoLoading(false);
+}

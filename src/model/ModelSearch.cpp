@@ -1,0 +1,168 @@
+// Search and install: `brew search` for the query's most distinctive word, `brew info --json=v2`
+// on the first names it lists, the results narrowed to every word of the query; and installing
+// one result.
+#include "model/BrewModel.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+namespace {
+
+QString quoted(const QString& query) {
+    return QStringLiteral("“") + query + QStringLiteral("”");
+}
+
+QString noMatchMessage(const QString& query) {
+    return QStringLiteral("No formula or cask found for %1.").arg(quoted(query));
+}
+
+// `brew search` output as text; output that is not valid UTF-8 counts as empty.
+QString strictUtf8(const std::optional<QByteArray>& output) {
+    if (!output)
+        return {};
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(*output);
+    return decoder.hasError() ? QString() : text;
+}
+
+// Homebrew answers a search without matches with this error line and exit status 1, which is an
+// empty result rather than a failure.
+bool reportsNoMatch(const QString& console, const QString& term) {
+    const QString expected =
+        QStringLiteral("Error: No formulae or casks found for \"%1\".").arg(term);
+    const QStringList lines = console.split(QLatin1Char('\n'));
+    return std::any_of(lines.cbegin(), lines.cend(),
+                       [&](const QString& line) { return line.trimmed() == expected; });
+}
+
+} // namespace
+
+void BrewModel::searchPackages(const QString& query) {
+    static const QRegularExpression queryPattern(
+        QStringLiteral("^[A-Za-z0-9][A-Za-z0-9@+._/ -]*$"));
+    const QString q = query.trimmed();
+    const qsizetype characters = q.toUcs4().size();
+    if (characters <= 1) {
+        setSearchError(QStringLiteral("Type at least two characters to search."));
+        return;
+    }
+    if (!m_ready || m_busy || !queryPattern.match(q).hasMatch())
+        return;
+
+    setSearching(true);
+    setSearchError(std::nullopt);
+    setSearchResults({});
+    setSearchPerformed(true);
+    const QString term = SearchResult::distinctiveTerm(q).value_or(q);
+    executeToFile(
+        {QStringLiteral("search"), term}, QStringLiteral("search-"), QStringLiteral(".txt"), false,
+        [this, q, term](int status, bool cancelled, const std::optional<QByteArray>& output) {
+            finishSearch(status, cancelled, output, q, term);
+        });
+}
+
+void BrewModel::finishSearch(int status, bool cancelled, const std::optional<QByteArray>& output,
+                             const QString& query, const QString& term) {
+    if (cancelled || status != 0) {
+        setSearching(false);
+        if (cancelled)
+            setSearchError(QStringLiteral("Search cancelled."));
+        // The console was started afresh for this search, so all of it is this command's.
+        else if (status == 1 && reportsNoMatch(m_output, term))
+            setSearchError(noMatchMessage(query));
+        else
+            setSearchError(QStringLiteral("Search failed. See the console and retry."));
+        return;
+    }
+    const QStringList names =
+        SearchResult::searchTokens(strictUtf8(output)).mid(0, searchResultLimit);
+    if (names.isEmpty()) {
+        setSearching(false);
+        setSearchError(noMatchMessage(query));
+        return;
+    }
+    enrich(names, query);
+}
+
+void BrewModel::enrich(const QStringList& tokens, const QString& query) {
+    // Runs from the search's completion, when nothing else can have started; should the pipeline
+    // still refuse, the search must not stay "searching" forever.
+    if (!m_ready || m_busy) {
+        setSearching(false);
+        return;
+    }
+    const QStringList arguments =
+        QStringList{QStringLiteral("info"), QStringLiteral("--json=v2")} + tokens;
+    executeToFile(
+        arguments, QStringLiteral("info-"), QStringLiteral(".json"), true,
+        [this, query](int status, bool cancelled, const std::optional<QByteArray>& output) {
+            finishEnrich(status, cancelled, output, query);
+        });
+}
+
+void BrewModel::finishEnrich(int status, bool cancelled, const std::optional<QByteArray>& output,
+                             const QString& query) {
+    setSearching(false);
+    if (cancelled) {
+        setSearchError(QStringLiteral("Search cancelled."));
+        return;
+    }
+    if (status != 0) {
+        setSearchError(
+            QStringLiteral("Could not read package details. See the console and retry."));
+        return;
+    }
+    ParseResult<QList<SearchResult>> parsed =
+        output ? SearchResult::parse(*output)
+               : ParseResult<QList<SearchResult>>::failure(
+                     QStringLiteral("the output file could not be read."));
+    if (!parsed) {
+        setSearchError(QStringLiteral("Homebrew returned unreadable search details. Try again."));
+        return;
+    }
+    QList<SearchResult> results = parsed.takeValue();
+    QList<SearchResult> matched;
+    std::copy_if(results.cbegin(), results.cend(), std::back_inserter(matched),
+                 [&](const SearchResult& result) { return result.matches(query); });
+    // A query whose words appear in no name still shows what Homebrew found for its term.
+    setSearchResults(matched.isEmpty() ? results : matched);
+    if (m_searchResults.isEmpty())
+        setSearchError(
+            QStringLiteral("No installable formula or cask found for %1.").arg(quoted(query)));
+    append(QStringLiteral("\rFound %1 installable packages for %2.\n")
+               .arg(QString::number(m_searchResults.size()), quoted(query)));
+}
+
+void BrewModel::install(const SearchResult& result) {
+    if (m_busy || !m_ready || !result.valid() || result.installed)
+        return;
+    setInstallCandidate(std::nullopt);
+    const QString id = result.id();
+    execute(result.installArguments(), std::nullopt, false, [this, id](int status, bool cancelled) {
+        setInventoryStale(true);
+        setUpdatesStale(true);
+        if (status != 0 || cancelled)
+            return;
+        QList<SearchResult> results = m_searchResults;
+        bool changed = false;
+        for (SearchResult& shown : results) {
+            if (shown.id() == id && !shown.installed) {
+                shown.installed = true;
+                changed = true;
+            }
+        }
+        if (changed)
+            setSearchResults(results);
+        refreshInstalled();
+    });
+}
+
+void BrewModel::clearSearch() {
+    setSearchQuery(QString());
+    setSearchResults({});
+    setSearchError(std::nullopt);
+    setSearchPerformed(false);
+    setInstallCandidate(std::nullopt);
+}

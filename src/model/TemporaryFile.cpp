@@ -1,0 +1,70 @@
+#include "model/TemporaryFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// A fresh UUID makes a collision practically impossible; the few retries only cover a name that
+// something else created first, which O_EXCL refuses to reuse.
+constexpr int attempts = 4;
+
+} // namespace
+
+std::shared_ptr<TemporaryFile> TemporaryFile::create(const QString& prefix, const QString& suffix,
+                                                     QString* error) {
+    const QDir directory(QDir::tempPath());
+    int lastError = 0;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        const QString name = QStringLiteral("Cellarix-") + prefix +
+                             QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + suffix;
+        const QString path = directory.filePath(name);
+        const QByteArray encoded = QFile::encodeName(path);
+        const int fd =
+            ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                   S_IRUSR | S_IWUSR);
+        if (fd < 0) {
+            lastError = errno;
+            if (lastError == EEXIST)
+                continue;
+            break;
+        }
+        // The umask may only take permissions away, but make the mode exact all the same.
+        ::fchmod(fd, S_IRUSR | S_IWUSR);
+        ::close(fd);
+        return std::shared_ptr<TemporaryFile>(new TemporaryFile(path));
+    }
+    if (error)
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(directory.path()),
+                                              QString::fromLocal8Bit(std::strerror(lastError)));
+    return nullptr;
+}
+
+TemporaryFile::~TemporaryFile() {
+    remove();
+}
+
+std::optional<QByteArray> TemporaryFile::readAll() const {
+    QFile file(m_path);
+    if (m_removed || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return content;
+}
+
+void TemporaryFile::remove() {
+    if (m_removed)
+        return;
+    m_removed = true;
+    QFile::remove(m_path);
+}
