@@ -61,6 +61,17 @@ QList<DownloadRow> bottomBlock(QStringView renderedText) {
     QList<DownloadRow> block;
     qsizetype end = renderedText.size();
     while (true) {
+        if (block.isEmpty()) {
+            // Every row says "Downloading" or "Downloaded": jump straight to the last line that
+            // could be one instead of matching every line of a console that has none.
+            const qsizetype hit =
+                renderedText.first(end).lastIndexOf(u"ownload", -1, Qt::CaseInsensitive);
+            if (hit < 0)
+                break;
+            const qsizetype lineEnd = renderedText.first(end).indexOf(u'\n', hit);
+            if (lineEnd >= 0)
+                end = lineEnd;
+        }
         const qsizetype newline = renderedText.first(end).lastIndexOf(u'\n');
         const QStringView line = renderedText.sliced(newline + 1, end - newline - 1);
         if (std::optional<DownloadRow> parsed = row(line))

@@ -247,6 +247,15 @@ bool BrewModel::isCompleteEscape(const QByteArray& bytes, qsizetype start, qsize
         }
         return false;
     }
+    if (c >= 0x20 && c <= 0x2F) {
+        // ESC, intermediate bytes, then a final byte (such as ESC ( B): the screen model skips
+        // the whole sequence, so it must arrive whole.
+        for (qsizetype j = start + 2; j < end; ++j) {
+            if (bytes[j] >= 0x30 && bytes[j] <= 0x7E)
+                return true;
+        }
+        return false;
+    }
     if (c != '[')
         return true;
     for (qsizetype j = start + 2; j < end; ++j) {

@@ -50,7 +50,11 @@ private Q_SLOTS:
         QTest::newRow("osc bel") << QByteArray("a\x1b]0;t\x07") << 7;
         QTest::newRow("osc st") << QByteArray("a\x1b]0;t\x1b\\") << 8;
         QTest::newRow("osc esc without backslash") << QByteArray("a\x1b]0;t\x1b") << 6;
-        QTest::newRow("two-byte") << QByteArray("a\x1b(") << 3;
+        QTest::newRow("two-byte") << QByteArray("a\x1b"
+                                                "7")
+                                  << 3;
+        QTest::newRow("charset open") << QByteArray("a\x1b(") << 1;
+        QTest::newRow("charset done") << QByteArray("a\x1b(B") << 4;
         QTest::newRow("beyond look-back") << (QByteArray("\x1b[") + QByteArray(30, '1')) << 32;
     }
     void escapeSafeCount() {

@@ -1,0 +1,82 @@
+// Cost of one console flush on a full console: screen model feed, trim, render, and the prompt
+// and download detectors that read the console's end.
+#include "BrewModelProbe.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+// About 500,000 bytes of finished command output, as a long upgrade leaves it.
+QByteArray fullConsole() {
+    QByteArray text;
+    int i = 0;
+    while (text.size() < 495000) {
+        text += "==> Pouring python@3.12--3.12.7.arm64_sonoma.bottle.tar.gz line ";
+        text += QByteArray::number(i++);
+        text += "\r\n";
+    }
+    return text;
+}
+
+// One flush period's worth of a progress bar redrawn with bare CRs at 10 MB/s.
+QByteArray progressBurst(qsizetype bytes) {
+    QByteArray text;
+    int percent = 0;
+    while (text.size() < bytes) {
+        text += "\r";
+        text += QByteArray(60, '#');
+        text += "  ";
+        text += QByteArray::number(percent++ % 100);
+        text += ".0%";
+    }
+    return text;
+}
+
+// The model of a running pseudo-terminal command with a full console.
+std::unique_ptr<BrewModel> runningModel() {
+    auto model = std::make_unique<BrewModel>(false);
+    BrewModelProbe::setBusy(*model, true);
+    BrewModelProbe::setUsingPTY(*model, true);
+    BrewModelProbe::feedPending(*model, fullConsole());
+    BrewModelProbe::flush(*model, false);
+    return model;
+}
+
+void BM_FlushOneLineOnFullConsole(benchmark::State& state) {
+    auto model = runningModel();
+    const QByteArray line = "==> Installing dependencies for wget: libunistring, libidn2\r\n";
+    for (auto _ : state) {
+        BrewModelProbe::feedPending(*model, line);
+        BrewModelProbe::flush(*model, false);
+        benchmark::DoNotOptimize(model->output().size());
+    }
+    state.counters["console_bytes"] = double(model->output().toUtf8().size());
+}
+BENCHMARK(BM_FlushOneLineOnFullConsole)->Unit(benchmark::kMillisecond);
+
+// A producer at 10 MB/s hands the console 1 MB per 0.1 s flush; the flush must take well under
+// 0.1 s so that the pending buffer never grows.
+void BM_FlushTenthOfASecondAt10MBps(benchmark::State& state) {
+    auto model = runningModel();
+    const QByteArray burst = progressBurst(1000000);
+    for (auto _ : state) {
+        BrewModelProbe::feedPending(*model, burst);
+        BrewModelProbe::flush(*model, false);
+        benchmark::DoNotOptimize(model->output().size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * burst.size());
+    state.counters["pending_left"] = double(BrewModelProbe::pending(*model).size());
+}
+BENCHMARK(BM_FlushTenthOfASecondAt10MBps)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
