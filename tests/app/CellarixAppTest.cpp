@@ -1,0 +1,82 @@
+#include "app/CellarixApp.h"
+#include "ModelHarness.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Cellarix_UiPlugin)
+
+// The application shell: tray title rules, the quit guard and the panel bound to the model.
+class CellarixAppTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void statusTitle_data() {
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("nothing") << qint64(0) << false << "Cellarix";
+        QTest::newRow("one") << qint64(1) << false << "Cellarix — 1 update";
+        QTest::newRow("seven") << qint64(7) << false << "Cellarix — 7 updates";
+        QTest::newRow("busy") << qint64(3) << true << "Cellarix — Running";
+    }
+    void statusTitle() {
+        QFETCH(qint64, count);
+        QFETCH(bool, busy);
+        QFETCH(QString, title);
+        QCOMPARE(CellarixApp::statusTitle(count, busy), title);
+    }
+
+    void panelShowsTheModelAndQuitIsGuarded() {
+        ModelHarness harness;
+        CellarixApp app(harness.config);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.model().busy(), 10000);
+        QVERIFY(app.model().ready());
+        // Before the panel was ever shown, quitting is always allowed.
+        QVERIFY(app.shouldTerminate());
+
+        app.start(false);
+        QQuickView* panel = app.panel();
+        QVERIFY(panel);
+        QVERIFY(panel->isVisible());
+        QQuickItem* root = panel->rootObject();
+        QVERIFY2(root, "the panel's QML did not load");
+        auto* status = root->findChild<QQuickItem*>(QStringLiteral("statusLabel"));
+        QVERIFY(status);
+        QCOMPARE(status->property("text").toString(), QStringLiteral("Ready"));
+        app.model().setStatus(QStringLiteral("Running"));
+        QCOMPARE(status->property("text").toString(), QStringLiteral("Running"));
+
+        // While a command runs, a quit request is refused with an alert.
+        app.model().setBusy(true);
+        QString alertText;
+        QTimer::singleShot(100, this, [&alertText] {
+            if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                alertText = alert->text() + QLatin1Char('|') + alert->informativeText() +
+                            QLatin1Char('|') + alert->buttons().value(0)->text();
+                alert->accept();
+            }
+        });
+        QVERIFY(!app.shouldTerminate());
+        QCOMPARE(alertText,
+                 QStringLiteral("Homebrew is still running|Use Stop in Cellarix and wait for the "
+                                "command to finish before quitting.|Keep Running"));
+        app.model().setBusy(false);
+        QVERIFY(app.shouldTerminate());
+
+        const QImage frame = panel->grabWindow();
+        QVERIFY(!frame.isNull());
+        const QString shot = qEnvironmentVariable("CELLARIX_SCREENSHOT_DIR");
+        if (!shot.isEmpty())
+            frame.save(shot + QStringLiteral("/panel.png"));
+    }
+};
+
+QTEST_MAIN(CellarixAppTest)
+#include "CellarixAppTest.moc"
