@@ -43,6 +43,13 @@ Rectangle {
         }
     }
 
+    Label {
+        anchors.centerIn: parent
+        visible: view.text.length === 0
+        text: "Output of Homebrew commands appears here."
+        color: palette.placeholderText
+    }
+
     ConsoleTextSync {
         document: edit.textDocument
         text: view.text
