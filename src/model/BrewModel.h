@@ -204,6 +204,12 @@ public:
     Q_INVOKABLE void upgradeAll();
 
     // --- background checks (ModelBackground.cpp)
+    // One silent `brew outdated` beside the pipeline: refreshes `updateCount` only (and fills an
+    // empty list, marked stale); never writes to the console, never reports a failure.
+    Q_INVOKABLE void backgroundCheckUpdates();
+    // Schedules the first silent check and release check, then both periodically; later calls
+    // do nothing.
+    Q_INVOKABLE void startBackgroundUpdateChecks();
 
     // --- search and install (ModelSearch.cpp)
     // Searches Homebrew for the query's most distinctive word and shows the installable results
@@ -222,14 +228,61 @@ public:
     Q_INVOKABLE void dismissInfo();
 
     // --- maintenance actions (ModelMaintenance.cpp)
+    // One tile or shortcut of the catalogue: runs it, fills the console input for the argument
+    // it needs, or exports a Brewfile.
+    Q_INVOKABLE void perform(const BrewAction& action);
+    // Runs an action of kind Run on a restarted console and marks both package lists stale when
+    // it ends; actions of other kinds are ignored.
+    Q_INVOKABLE void run(const BrewAction& action);
 
     // --- recovery remedies (ModelRecovery.cpp)
+    // Carries out the offered remedy; ignored (the hint stays) unless the model is idle and
+    // knows the failed command.
+    Q_INVOKABLE void performRecovery();
+    // Drops the offered remedy.
+    Q_INVOKABLE void dismissRecovery();
 
     // --- typed console commands (ModelConsoleInput.cpp)
+    // Submits the console input: rejects characters that have no place on a brew command line,
+    // records the line in the history, and runs it or asks for confirmation first. The text is
+    // split into arguments for brew itself and never reaches a shell.
+    Q_INVOKABLE void runConsoleInput();
+    // Why a typed command needs confirmation, or nothing when it only reads.
+    static std::optional<QString> destructiveConsoleReason(const QStringList& arguments);
+    // Runs the command awaiting confirmation; ignored (the question stays) while not idle.
+    Q_INVOKABLE void confirmConsoleCommand();
+    // Drops the command awaiting confirmation without running it.
+    Q_INVOKABLE void cancelConsoleCommand();
+    // Shows the previous history line, saving the typed draft when browsing begins.
+    Q_INVOKABLE void historyUp();
+    // Shows the next history line, or the saved draft after the newest one.
+    Q_INVOKABLE void historyDown();
+    // Called for every edit made by the user: the shown text becomes an ordinary draft.
+    Q_INVOKABLE void didTypeInConsoleInput();
 
     // --- Brewfile backup and restore (ModelBrewfile.cpp)
+    // Asks for a destination and writes a Brewfile of the installed set there.
+    Q_INVOKABLE void exportBrewfile();
+    // The arguments of `brew bundle dump` writing to `path`, passed as one argument unquoted.
+    static QStringList brewfileDumpArguments(const QString& path);
+    // Asks for a Brewfile and makes it the restore candidate; nothing runs before confirmation.
+    Q_INVOKABLE void chooseBrewfileToRestore();
+    // Installs from the restore candidate; ignored (the question stays) while not idle.
+    Q_INVOKABLE void confirmRestoreBrewfile();
+    // Drops the restore candidate.
+    Q_INVOKABLE void cancelRestoreBrewfile();
 
-    // --- self-update (ModelAppUpdate.cpp)
+    // --- self-update (ModelAppUpdate.cpp, ModelAppInstall.cpp)
+    // Asks the release feed whether a newer Cellarix exists. Only a manual check reports in the
+    // status line and the console; a background one changes the result fields silently. Does
+    // nothing while a check is in flight.
+    Q_INVOKABLE void checkForAppUpdate(bool manual);
+    // Opens the latest release's web page in the default browser.
+    Q_INVOKABLE void openAppReleasePage();
+    // Downloads the newer release found by the last check, verifies it against the published
+    // checksum, stages it and hands the replacement to a helper that runs after the app quits.
+    // Every failure before the hand-over leaves the installed app untouched and no file behind.
+    Q_INVOKABLE void installUpdate();
 
 Q_SIGNALS:
     void appearanceChanged();
@@ -315,6 +368,14 @@ private:
     void syncDownloadsFromGrid();
     void clearDownload();
 
+    // --- console tools (ModelConsoleInput.cpp, ModelMaintenance.cpp, ModelBrewfile.cpp,
+    // ModelRecovery.cpp)
+    void runConsoleCommand(const QStringList& arguments);
+    void endHistoryBrowsing();
+    // After a command that may have changed the installed set: both lists reload when shown.
+    void markPackageListsStale();
+    void rerunOriginal(const QStringList& arguments);
+
     // --- start-up (ModelStartup.cpp)
     void finishResolution(int status, const QByteArray& capture);
 
@@ -339,8 +400,32 @@ private:
     void loadInfoDetail(const QString& token, const QString& flag, const QString& id);
     void finishBackgroundCheck(int status, bool cancelled, const std::optional<QByteArray>& output);
 
+    // --- self-update (ModelAppUpdate.cpp, ModelAppInstall.cpp)
+    // The files of one update attempt; they are removed with it unless handed over.
+    struct UpdateScratch;
+    QString currentAppVersion() const;
+    std::optional<QString> runningAppBundle() const;
+    void appendUpdateLine(const QString& text);
+    void checkLatestViaReleasePage(const QString& current, bool manual);
+    void finishAppUpdateCheck(const QString& tag, const std::optional<QUrl>& zipURL,
+                              const QString& current, bool manual);
+    void logAppUpdateHeader(const QString& current);
+    void finishUpdateDownload(QNetworkReply* reply, const QString& tag);
+    void verifyAndInstall(const QString& zip, const QString& tag);
+    void unzipAndSwap(const QString& zip, const QString& tag);
+    bool launchSwapHelper(const QString& newApp, const QString& installedApp,
+                          const QString& stageDir, const QString& zip);
+    void failUpdate(const QString& message);
+    std::shared_ptr<UpdateScratch> m_updateScratch;
+
     // Observable fields, in declaration order.
-    CELLARIX_OBSERVABLE(QString, appearance, setAppearance);
+public:
+    const QString& appearance() const { return m_appearance; }
+    // Remembers the choice in the user's preferences; it survives a restart.
+    void setAppearance(const QString& value);
+
+private:
+    QString m_appearance;
     CELLARIX_OBSERVABLE(QList<PackageUpdate>, updates, setUpdates);
     CELLARIX_OBSERVABLE(QString, updateSearch, setUpdateSearch);
     CELLARIX_OBSERVABLE(bool, updatesLoaded, setUpdatesLoaded) = false;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "process/BrewEnvironment.h"
+#include "update/AppUpdate.h"
+#include "update/SwapScript.h"
 
 #include <QString>
 
@@ -25,6 +27,18 @@ struct ModelConfig {
     std::chrono::milliseconds firstBackgroundCheckDelay{8000};
     std::chrono::milliseconds firstReleaseCheckDelay{10000};
     std::chrono::milliseconds backgroundCheckInterval{6 * 60 * 60 * 1000};
+    // Where release data, archives and the checksum list come from (HTTPS hosts by default).
+    AppUpdate::Endpoints releaseEndpoints = AppUpdate::Endpoints::standard();
+    // The installed Cellarix.app the self-update replaces, instead of the one holding this
+    // executable.
+    std::optional<QString> appBundleOverride;
+    // The running version and build number, instead of the ones built in.
+    std::optional<QString> appVersionOverride;
+    std::optional<QString> appBuildOverride;
+    // The shell that runs the replacement script.
+    QString swapShell = QString::fromLatin1(SwapScript::shell);
+    // The pause between starting the replacement script and quitting.
+    std::chrono::milliseconds updateQuitDelay{600};
 
     // "/bin/zsh" when it exists, else the user's shell from the password database, else "/bin/sh".
     static QString defaultLoginShell();

@@ -36,4 +36,13 @@ public:
     static const QStringList& lastArguments(const BrewModel& model) {
         return model.m_lastArguments;
     }
+    static std::optional<QUrl> pendingUpdateURL(const BrewModel& model) {
+        return model.m_pendingUpdateURL;
+    }
+    static std::optional<QString> pendingUpdateTag(const BrewModel& model) {
+        return model.m_pendingUpdateTag;
+    }
+    static bool appUpdateInFlight(const BrewModel& model) {
+        return !model.m_appUpdateTask.isNull();
+    }
 };

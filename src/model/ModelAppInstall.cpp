@@ -1,0 +1,265 @@
+// The self-update itself: downloading the release archive, checking it against the published
+// checksum, unpacking it into a staging folder and handing the swap of the bundles to a script
+// that runs once the app has quit.
+#include "model/BrewModel.h"
+
+#include "platform/ArchiveExtractor.h"
+#include "update/AppBundle.h"
+#include "update/AppUpdate.h"
+#include "update/FileDigest.h"
+#include "update/SwapScript.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace {
+
+// A transfer that receives nothing for this long is given up, as the desktop's default HTTP
+// session does, so that a stalled server cannot leave the update hanging forever.
+constexpr int transferTimeoutMs = 60000;
+
+constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions ownerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+const QString& downloadFailed() {
+    static const QString message =
+        QStringLiteral("Download failed. Check your connection and try again.");
+    return message;
+}
+
+const QString& expandFailed() {
+    static const QString message =
+        QStringLiteral("Could not expand the update archive. Your app is unchanged.");
+    return message;
+}
+
+const QString& notInBundle() {
+    static const QString message =
+        QStringLiteral("This copy of Cellarix doesn't run from a Cellarix.app folder, so it "
+                       "can't update itself. Your app is unchanged.");
+    return message;
+}
+
+QString verificationFailed(const QString& reason) {
+    return QStringLiteral("Update verification failed (%1). Aborted; your app is unchanged.")
+        .arg(reason);
+}
+
+// A fresh path in the user's temporary folder named like every temporary file of the app:
+// "Cellarix-" + `prefix` + an upper-case UUID + `suffix`.
+QString temporaryPath(const QString& prefix, const QString& suffix) {
+    return QDir::tempPath() + QStringLiteral("/Cellarix-") + prefix +
+           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + suffix;
+}
+
+QNetworkRequest updateRequest(const QUrl& url) {
+    QNetworkRequest request(url);
+    request.setTransferTimeout(transferTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
+    return request;
+}
+
+bool answeredOK(const QNetworkReply* reply) {
+    return reply->error() == QNetworkReply::NoError &&
+           reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+}
+
+} // namespace
+
+// The files one update attempt creates. Dropping the attempt removes them, so neither a failure
+// nor quitting half-way leaves anything in the temporary folder; once the replacement script
+// owns them, they stay for it.
+struct BrewModel::UpdateScratch {
+    QFile archive;
+    QString stageDir;
+    QString script;
+    bool handedOver = false;
+
+    ~UpdateScratch() {
+        archive.close();
+        if (handedOver)
+            return;
+        if (!archive.fileName().isEmpty())
+            QFile::remove(archive.fileName());
+        if (!stageDir.isEmpty())
+            QDir(stageDir).removeRecursively();
+        if (!script.isEmpty())
+            QFile::remove(script);
+    }
+};
+
+void BrewModel::installUpdate() {
+    if (m_installingUpdate || !m_pendingUpdateURL || !m_pendingUpdateTag)
+        return;
+    const QString tag = *m_pendingUpdateTag;
+    const QUrl url = *m_pendingUpdateURL;
+    // Only a bundle can be swapped as a whole; a copy run from anywhere else (a build folder, a
+    // system package) must be updated the way it was installed.
+    if (!runningAppBundle()) {
+        failUpdate(notInBundle());
+        return;
+    }
+
+    setInstallingUpdate(true);
+    setUpdateInstallProgress(0.0);
+    setUpdateInstallStage(QStringLiteral("Downloading…"));
+    appendUpdateLine(
+        QStringLiteral("Starting update to Cellarix %1…").arg(AppUpdate::displayVersion(tag)));
+
+    m_updateScratch = std::make_shared<UpdateScratch>();
+    QFile& archive = m_updateScratch->archive;
+    archive.setFileName(temporaryPath(QStringLiteral("update-"), QStringLiteral(".zip")));
+    // A new file only: a name planted in the shared temporary folder is never written through.
+    if (!archive.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile)) {
+        archive.setFileName(QString());
+        failUpdate(downloadFailed());
+        return;
+    }
+
+    QNetworkReply* reply = m_network->get(updateRequest(url));
+    m_updateDownload = reply;
+    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+        if (total > 0)
+            setUpdateInstallProgress(std::clamp(double(received) / double(total), 0.0, 1.0));
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
+        const QByteArray chunk = reply->readAll();
+        if (m_updateScratch->archive.write(chunk) != chunk.size())
+            failUpdate(downloadFailed());
+    });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, tag] { finishUpdateDownload(reply, tag); });
+}
+
+void BrewModel::finishUpdateDownload(QNetworkReply* reply, const QString& tag) {
+    m_updateDownload = nullptr;
+    reply->deleteLater();
+    QFile& archive = m_updateScratch->archive;
+    const QByteArray rest = reply->readAll();
+    const bool written = archive.write(rest) == rest.size() && archive.flush();
+    archive.close();
+    if (!answeredOK(reply) || !written) {
+        failUpdate(downloadFailed());
+        return;
+    }
+    setUpdateInstallProgress(1.0);
+    verifyAndInstall(archive.fileName(), tag);
+}
+
+void BrewModel::verifyAndInstall(const QString& zip, const QString& tag) {
+    setUpdateInstallStage(QStringLiteral("Verifying…"));
+    const QString name = AppUpdate::assetFileName(tag);
+    const std::optional<QString> digest = FileDigest::sha256Hex(zip);
+    if (!digest) {
+        failUpdate(verificationFailed(QStringLiteral("couldn't read the download")));
+        return;
+    }
+
+    QNetworkReply* reply =
+        m_network->get(updateRequest(AppUpdate::checksumsURL(m_config.releaseEndpoints)));
+    m_updateDownload = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, zip, tag, name, digest] {
+        m_updateDownload = nullptr;
+        reply->deleteLater();
+        QStringDecoder decoder(QStringDecoder::Utf8);
+        const QString list = answeredOK(reply) ? decoder(reply->readAll()) : QString();
+        if (!answeredOK(reply) || decoder.hasError()) {
+            failUpdate(verificationFailed(QStringLiteral("couldn't fetch SHA256SUMS.txt")));
+            return;
+        }
+        const QMap<QString, QString> published = AppUpdate::parseChecksums(list);
+        const auto expected = published.constFind(name);
+        if (expected == published.cend()) {
+            failUpdate(verificationFailed(QStringLiteral("no published checksum for ") + name));
+            return;
+        }
+        if (*expected != *digest) {
+            failUpdate(verificationFailed(QStringLiteral("checksum mismatch")));
+            return;
+        }
+        appendUpdateLine(
+            QStringLiteral("Verified SHA-256 %1… against SHA256SUMS.txt.").arg(digest->left(12)));
+        unzipAndSwap(zip, tag);
+    });
+}
+
+void BrewModel::unzipAndSwap(const QString& zip, const QString& tag) {
+    setUpdateInstallStage(QStringLiteral("Installing…"));
+    const QString stageDir = temporaryPath(QStringLiteral("stage-"), QString());
+    // mkdir fails on an existing name, so the folder is surely our own, private one.
+    if (!QDir().mkdir(stageDir, ownerOnlyFolder)) {
+        failUpdate(expandFailed());
+        return;
+    }
+    m_updateScratch->stageDir = stageDir;
+    // The extractor refuses the whole archive when any entry would land outside the folder.
+    if (!ArchiveExtractor::extractZip(zip, stageDir).isEmpty()) {
+        failUpdate(expandFailed());
+        return;
+    }
+    const std::optional<QString> newApp = AppBundle::findApp(stageDir);
+    if (!newApp) {
+        failUpdate(
+            QStringLiteral("The update didn't contain Cellarix.app. Your app is unchanged."));
+        return;
+    }
+    const std::optional<QString> installedApp = runningAppBundle();
+    if (!installedApp) {
+        failUpdate(notInBundle());
+        return;
+    }
+    if (!launchSwapHelper(*newApp, *installedApp, stageDir, zip))
+        return;
+
+    appendUpdateLine(QStringLiteral("Update staged. Cellarix will quit and relaunch on %1…")
+                         .arg(AppUpdate::displayVersion(tag)));
+    // A moment for the panel to show the line before the app goes away.
+    QTimer::singleShot(m_config.updateQuitDelay, this, [this] { m_services.terminator->quit(); });
+}
+
+bool BrewModel::launchSwapHelper(const QString& newApp, const QString& installedApp,
+                                 const QString& stageDir, const QString& zip) {
+    const QString script = temporaryPath(QStringLiteral("update-"), QStringLiteral(".sh"));
+    QSaveFile file(script);
+    const QByteArray text = SwapScript::text(QCoreApplication::applicationPid()).toUtf8();
+    // The paths reach the script as its positional parameters, never as part of its text.
+    const bool written = file.open(QIODevice::WriteOnly) && file.setPermissions(ownerOnlyFile) &&
+                         file.write(text) == text.size() && file.commit();
+    if (written)
+        m_updateScratch->script = script;
+    if (!written || !QProcess::startDetached(
+                        m_config.swapShell,
+                        SwapScript::shellArguments(script, installedApp, newApp, stageDir, zip),
+                        QDir::rootPath())) {
+        failUpdate(QStringLiteral("Couldn't start the updater helper. Your app is unchanged."));
+        return false;
+    }
+    // From here on the script moves the new bundle in and removes the staging folder and the
+    // archive.
+    m_updateScratch->handedOver = true;
+    return true;
+}
+
+void BrewModel::failUpdate(const QString& message) {
+    if (QNetworkReply* reply = m_updateDownload) {
+        m_updateDownload = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    m_updateScratch.reset();
+    setInstallingUpdate(false);
+    setUpdateInstallProgress(0.0);
+    setUpdateInstallStage(QString());
+    setAppUpdateStatus(message);
+    appendUpdateLine(message);
+}

@@ -1,0 +1,371 @@
+#include "BrewModelProbe.h"
+#include "ModelHarness.h"
+#include "ReleaseFixture.h"
+#include "TestSupport.h"
+
+#include "update/SwapScript.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString tag = QStringLiteral("v2.0");
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray sha256(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+// A checksum list in the published format, with the lines of other files around the archive's.
+QByteArray checksumList(const QByteArray& archiveLine) {
+    return sha256("notes") + "  NOTES.txt\n" + archiveLine + "\n" + sha256("other") +
+           "  Cellarix-1.9.zip\n";
+}
+
+QFileDevice::Permissions permissionsOf(const QString& path) {
+    return QFileInfo(path).permissions();
+}
+
+constexpr QFileDevice::Permissions groupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                  QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                  QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+} // namespace
+
+// The self-update from download to hand-over, against a local release server, a real archive
+// and a stand-in for the shell that would run the replacement script.
+class ModelAppInstallTest : public QObject {
+    Q_OBJECT
+
+    // Everything one update needs: the harness, the server, an installed bundle of version 1.0
+    // and a recording shell in place of /bin/sh.
+    struct Setup {
+        ModelHarness harness;
+        ReleaseFixture release;
+        QString installed;
+        QString handover; // where the recording shell writes its arguments
+        std::unique_ptr<BrewModel> model;
+    };
+
+    // Publishes release v2.0 with `archive` and `checksums`, and configures the harness for it.
+    static void prepare(Setup& setup, const QByteArray& archive, const QByteArray& checksums) {
+        QVERIFY(setup.harness.isValid());
+        QVERIFY(setup.release.isListening());
+        const QString root = setup.harness.root();
+        setup.installed = root + QStringLiteral("/Applications/Cellarix.app");
+        QVERIFY(QDir().mkpath(setup.installed));
+        TestSupport::writeExecutable(setup.installed, QStringLiteral("cellarix"), "#!/bin/sh\n");
+        QFile version(setup.installed + QStringLiteral("/VERSION"));
+        QVERIFY(version.open(QIODevice::WriteOnly));
+        version.write("1.0");
+        version.close();
+
+        // Records the interpreter's arguments and a copy of the script, then ends; the real
+        // script would wait for this test to exit and replace the bundle.
+        setup.handover = root + QStringLiteral("/handover");
+        const QByteArray marker = QFile::encodeName(setup.handover);
+        setup.harness.config.swapShell = TestSupport::writeExecutable(
+            root, QStringLiteral("recording-shell"),
+            "#!/bin/sh\ncp \"$1\" '" + marker + ".script'\nprintf '%s\\n' \"$@\" > '" + marker +
+                ".tmp'\nmv '" + marker + ".tmp' '" + marker + "'\n");
+
+        setup.release.configure(setup.harness.config);
+        setup.harness.config.appVersionOverride = QStringLiteral("1.0");
+        setup.harness.config.appBundleOverride = setup.installed;
+        setup.harness.config.updateQuitDelay = std::chrono::milliseconds(50);
+        setup.release.publishRelease(tag);
+        setup.release.publishArchive(tag, archive);
+        setup.release.publishChecksums(checksums);
+    }
+
+    // A model made from the harness's configuration that knows of release v2.0, found by a real
+    // background check.
+    static void start(Setup& setup) {
+        setup.model = setup.harness.makeModel(false);
+        setup.model->checkForAppUpdate(false);
+        QTRY_VERIFY_WITH_TIMEOUT(setup.model->appUpdateAvailable(), 15000);
+    }
+
+    static bool installedIsUnchanged(const Setup& setup) {
+        return readFile(setup.installed + QStringLiteral("/VERSION")) == "1.0";
+    }
+
+private Q_SLOTS:
+    void installsUpToTheHandOver_data() {
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::addColumn<bool>("upperCaseDigest");
+        QTest::newRow("bundle at the top") << QByteArray() << false;
+        QTest::newRow("bundle in a subfolder") << QByteArray("Cellarix-2.0/") << false;
+        QTest::newRow("digest published in upper case") << QByteArray() << true;
+    }
+    void installsUpToTheHandOver() {
+        QFETCH(QByteArray, prefix);
+        QFETCH(bool, upperCaseDigest);
+        // Several megabytes of incompressible data, so the download reports progress as it goes.
+        QByteArray payload;
+        for (int i = 0; payload.size() < 3 * 1024 * 1024; ++i)
+            payload += QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha512);
+        QList<ZipEntry> entries = {{"README.txt", "Cellarix release"}};
+        entries += bundleEntries(prefix, "2.0");
+        entries.append({prefix + "Cellarix.app/payload.bin", payload});
+        const QByteArray archive = zipArchive(entries);
+        QVERIFY(!archive.isEmpty());
+        const QByteArray digest = upperCaseDigest ? sha256(archive).toUpper() : sha256(archive);
+        Setup setup;
+        prepare(setup, archive, checksumList(digest + "  Cellarix-2.0.zip"));
+        start(setup);
+        if (QTest::currentTestFailed())
+            return;
+        BrewModel& model = *setup.model;
+        QStringList stages;
+        connect(&model, &BrewModel::updateInstallStageChanged, &model,
+                [&] { stages.append(model.updateInstallStage()); });
+        QList<double> progress;
+        connect(&model, &BrewModel::updateInstallProgressChanged, &model,
+                [&] { progress.append(model.updateInstallProgress()); });
+
+        model.installUpdate();
+        QVERIFY(model.installingUpdate());
+        model.installUpdate(); // a second request while one runs is ignored
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(setup.handover), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(setup.harness.platform.quitRequests, 1, 10000);
+
+        QCOMPARE(setup.release.server().requestCount(ReleaseFixture::assetPath(tag)), 1);
+        QCOMPARE(setup.release.server().requestCount(ReleaseFixture::checksumsPath()), 1);
+        QVERIFY(model.installingUpdate());
+        QCOMPARE(stages, (QStringList{QStringLiteral("Downloading…"), QStringLiteral("Verifying…"),
+                                      QStringLiteral("Installing…")}));
+        QCOMPARE(progress.first(), 0.0);
+        QCOMPARE(progress.last(), 1.0);
+        QVERIFY(std::is_sorted(progress.cbegin(), progress.cend()));
+
+        // The script ran with the four paths as its parameters, never inside its text.
+        const QStringList arguments = QString::fromLocal8Bit(readFile(setup.handover))
+                                          .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(arguments.size(), 5);
+        const QString tmp = setup.harness.tempDir();
+        static const QString uuid =
+            QStringLiteral("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
+        const QRegularExpression scriptName(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(tmp) + QStringLiteral("/Cellarix-update-") + uuid +
+            QStringLiteral("\\.sh")));
+        const QRegularExpression stageName(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(tmp) + QStringLiteral("/Cellarix-stage-") + uuid));
+        const QRegularExpression zipName(QRegularExpression::anchoredPattern(
+            QRegularExpression::escape(tmp) + QStringLiteral("/Cellarix-update-") + uuid +
+            QStringLiteral("\\.zip")));
+        const QString& script = arguments[0];
+        const QString& installedApp = arguments[1];
+        const QString& newApp = arguments[2];
+        const QString& stageDir = arguments[3];
+        const QString& zip = arguments[4];
+        QVERIFY2(scriptName.match(script).hasMatch(), qPrintable(script));
+        QCOMPARE(installedApp, setup.installed);
+        QVERIFY2(stageName.match(stageDir).hasMatch(), qPrintable(stageDir));
+        QCOMPARE(newApp, stageDir + QLatin1Char('/') + QString::fromUtf8(prefix) +
+                             QStringLiteral("Cellarix.app"));
+        QVERIFY2(zipName.match(zip).hasMatch(), qPrintable(zip));
+
+        QCOMPARE(readFile(setup.handover + QStringLiteral(".script")),
+                 SwapScript::text(QCoreApplication::applicationPid()).toUtf8());
+        QCOMPARE(readFile(zip), archive);
+        QCOMPARE(readFile(newApp + QStringLiteral("/VERSION")), QByteArray("2.0"));
+        QCOMPARE(readFile(newApp + QStringLiteral("/payload.bin")), payload);
+        QVERIFY(QFileInfo(newApp + QStringLiteral("/cellarix")).isExecutable());
+        // Nothing of the update is open to other users of the machine.
+        for (const QString& path : {script, stageDir, zip})
+            QVERIFY2(!(permissionsOf(path) & groupOrOther), qPrintable(path));
+        // Replacing the installed bundle is the script's job, after the app has quit.
+        QVERIFY(installedIsUnchanged(setup));
+
+        const QStringList lines = model.output().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines,
+                 (QStringList{QStringLiteral("  Starting update to Cellarix 2.0…"),
+                              QStringLiteral("  Verified SHA-256 %1… against SHA256SUMS.txt.")
+                                  .arg(QString::fromLatin1(sha256(archive).left(12))),
+                              QStringLiteral("  Update staged. Cellarix will quit and relaunch "
+                                             "on 2.0…")}));
+    }
+
+    void failureLeavesTheAppUnchanged_data() {
+        QTest::addColumn<QList<ZipEntry>>("entries");
+        QTest::addColumn<QByteArray>("checksumLine"); // "%d" stands for the archive's digest
+        QTest::addColumn<bool>("checksumsPublished");
+        QTest::addColumn<bool>("archivePublished");
+        QTest::addColumn<bool>("helperStarts");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("extracted"); // got as far as the staging folder
+
+        const QList<ZipEntry> release = bundleEntries({}, "2.0");
+        const QByteArray good = "%d  Cellarix-2.0.zip";
+        const QString unchanged = QStringLiteral(" Aborted; your app is unchanged.");
+        QTest::newRow("download fails")
+            << release << good << true << false << true
+            << QStringLiteral("Download failed. Check your connection and try again.") << false;
+        QTest::newRow("checksum mismatch")
+            << release << sha256("something else") + "  Cellarix-2.0.zip" << true << true << true
+            << QStringLiteral("Update verification failed (checksum mismatch).") + unchanged
+            << false;
+        QTest::newRow("no line for the archive's exact name")
+            << release << QByteArray("%d  cellarix-2.0.zip") << true << true << true
+            << QStringLiteral("Update verification failed (no published checksum for "
+                              "Cellarix-2.0.zip).") +
+                   unchanged
+            << false;
+        QTest::newRow("checksum list unreachable")
+            << release << good << false << true << true
+            << QStringLiteral("Update verification failed (couldn't fetch SHA256SUMS.txt).") +
+                   unchanged
+            << false;
+        QTest::newRow("checksum list not UTF-8")
+            << release << good + "\n%d  caf\xe9.zip" << true << true << true
+            << QStringLiteral("Update verification failed (couldn't fetch SHA256SUMS.txt).") +
+                   unchanged
+            << false;
+        QTest::newRow("only another bundle")
+            << QList<ZipEntry>{{"Other.app/", {}, 0755, true},
+                               {"Other.app/cellarix", "#!/bin/sh\n", 0755},
+                               {"Cellarix/cellarix", "#!/bin/sh\n", 0755}}
+            << good << true << true << true
+            << QStringLiteral("The update didn't contain Cellarix.app. Your app is unchanged.")
+            << true;
+        QTest::newRow("entry escaping the staging folder")
+            << release + QList<ZipEntry>{{"../escaped.txt", "outside"}} << good << true << true
+            << true << QStringLiteral("Could not expand the update archive. Your app is unchanged.")
+            << true;
+        QTest::newRow("helper cannot start")
+            << release << good << true << true << false
+            << QStringLiteral("Couldn't start the updater helper. Your app is unchanged.") << true;
+    }
+    void failureLeavesTheAppUnchanged() {
+        QFETCH(QList<ZipEntry>, entries);
+        QFETCH(QByteArray, checksumLine);
+        QFETCH(bool, checksumsPublished);
+        QFETCH(bool, archivePublished);
+        QFETCH(bool, helperStarts);
+        QFETCH(QString, message);
+        QFETCH(bool, extracted);
+        const QByteArray archive = zipArchive(entries);
+        QVERIFY(!archive.isEmpty());
+        Setup setup;
+        prepare(setup, archive, checksumList(checksumLine.replace("%d", sha256(archive))));
+        if (QTest::currentTestFailed())
+            return;
+        if (!checksumsPublished)
+            setup.release.server().removeRoute(ReleaseFixture::checksumsPath());
+        if (!archivePublished)
+            setup.release.server().removeRoute(QStringLiteral("/storage/Cellarix-2.0.zip"));
+        if (!helperStarts)
+            setup.harness.config.swapShell = setup.harness.root() + QStringLiteral("/no-shell");
+        start(setup);
+        if (QTest::currentTestFailed())
+            return;
+        BrewModel& model = *setup.model;
+        QStringList stages;
+        connect(&model, &BrewModel::updateInstallStageChanged, &model,
+                [&] { stages.append(model.updateInstallStage()); });
+
+        model.installUpdate();
+        QVERIFY(model.installingUpdate());
+        QTRY_VERIFY_WITH_TIMEOUT(!model.installingUpdate(), 20000);
+
+        QCOMPARE(model.appUpdateStatus(), std::optional<QString>(message));
+        QCOMPARE(model.output().split(QLatin1Char('\n'), Qt::SkipEmptyParts).last(),
+                 QStringLiteral("  ") + message);
+        QCOMPARE(model.updateInstallStage(), QString());
+        QCOMPARE(model.updateInstallProgress(), 0.0);
+        // Nothing from the archive is unpacked before its digest has matched.
+        QCOMPARE(stages.contains(QStringLiteral("Installing…")), extracted);
+        QCOMPARE(setup.harness.leftoverTemporaryFiles(), QStringList());
+        QVERIFY(!QFile::exists(setup.harness.root() + QStringLiteral("/escaped.txt")));
+        QVERIFY(installedIsUnchanged(setup));
+        QVERIFY(!QFile::exists(setup.handover));
+        // The offer stays, so the user can try again.
+        QVERIFY(model.appUpdateAvailable());
+        QCOMPARE(BrewModelProbe::pendingUpdateTag(model), std::optional<QString>(tag));
+        QTest::qWait(200); // longer than the quit delay: the app must keep running
+        QCOMPARE(setup.harness.platform.quitRequests, 0);
+    }
+
+    void retryAfterAFailedDownloadSucceeds() {
+        const QByteArray archive = zipArchive(bundleEntries({}, "2.0"));
+        Setup setup;
+        prepare(setup, archive, checksumList(sha256(archive) + "  Cellarix-2.0.zip"));
+        start(setup);
+        if (QTest::currentTestFailed())
+            return;
+        setup.release.server().setRoute(QStringLiteral("/storage/Cellarix-2.0.zip"),
+                                        {500, {}, "try later"});
+        setup.model->installUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(!setup.model->installingUpdate(), 20000);
+        QCOMPARE(setup.model->appUpdateStatus(),
+                 std::optional<QString>(
+                     QStringLiteral("Download failed. Check your connection and try again.")));
+
+        setup.release.publishArchive(tag, archive);
+        setup.model->installUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(setup.handover), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(setup.harness.platform.quitRequests, 1, 10000);
+        QCOMPARE(setup.release.server().requestCount(ReleaseFixture::assetPath(tag)), 2);
+    }
+
+    void notRunningFromABundleChangesNothing() {
+        const QByteArray archive = zipArchive(bundleEntries({}, "2.0"));
+        Setup setup;
+        prepare(setup, archive, checksumList(sha256(archive) + "  Cellarix-2.0.zip"));
+        if (QTest::currentTestFailed())
+            return;
+        // The test executable itself lives in a build folder, not in a Cellarix.app.
+        setup.harness.config.appBundleOverride.reset();
+        start(setup);
+        if (QTest::currentTestFailed())
+            return;
+
+        setup.model->installUpdate();
+        QVERIFY(!setup.model->installingUpdate());
+        QCOMPARE(setup.model->appUpdateStatus(),
+                 std::optional<QString>(
+                     QStringLiteral("This copy of Cellarix doesn't run from a Cellarix.app "
+                                    "folder, so it can't update itself. Your app is unchanged.")));
+        QCOMPARE(setup.release.server().requestCount(ReleaseFixture::assetPath(tag)), 0);
+        QCOMPARE(setup.harness.leftoverTemporaryFiles(), QStringList());
+    }
+
+    void quittingDuringTheDownloadLeavesNoFile() {
+        const QByteArray archive = zipArchive(bundleEntries({}, "2.0"));
+        Setup setup;
+        prepare(setup, archive, checksumList(sha256(archive) + "  Cellarix-2.0.zip"));
+        start(setup);
+        if (QTest::currentTestFailed())
+            return;
+        setup.model->installUpdate();
+        QCOMPARE(setup.harness.leftoverTemporaryFiles().size(), 1);
+        setup.model.reset();
+        QCOMPARE(setup.harness.leftoverTemporaryFiles(), QStringList());
+    }
+
+    void nothingPendingDoesNothing() {
+        ModelHarness harness;
+        auto model = harness.makeModel(false);
+        QSignalSpy installing(model.get(), &BrewModel::installingUpdateChanged);
+        QSignalSpy status(model.get(), &BrewModel::appUpdateStatusChanged);
+        model->installUpdate();
+        QCOMPARE(installing.count(), 0);
+        QCOMPARE(status.count(), 0);
+        QCOMPARE(model->output(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(ModelAppInstallTest)
+#include "ModelAppInstallTest.moc"
