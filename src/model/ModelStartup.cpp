@@ -63,6 +63,12 @@ BrewModel::~BrewModel() {
         m_askpass->cleanup();
 }
 
+void BrewModel::setAppearance(const QString& value) {
+    m_appearance = value;
+    QSettings().setValue(QStringLiteral("appearance"), value);
+    Q_EMIT appearanceChanged();
+}
+
 void BrewModel::prepare() {
     if (m_busy)
         return;

@@ -2,7 +2,9 @@
 #include "ModelHarness.h"
 #include "TestSupport.h"
 
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 // Start-up: the login-environment capture, finding Homebrew, and the guards around it.
@@ -144,6 +146,20 @@ private Q_SLOTS:
         model->loadInstalledIfNeeded();
         model->loadUpdatesIfNeeded();
         QCOMPARE(busy.count(), 0);
+    }
+
+    void appearanceIsRemembered() {
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings().remove(QStringLiteral("appearance"));
+        ModelHarness harness;
+        auto first = harness.makeModel(false);
+        QCOMPARE(first->appearance(), QStringLiteral("System"));
+        QSignalSpy changed(first.get(), &BrewModel::appearanceChanged);
+        first->setAppearance(QStringLiteral("Dark"));
+        QCOMPARE(changed.count(), 1);
+        auto second = harness.makeModel(false);
+        QCOMPARE(second->appearance(), QStringLiteral("Dark"));
+        QSettings().remove(QStringLiteral("appearance"));
     }
 
     void everyAssignmentNotifies() {
