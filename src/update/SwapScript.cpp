@@ -25,6 +25,8 @@ QString text(qint64 appPid) {
     const QString relaunch = relaunchLine();
     const QStringList lines = {
         QStringLiteral("#!/bin/sh"),
+        QStringLiteral("# The shell has this file open already; nothing of it stays behind."),
+        QStringLiteral("/bin/rm -f \"$0\" 2>/dev/null"),
         QLatin1String("# Wait for Cellarix (pid ") + pid + QLatin1String(") to exit."),
         QStringLiteral("for i in $(seq 1 100); do"),
         QLatin1String("  if ! kill -0 ") + pid + QLatin1String(" 2>/dev/null; then break; fi"),

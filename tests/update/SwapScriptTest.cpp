@@ -133,6 +133,9 @@ private Q_SLOTS:
             QStringLiteral("/usr/bin/setsid -f \"$1/cellarix\" </dev/null >/dev/null 2>&1");
         QCOMPARE(SwapScript::text(4242),
                  QStringLiteral("#!/bin/sh\n"
+                                "# The shell has this file open already; nothing of it stays "
+                                "behind.\n"
+                                "/bin/rm -f \"$0\" 2>/dev/null\n"
                                 "# Wait for Cellarix (pid 4242) to exit.\n"
                                 "for i in $(seq 1 100); do\n"
                                 "  if ! kill -0 4242 2>/dev/null; then break; fi\n"
@@ -180,6 +183,7 @@ private Q_SLOTS:
         QCOMPARE(backups(), QStringList());
         QVERIFY(!QFileInfo::exists(m_stage));
         QVERIFY(!QFileInfo::exists(m_zip));
+        QVERIFY(!QFileInfo::exists(m_script));
         QTRY_COMPARE_WITH_TIMEOUT(readFile(m_relaunched), QStringLiteral("new"), 20000);
         QVERIFY(!QFileInfo::exists(m_root.filePath(QStringLiteral("pwned"))));
         QVERIFY(!QFileInfo::exists(m_root.filePath(QStringLiteral("tmp/pwned"))));
