@@ -21,16 +21,17 @@ constexpr int attempts = 4;
 
 std::shared_ptr<TemporaryFile> TemporaryFile::create(const QString& prefix, const QString& suffix,
                                                      QString* error) {
-    const QDir directory(QDir::tempPath());
-    int lastError = 0;
-    for (int attempt = 0; attempt < attempts; ++attempt) {
-        const QString name = QStringLiteral("Cellarix-") + prefix +
-                             QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + suffix;
-        const QString path = directory.filePath(name);
-        const QByteArray encoded = QFile::encodeName(path);
+    // Qt reports a TMPDIR that does not exist as an empty path, which would mean the current
+    // directory; like mktemp, refuse instead.
+    const QString directory = QDir::tempPath();
+    int lastError = ENOENT;
+    for (int attempt = 0; !directory.isEmpty() && attempt < attempts; ++attempt) {
+        const QString path = QDir(directory).filePath(
+            QStringLiteral("Cellarix-") + prefix +
+            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + suffix);
         const int fd =
-            ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                   S_IRUSR | S_IWUSR);
+            ::open(QFile::encodeName(path).constData(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd < 0) {
             lastError = errno;
             if (lastError == EEXIST)
@@ -42,9 +43,11 @@ std::shared_ptr<TemporaryFile> TemporaryFile::create(const QString& prefix, cons
         ::close(fd);
         return std::shared_ptr<TemporaryFile>(new TemporaryFile(path));
     }
-    if (error)
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(directory.path()),
+    if (error) {
+        const QString shown = directory.isEmpty() ? qEnvironmentVariable("TMPDIR") : directory;
+        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(shown),
                                               QString::fromLocal8Bit(std::strerror(lastError)));
+    }
     return nullptr;
 }
 

@@ -156,6 +156,27 @@ private Q_SLOTS:
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 
+    // Without a place for the output nothing runs, and the console says why.
+    void noTemporaryFileNoCommand() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        const QString missing = harness.root() + QStringLiteral("/missing");
+        qputenv("TMPDIR", missing.toLocal8Bit());
+        model->refreshInstalled();
+        QVERIFY(!model->busy());
+        QVERIFY(!model->loadingInventory());
+        QVERIFY(model->inventoryStale());
+        QCOMPARE(model->inventoryError(),
+                 std::optional<QString>(
+                     "Could not read installed packages. See the console, then retry."));
+        QCOMPARE(
+            model->output(),
+            QStringLiteral("Could not create a temporary file in %1: No such file or directory\n")
+                .arg(missing));
+        QCOMPARE(harness.brewCalls(), QList<QStringList>());
+    }
+
     void loadInstalledIfNeededReadsOnlyOnce() {
         ModelHarness harness;
         auto model = harness.makeReadyModel();

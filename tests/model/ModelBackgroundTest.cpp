@@ -1,0 +1,298 @@
+#include "BrewModelProbe.h"
+#include "CatalogueState.h"
+#include "ModelHarness.h"
+#include "TestSupport.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+namespace {
+
+// A release feed that knows no release: answers every request with 404 and counts the requests
+// of the release check.
+class ReleaseFeed : public QObject {
+public:
+    ReleaseFeed() {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    m_pending[socket] += socket->readAll();
+                    if (!m_pending[socket].contains("\r\n\r\n"))
+                        return;
+                    if (m_pending.take(socket).startsWith("GET /repos/"))
+                        ++apiRequests;
+                    socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n"
+                                  "Connection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    bool isListening() const { return m_server.isListening(); }
+
+    AppUpdate::Endpoints endpoints() const {
+        const QUrl base(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
+        return {QStringLiteral("cellarix/cellarix"), base, base, base};
+    }
+
+    int apiRequests = 0;
+
+private:
+    QTcpServer m_server;
+    QHash<QTcpSocket*, QByteArray> m_pending;
+};
+
+} // namespace
+
+// The silent background check on its own runner, and its schedule with the release check.
+class ModelBackgroundTest : public QObject {
+    Q_OBJECT
+
+private:
+    static const QStringList& checkArguments() {
+        static const QStringList arguments{QStringLiteral("outdated"), QStringLiteral("--json=v2")};
+        return arguments;
+    }
+
+    // Files of background checks; one exists exactly while a check runs.
+    static QStringList backgroundFiles(const ModelHarness& harness) {
+        return TestSupport::filesWithPrefix(harness.tempDir(), QStringLiteral("Cellarix-bg-"));
+    }
+
+    static QStringList ids(const QList<PackageUpdate>& updates) {
+        QStringList result;
+        for (const PackageUpdate& update : updates)
+            result.append(update.id());
+        return result;
+    }
+
+    // Starts a background check and waits for it to end.
+    static bool checkInBackground(const ModelHarness& harness, BrewModel& model) {
+        model.backgroundCheckUpdates();
+        if (backgroundFiles(harness).size() != 1)
+            return false;
+        return QTest::qWaitFor([&] { return backgroundFiles(harness).isEmpty(); }, 20000);
+    }
+
+private Q_SLOTS:
+    void silentCheckFillsAnEmptyListMarkedStale() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        QSignalSpy busy(model.get(), &BrewModel::busyChanged);
+        QSignalSpy status(model.get(), &BrewModel::statusChanged);
+        QSignalSpy output(model.get(), &BrewModel::outputChanged);
+        QSignalSpy failed(model.get(), &BrewModel::failedChanged);
+        QSignalSpy checking(model.get(), &BrewModel::checkingUpdatesChanged);
+
+        model->backgroundCheckUpdates();
+        const QStringList files = backgroundFiles(harness);
+        QCOMPARE(files.size(), 1);
+        QVERIFY(
+            QRegularExpression(QStringLiteral("^Cellarix-bg-[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-"
+                                              "[0-9A-F]{4}-[0-9A-F]{12}\\.json$"))
+                .match(files.first())
+                .hasMatch());
+        QCOMPARE(QFile::permissions(harness.tempDir() + QLatin1Char('/') + files.first()) &
+                     ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QTRY_COMPARE_WITH_TIMEOUT(model->updateCount(), 3, 20000);
+
+        QCOMPARE(ids(model->updates()),
+                 QStringList({"App:firefox", "Formula:someuser/tools/foo", "Formula:wget"}));
+        QVERIFY(model->updatesLoaded());
+        QVERIFY(model->updatesStale());
+        QCOMPARE(busy.count(), 0);
+        QCOMPARE(status.count(), 0);
+        QCOMPARE(output.count(), 0);
+        QCOMPARE(failed.count(), 0);
+        QCOMPARE(checking.count(), 0);
+        QCOMPARE(model->output(), QString());
+        QCOMPARE(harness.brewCalls(), QList<QStringList>{checkArguments()});
+        QTRY_COMPARE_WITH_TIMEOUT(harness.leftoverTemporaryFiles(), QStringList(), 5000);
+    }
+
+    void backgroundListBlocksUpgradesUntilAForegroundCheck() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        QVERIFY(checkInBackground(harness, *model));
+        QVERIFY(model->updatesStale());
+        const PackageUpdate wget = model->updates().last();
+        QCOMPARE(wget.id(), QStringLiteral("Formula:wget"));
+
+        QSignalSpy busy(model.get(), &BrewModel::busyChanged);
+        model->upgrade(wget);
+        model->upgradeAll();
+        QCOMPARE(busy.count(), 0);
+
+        model->checkUpdates(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        QVERIFY(!model->updatesStale());
+        model->upgrade(wget);
+        QVERIFY(model->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy() && !model->checkingUpdates(), 30000);
+        QCOMPARE(CatalogueState::callCount(harness, {"upgrade", "--formula", "wget"}), 1);
+    }
+
+    void laterCheckRefreshesOnlyTheCount() {
+        ModelHarness harness;
+        QCOMPARE(CatalogueState::keepInstalled(harness, {"git", "wget"}, {"firefox"}), QString());
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        model->checkUpdates(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        QCOMPARE(model->updateCount(), 2);
+        const QList<PackageUpdate> foreground = model->updates();
+        // New definitions make git outdated too.
+        QVERIFY(runToCompletion(*model, {QStringLiteral("update")}));
+        const QString output = model->output();
+
+        QVERIFY(checkInBackground(harness, *model));
+        QCOMPARE(model->updateCount(), 3);
+        QCOMPARE(model->updates(), foreground);
+        QVERIFY(!model->updatesStale());
+        QCOMPARE(model->output(), output);
+    }
+
+    void runsBesideAForegroundCommand() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel({QStringLiteral("slow-output")});
+        QVERIFY(model);
+        model->backgroundCheckUpdates();
+        // The foreground command starts while the check still runs.
+        BrewModelProbe::execute(*model, {QStringLiteral("doctor")});
+        QVERIFY(model->busy());
+        QCOMPARE(backgroundFiles(harness).size(), 1);
+
+        QTRY_COMPARE_WITH_TIMEOUT(model->updateCount(), 3, 20000);
+        QVERIFY(model->busy());
+        QCOMPARE(model->status(), QStringLiteral("Running"));
+        QVERIFY(model->output().contains(QStringLiteral("] $ brew doctor\n")));
+        QVERIFY(!model->output().contains(QStringLiteral("outdated")));
+        QVERIFY(!model->checkingUpdates());
+        QCOMPARE(backgroundFiles(harness), QStringList());
+
+        model->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        QCOMPARE(model->status(), QStringLiteral("Cancelled"));
+        QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
+    }
+
+    void oneCheckAtATimeAndNoneWhileACommandRuns() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel({QStringLiteral("slow-output")});
+        QVERIFY(model);
+        model->backgroundCheckUpdates();
+        model->backgroundCheckUpdates();
+        QCOMPARE(backgroundFiles(harness).size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(backgroundFiles(harness).isEmpty(), 20000);
+        QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("outdated")), 1);
+
+        BrewModelProbe::execute(*model, {QStringLiteral("doctor")});
+        model->backgroundCheckUpdates();
+        QCOMPARE(backgroundFiles(harness), QStringList());
+        model->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+    }
+
+    void failuresChangeNothing_data() {
+        QTest::addColumn<QString>("scenario");
+        QTest::newRow("outdated fails") << "outdated-fails";
+        QTest::newRow("garbage JSON") << "json-garbage";
+        QTest::newRow("truncated JSON") << "json-truncated";
+    }
+    void failuresChangeNothing() {
+        QFETCH(QString, scenario);
+        ModelHarness harness;
+        QCOMPARE(CatalogueState::keepInstalled(harness, {"git", "wget"}, {"firefox"}), QString());
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        QVERIFY(checkInBackground(harness, *model));
+        QCOMPARE(model->updateCount(), 2);
+        const QList<PackageUpdate> before = model->updates();
+        // Make a real change the failing check would otherwise report.
+        QVERIFY(runToCompletion(*model, {QStringLiteral("update")}));
+        const QString output = model->output();
+        const QString status = model->status();
+
+        harness.setScenarios(*model, {scenario});
+        QVERIFY(checkInBackground(harness, *model));
+        QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("outdated")), 2);
+        QCOMPARE(model->updateCount(), 2);
+        QCOMPARE(model->updates(), before);
+        QCOMPARE(model->output(), output);
+        QCOMPARE(model->status(), status);
+        QVERIFY(!model->failed());
+    }
+
+    void modelGoneDuringACheck() {
+        ModelHarness harness;
+        ReleaseFeed feed;
+        QVERIFY(feed.isListening());
+        harness.config.releaseEndpoints = feed.endpoints();
+        harness.config.firstBackgroundCheckDelay = std::chrono::milliseconds(1000);
+        harness.config.firstReleaseCheckDelay = std::chrono::milliseconds(1000);
+        auto model = harness.makeReadyModel({QStringLiteral("outdated-slow")});
+        QVERIFY(model);
+        model->startBackgroundUpdateChecks();
+        model->backgroundCheckUpdates();
+        QTRY_COMPARE_WITH_TIMEOUT(CatalogueState::commandCount(harness, "outdated"), 1, 20000);
+        QCOMPARE(backgroundFiles(harness).size(), 1);
+        model.reset();
+        QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
+        QTRY_VERIFY_WITH_TIMEOUT(TestSupport::childProcesses().isEmpty(), 10000);
+        // The delayed checks went with the model.
+        QTest::qWait(1500);
+        QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("outdated")), 1);
+        QCOMPARE(feed.apiRequests, 0);
+        QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
+    }
+
+    void scheduleRunsBothChecksOnce() {
+        ModelHarness harness;
+        ReleaseFeed feed;
+        QVERIFY(feed.isListening());
+        harness.config.releaseEndpoints = feed.endpoints();
+        harness.config.firstBackgroundCheckDelay = std::chrono::milliseconds(50);
+        harness.config.firstReleaseCheckDelay = std::chrono::milliseconds(80);
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        model->startBackgroundUpdateChecks();
+        QCOMPARE(harness.brewCalls(), QList<QStringList>());
+        QTRY_COMPARE_WITH_TIMEOUT(model->updateCount(), 3, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(feed.apiRequests, 1, 20000);
+
+        // The schedule exists once: a second start adds no first checks of its own.
+        model->startBackgroundUpdateChecks();
+        QTest::qWait(500);
+        QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("outdated")), 1);
+        QCOMPARE(feed.apiRequests, 1);
+    }
+
+    void timerRepeatsBothChecks() {
+        ModelHarness harness;
+        ReleaseFeed feed;
+        QVERIFY(feed.isListening());
+        harness.config.releaseEndpoints = feed.endpoints();
+        harness.config.firstBackgroundCheckDelay = std::chrono::hours(1);
+        harness.config.firstReleaseCheckDelay = std::chrono::hours(1);
+        harness.config.backgroundCheckInterval = std::chrono::milliseconds(300);
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        model->startBackgroundUpdateChecks();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            CatalogueState::commandCount(harness, QStringLiteral("outdated")) >= 2, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(feed.apiRequests >= 2, 20000);
+        QCOMPARE(model->output(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(ModelBackgroundTest)
+#include "ModelBackgroundTest.moc"

@@ -1,0 +1,339 @@
+#include "BrewModelProbe.h"
+#include "CatalogueState.h"
+#include "ModelHarness.h"
+#include "TestSupport.h"
+
+#include <QCollator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+// Search and install on the Homebrew stand-in: the two-command chain, its messages and failures,
+// and installing a result.
+class ModelSearchTest : public QObject {
+    Q_OBJECT
+
+private:
+    static QStringList sortedTokens(const QList<SearchResult>& results) {
+        QStringList tokens;
+        for (const SearchResult& result : results)
+            tokens.append(result.token);
+        tokens.sort();
+        return tokens;
+    }
+
+    static std::optional<SearchResult> shown(const BrewModel& model, const QString& token) {
+        for (const SearchResult& result : model.searchResults()) {
+            if (result.token == token)
+                return result;
+        }
+        return std::nullopt;
+    }
+
+    // Searches and waits for the chain to end; false when it did not.
+    static bool searchAndWait(BrewModel& model, const QString& query) {
+        model.searchPackages(query);
+        return QTest::qWaitFor([&] { return !model.searching() && !model.busy(); }, 30000);
+    }
+
+    static QString noMatch(const QString& query) {
+        return QStringLiteral("No formula or cask found for “%1”.").arg(query);
+    }
+
+    // Stops the chain as soon as its second command has started.
+    static void stopWhenInfoStarts(BrewModel& model) {
+        QObject::connect(
+            &model, &BrewModel::commandChanged, &model,
+            [&model] {
+                if (model.command().startsWith(QStringLiteral("brew info")))
+                    model.stop();
+            },
+            Qt::QueuedConnection);
+    }
+
+private Q_SLOTS:
+    void searchRunsTheChain() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        model->searchPackages(QStringLiteral("  git\n"));
+        QVERIFY(model->searching());
+        QVERIFY(model->searchPerformed());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->searching(), 30000);
+        QVERIFY(!model->busy());
+
+        const QStringList names{"git", "git-lfs", "gitui", "lazygit", "github", "gitkraken"};
+        QCOMPARE(harness.brewCalls(),
+                 (QList<QStringList>{{"search", "git"}, QStringList{"info", "--json=v2"} + names}));
+        QCOMPARE(sortedTokens(model->searchResults()),
+                 QStringList({"git", "git-lfs", "github", "gitkraken", "gitui", "lazygit"}));
+        QVERIFY(shown(*model, QStringLiteral("git"))->installed);
+        QVERIFY(!shown(*model, QStringLiteral("gitui"))->installed);
+        QCOMPARE(shown(*model, QStringLiteral("github"))->kind, QStringLiteral("App"));
+        QCOMPARE(model->searchError(), std::nullopt);
+
+        // The search's output, then the details command's, in one console.
+        const QString output = model->output();
+        const qsizetype search = output.indexOf(QStringLiteral("] $ brew search git\n"));
+        const qsizetype info = output.indexOf(QStringLiteral("] $ brew info --json=v2 ") +
+                                              names.join(QLatin1Char(' ')) + "\n");
+        QVERIFY(search >= 0);
+        QVERIFY(info > search);
+        QVERIFY(!output.contains(QStringLiteral("\"formulae\"")));
+        QVERIFY(output.endsWith(QStringLiteral("\nFound 6 installable packages for “git”.\n")));
+        QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
+    }
+
+    void detailsAreAskedForTheFirstFortyNames() {
+        QFile scenario(TestSupport::fakebrewDir() + QStringLiteral("/scenarios/search-60.json"));
+        QVERIFY(scenario.open(QIODevice::ReadOnly));
+        const QJsonObject catalogue =
+            QJsonDocument::fromJson(scenario.readAll()).object().value("catalogue").toObject();
+        // `brew search` lists the formulae by name, then the casks.
+        QStringList formulae;
+        for (const QJsonValue& formula : catalogue.value("formulae").toArray())
+            formulae.append(formula.toObject().value("name").toString());
+        formulae.sort();
+        QCOMPARE(formulae.size() + catalogue.value("casks").toArray().size(), 60);
+
+        ModelHarness harness;
+        auto model = harness.makeReadyModel({QStringLiteral("search-60")});
+        QVERIFY(model);
+        QVERIFY(searchAndWait(*model, QStringLiteral("lua")));
+        const QList<QStringList> calls = harness.brewCalls();
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls.at(1), QStringList({"info", "--json=v2"}) + formulae.mid(0, 40));
+        QCOMPARE(model->searchResults().size(), 40);
+        QVERIFY(model->output().endsWith(
+            QStringLiteral("\nFound 40 installable packages for “lua”.\n")));
+    }
+
+    void resultsMatchEveryWord_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("longest word searched, both kept") << "lazy git"
+                                                          << "lazy" << QStringList{"lazygit"};
+        QTest::newRow("first of equal words searched") << "git lfs"
+                                                       << "git" << QStringList{"git-lfs"};
+        QTest::newRow("words found nowhere show all") << "desktop github"
+                                                      << "desktop" << QStringList{"docker-desktop"};
+        QTest::newRow("case ignored")
+            << "GIT"
+            << "git" << QStringList{"git", "git-lfs", "github", "gitkraken", "gitui", "lazygit"};
+    }
+    void resultsMatchEveryWord() {
+        QFETCH(QString, query);
+        QFETCH(QString, term);
+        QFETCH(QStringList, expected);
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        QVERIFY(searchAndWait(*model, query));
+        QCOMPARE(harness.brewCalls().value(0), QStringList({"search", term}));
+        QCOMPARE(sortedTokens(model->searchResults()), expected);
+        QVERIFY(
+            model->output().endsWith(QStringLiteral("\nFound %1 installable packages for “%2”.\n")
+                                         .arg(QString::number(expected.size()), query)));
+    }
+
+    // Homebrew reports a search without matches as an error with exit status 1.
+    void searchWithoutMatchIsAnEmptyResult() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        QVERIFY(searchAndWait(*model, QStringLiteral("zzzz")));
+        QVERIFY(model->output().contains(
+            QStringLiteral("Error: No formulae or casks found for \"zzzz\".")));
+        QCOMPARE(model->exitCode(), std::optional<int>(1));
+        QCOMPARE(model->searchError(), std::optional<QString>(noMatch("zzzz")));
+        QVERIFY(model->searchResults().isEmpty());
+        QVERIFY(model->searchPerformed());
+        QCOMPARE(harness.brewCalls(), (QList<QStringList>{{"search", "zzzz"}}));
+        QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
+
+        // The message must come from this search: the same failure with another error is one.
+        harness.setScenarios(*model, {QStringLiteral("search-fails")});
+        QVERIFY(searchAndWait(*model, QStringLiteral("zzzz")));
+        QCOMPARE(model->exitCode(), std::optional<int>(1));
+        QCOMPARE(model->searchError(),
+                 std::optional<QString>("Search failed. See the console and retry."));
+    }
+
+    void failedSearchShowsWhy_data() {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("stopAt");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("lastCommand");
+        const QString cancelled = QStringLiteral("Search cancelled.");
+        const QString searchFailed = QStringLiteral("Search failed. See the console and retry.");
+        const QString unreadable =
+            QStringLiteral("Homebrew returned unreadable search details. Try again.");
+        QTest::newRow("search stopped") << QString() << "search" << cancelled << "brew search git";
+        QTest::newRow("details stopped")
+            << QString() << "info" << cancelled << "brew info --json=v2 git";
+        QTest::newRow("search exits 3")
+            << "exit-status" << QString() << searchFailed << "brew search git";
+        QTest::newRow("search exits 1, other error")
+            << "search-fails" << QString() << searchFailed << "brew search git";
+        QTest::newRow("details exit 1")
+            << "info-json-fails" << QString()
+            << "Could not read package details. See the console and retry."
+            << "brew info --json=v2 git";
+        QTest::newRow("details garbage")
+            << "json-garbage" << QString() << unreadable << "brew info --json=v2 git";
+        QTest::newRow("details truncated")
+            << "json-truncated" << QString() << unreadable << "brew info --json=v2 git";
+        QTest::newRow("details without records")
+            << "info-json-empty" << QString() << "No installable formula or cask found for “git”."
+            << "brew info --json=v2 git";
+    }
+    void failedSearchShowsWhy() {
+        QFETCH(QString, scenario);
+        QFETCH(QString, stopAt);
+        QFETCH(QString, error);
+        QFETCH(QString, lastCommand);
+        ModelHarness harness;
+        auto model = harness.makeReadyModel({scenario});
+        QVERIFY(model);
+        if (stopAt == QStringLiteral("info"))
+            stopWhenInfoStarts(*model);
+        model->searchPackages(QStringLiteral("git"));
+        if (stopAt == QStringLiteral("search"))
+            model->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->searching() && !model->busy(), 30000);
+
+        QCOMPARE(model->searchError(), std::optional<QString>(error));
+        QVERIFY(model->searchResults().isEmpty());
+        QVERIFY(model->searchPerformed());
+        // Whether the details command ran at all, whatever the stand-in managed to log.
+        QVERIFY2(model->command().startsWith(lastCommand), qPrintable(model->command()));
+        QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
+    }
+
+    void queryChecks() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel({QStringLiteral("slow-output")});
+        QVERIFY(model);
+        const QString tooShort = QStringLiteral("Type at least two characters to search.");
+
+        model->searchPackages(QStringLiteral("ab!"));
+        model->searchPackages(QStringLiteral("-rf"));
+        QCOMPARE(model->searchError(), std::nullopt);
+        QVERIFY(!model->searchPerformed());
+        QVERIFY(!model->busy());
+
+        BrewModelProbe::execute(*model, {QStringLiteral("doctor")});
+        QVERIFY(model->busy());
+        // Reported even while a command runs; nothing else is.
+        model->searchPackages(QStringLiteral(" a "));
+        QCOMPARE(model->searchError(), std::optional<QString>(tooShort));
+        model->searchPackages(QStringLiteral("git"));
+        QVERIFY(!model->searching());
+        QVERIFY(!model->searchPerformed());
+        QCOMPARE(model->searchError(), std::optional<QString>(tooShort));
+        model->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("search")), 0);
+    }
+
+    void installMarksTheRowAndRereadsTheInventory_data() {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("formula") << "tree" << QStringList{"install", "--formula", "tree"};
+        QTest::newRow("cask") << "rectangle" << QStringList{"install", "--cask", "rectangle"};
+    }
+    void installMarksTheRowAndRereadsTheInventory() {
+        QFETCH(QString, token);
+        QFETCH(QStringList, arguments);
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        QVERIFY(searchAndWait(*model, token));
+        const std::optional<SearchResult> result = shown(*model, token);
+        QVERIFY(result);
+        QVERIFY(!result->installed);
+        const QList<SearchResult> before = model->searchResults();
+        model->setInstallCandidate(result);
+
+        model->install(*result);
+        QCOMPARE(model->installCandidate(), std::nullopt);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy() && !model->loadingInventory(), 60000);
+
+        QCOMPARE(harness.brewCalls().mid(2),
+                 (QList<QStringList>{arguments, {"info", "--json=v2", "--installed"}}));
+        QVERIFY(shown(*model, token)->installed);
+        // Only that row changed, in place.
+        QList<SearchResult> expected = before;
+        expected[before.indexOf(*result)].installed = true;
+        QCOMPARE(model->searchResults(), expected);
+        QVERIFY(model->inventoryLoaded());
+        QVERIFY(!model->inventoryStale());
+        QVERIFY(model->updatesStale());
+        QVERIFY(std::any_of(model->packages().cbegin(), model->packages().cend(),
+                            [&](const InstalledPackage& p) { return p.token == token; }));
+        QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
+    }
+
+    void failedInstallChangesNoRow() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        QVERIFY(searchAndWait(*model, QStringLiteral("tree")));
+        const QList<SearchResult> before = model->searchResults();
+        harness.setScenarios(*model, {QStringLiteral("exit-status")});
+        model->install(*shown(*model, QStringLiteral("tree")));
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 60000);
+        QCOMPARE(model->status(), QStringLiteral("Needs attention"));
+        QCOMPARE(model->searchResults(), before);
+        QVERIFY(model->inventoryStale());
+        QVERIFY(model->updatesStale());
+        QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("install")), 1);
+        QCOMPARE(CatalogueState::callCount(harness, {"info", "--json=v2", "--installed"}), 0);
+    }
+
+    void installIgnoresInstalledAndUnsafeResults() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        QVERIFY(searchAndWait(*model, QStringLiteral("git")));
+        const SearchResult installed = *shown(*model, QStringLiteral("git"));
+        QVERIFY(installed.installed);
+        SearchResult unsafe = *shown(*model, QStringLiteral("gitui"));
+        unsafe.token = QStringLiteral("gitui lazygit");
+        QSignalSpy busy(model.get(), &BrewModel::busyChanged);
+        model->install(installed);
+        model->install(unsafe);
+        QCOMPARE(busy.count(), 0);
+        QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("install")), 0);
+    }
+
+    void clearSearchDuringASearch() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        model->setSearchQuery(QStringLiteral("git"));
+        model->searchPackages(model->searchQuery());
+        model->clearSearch();
+        QVERIFY(model->searching());
+        QVERIFY(!model->searchPerformed());
+        QCOMPARE(model->searchQuery(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->searching(), 30000);
+        // The results land in the cleared view.
+        QCOMPARE(model->searchResults().size(), 6);
+        QVERIFY(!model->searchPerformed());
+
+        model->setInstallCandidate(model->searchResults().first());
+        model->setSearchError(QStringLiteral("x"));
+        model->clearSearch();
+        QVERIFY(model->searchResults().isEmpty());
+        QCOMPARE(model->searchError(), std::nullopt);
+        QCOMPARE(model->installCandidate(), std::nullopt);
+    }
+};
+
+QTEST_GUILESS_MAIN(ModelSearchTest)
+#include "ModelSearchTest.moc"
