@@ -1,0 +1,226 @@
+#include "BrewModelProbe.h"
+#include "ModelHarness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+// Brewfile export and restore through the scripted file dialogs and the stand-in's
+// `brew bundle`.
+class ModelBrewfileTest : public QObject {
+    Q_OBJECT
+
+private:
+    static const QString& exportMessage() {
+        static const QString text =
+            QStringLiteral("Save a Brewfile snapshot of your installed formulae, casks, and taps.");
+        return text;
+    }
+
+    // A folder with a space in its name inside the harness, so paths prove they stay whole.
+    static QString folder(const ModelHarness& harness) {
+        const QString path = harness.root() + QStringLiteral("/My Backups");
+        QDir().mkpath(path);
+        return path;
+    }
+
+    static QString writeBrewfile(const QString& path, const QByteArray& content) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private Q_SLOTS:
+    void dumpArgumentsKeepThePathWhole() {
+        QCOMPARE(BrewModel::brewfileDumpArguments(QStringLiteral("/home/a b/My \"Brewfile\"")),
+                 QStringList({"bundle", "dump", "--force", "--file=/home/a b/My \"Brewfile\""}));
+    }
+
+    void exportWritesTheBrewfile() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        const QString path = folder(harness) + QStringLiteral("/Brew file");
+        harness.platform.dialogAnswers = {path};
+
+        model->exportBrewfile();
+        QCOMPARE(harness.platform.dialogRequests,
+                 QList<QStringList>(
+                     {{"Export Brewfile", exportMessage(), QDir::homePath(), "Brewfile"}}));
+        QVERIFY(model->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        QCOMPARE(harness.brewCalls(),
+                 (QList<QStringList>{QStringList{"bundle", "dump", "--force", "--file=" + path}}));
+        QCOMPARE(model->status(), QStringLiteral("Succeeded"));
+        QVERIFY(model->output().endsWith(QStringLiteral("Brewfile saved to ") + path +
+                                         QLatin1Char('\n')));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().contains("brew \"wget\""));
+    }
+
+    void cancelledExportLeavesTheConsoleAlone() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        BrewModelProbe::append(*model, QStringLiteral("\rearlier output\n"));
+        const QString before = model->output();
+        harness.platform.dialogAnswers = {std::nullopt};
+
+        model->exportBrewfile();
+        QCOMPARE(harness.platform.dialogRequests.size(), 1);
+        QVERIFY(!model->busy());
+        QCOMPARE(model->output(), before);
+        QVERIFY(harness.brewCalls().isEmpty());
+    }
+
+    void failedExportPrintsNoSavedLine() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        harness.platform.dialogAnswers = {harness.root() + QStringLiteral("/missing/Brewfile")};
+        model->exportBrewfile();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        QCOMPARE(model->status(), QStringLiteral("Needs attention"));
+        QVERIFY(!model->output().contains(QStringLiteral("Brewfile saved")));
+    }
+
+    void stoppedExportPrintsNoSavedLine() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel({QStringLiteral("slow-bundle")});
+        QVERIFY(model);
+        const QString path = folder(harness) + QStringLiteral("/Brewfile");
+        harness.platform.dialogAnswers = {path};
+        model->exportBrewfile();
+        QTRY_VERIFY_WITH_TIMEOUT(model->output().contains(QStringLiteral("Still working")), 20000);
+        model->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        QCOMPARE(model->status(), QStringLiteral("Cancelled"));
+        QVERIFY(!model->output().contains(QStringLiteral("Brewfile saved")));
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void restoreAsksBeforeInstalling() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        const QString first =
+            writeBrewfile(folder(harness) + QStringLiteral("/Old Brewfile"), "brew \"tree\"\n");
+        const QString second = writeBrewfile(folder(harness) + QStringLiteral("/Brew file"),
+                                             "tap \"someuser/tools\"\nbrew \"jq\"\n");
+        harness.platform.dialogAnswers = {first, second};
+
+        model->chooseBrewfileToRestore();
+        QCOMPARE(harness.platform.dialogRequests,
+                 QList<QStringList>({{"Restore from Brewfile",
+                                      "Choose a Brewfile to install its formulae, casks, and taps.",
+                                      QDir::homePath(), QString()}}));
+        QCOMPARE(model->brewfileRestoreCandidate(), std::optional<QString>(first));
+        QVERIFY(!model->busy());
+
+        // A second choice replaces the pending one.
+        model->chooseBrewfileToRestore();
+        QCOMPARE(model->brewfileRestoreCandidate(), std::optional<QString>(second));
+
+        model->confirmRestoreBrewfile();
+        QVERIFY(model->busy());
+        QVERIFY(!model->brewfileRestoreCandidate().has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 30000);
+        QCOMPARE(harness.brewCalls(),
+                 (QList<QStringList>{QStringList{"bundle", "install", "--file=" + second}}));
+        QCOMPARE(model->status(), QStringLiteral("Succeeded"));
+        QVERIFY(model->output().contains(QStringLiteral("`brew bundle` complete!")));
+        QVERIFY(model->output().endsWith(QStringLiteral("Brewfile restore complete.\n")));
+        QVERIFY(model->inventoryStale());
+        QVERIFY(model->updatesStale());
+    }
+
+    void declinedRestoreRunsNothing() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        const QString path = writeBrewfile(folder(harness) + QStringLiteral("/Brewfile"), "");
+        harness.platform.dialogAnswers = {path, std::nullopt};
+
+        model->chooseBrewfileToRestore();
+        // Cancelling a second dialog keeps the pending choice.
+        model->chooseBrewfileToRestore();
+        QCOMPARE(model->brewfileRestoreCandidate(), std::optional<QString>(path));
+
+        model->cancelRestoreBrewfile();
+        QVERIFY(!model->brewfileRestoreCandidate().has_value());
+        model->confirmRestoreBrewfile();
+        QVERIFY(!model->busy());
+        QCOMPARE(model->output(), QString());
+        QVERIFY(harness.brewCalls().isEmpty());
+        QVERIFY(!model->inventoryStale());
+    }
+
+    void failedRestoreMarksListsStaleWithoutCompletionLine() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        harness.platform.dialogAnswers = {harness.root() + QStringLiteral("/gone/Brewfile")};
+        model->chooseBrewfileToRestore();
+        model->confirmRestoreBrewfile();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        QCOMPARE(model->status(), QStringLiteral("Needs attention"));
+        QVERIFY(model->output().contains(QStringLiteral("No Brewfile found")));
+        QVERIFY(!model->output().contains(QStringLiteral("Brewfile restore complete")));
+        QVERIFY(model->inventoryStale());
+        QVERIFY(model->updatesStale());
+    }
+
+    void stoppedRestoreMarksListsStaleWithoutCompletionLine() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel({QStringLiteral("slow-bundle")});
+        QVERIFY(model);
+        harness.platform.dialogAnswers = {
+            writeBrewfile(folder(harness) + QStringLiteral("/Brewfile"), "brew \"jq\"\n")};
+        model->chooseBrewfileToRestore();
+        model->confirmRestoreBrewfile();
+        QTRY_VERIFY_WITH_TIMEOUT(model->output().contains(QStringLiteral("Still working")), 20000);
+        model->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        QCOMPARE(model->status(), QStringLiteral("Cancelled"));
+        QVERIFY(!model->output().contains(QStringLiteral("Brewfile restore complete")));
+        QVERIFY(model->inventoryStale());
+        QVERIFY(model->updatesStale());
+    }
+
+    // While a command runs no dialog opens, and a pending restore waits for the model to be idle.
+    void busyModelShowsNoDialogAndKeepsTheQuestion() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel({QStringLiteral("slow-output")});
+        QVERIFY(model);
+        const QString path =
+            writeBrewfile(folder(harness) + QStringLiteral("/Brewfile"), "brew \"jq\"\n");
+        harness.platform.dialogAnswers = {path};
+        model->chooseBrewfileToRestore();
+        QCOMPARE(harness.platform.dialogRequests.size(), 1);
+
+        BrewModelProbe::execute(*model, {QStringLiteral("doctor")});
+        QVERIFY(model->busy());
+        harness.platform.dialogAnswers = {path, path};
+        model->exportBrewfile();
+        model->chooseBrewfileToRestore();
+        QCOMPARE(harness.platform.dialogRequests.size(), 1);
+        model->confirmRestoreBrewfile();
+        QCOMPARE(model->brewfileRestoreCandidate(), std::optional<QString>(path));
+
+        QTRY_VERIFY_WITH_TIMEOUT(model->output().contains(QStringLiteral("Still working")), 20000);
+        model->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        harness.setScenarios(*model, {});
+        model->confirmRestoreBrewfile();
+        QVERIFY(model->busy());
+        QVERIFY(!model->brewfileRestoreCandidate().has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 30000);
+        QCOMPARE(harness.brewCalls(),
+                 QList<QStringList>({{"doctor"}, {"bundle", "install", "--file=" + path}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(ModelBrewfileTest)
+#include "ModelBrewfileTest.moc"
