@@ -40,6 +40,8 @@ void CellarixApp::start(bool trayAvailable) {
 
     m_menu = std::make_unique<QMenu>();
     m_menu->addAction(tr("Open Cellarix"), this, &CellarixApp::showPanel);
+    // Trays that never deliver a left click (GNOME's AppIndicator) still reach the main actions.
+    m_menu->addAction(tr("Check for Updates"), this, &CellarixApp::checkForUpdates);
     m_menu->addSeparator();
     m_menu->addAction(tr("Quit Cellarix"), this, &CellarixApp::requestQuit);
 
@@ -127,6 +129,15 @@ void CellarixApp::placePanel() {
 
 void CellarixApp::panelContentShown() {
     m_delegateModel = m_model.get();
+    // The silent checks begin once the user has opened the panel; a second call does nothing.
+    m_model->startBackgroundUpdateChecks();
+}
+
+void CellarixApp::checkForUpdates() {
+    showPanel();
+    m_model->setSelectedTab(QStringLiteral("Updates"));
+    if (m_model->ready() && !m_model->busy())
+        m_model->checkUpdates(false);
 }
 
 bool CellarixApp::shouldTerminate() {

@@ -35,6 +35,8 @@ public:
     bool shouldTerminate();
 
     void showPanel();
+    // Opens the panel on the Updates tab and checks for outdated packages.
+    void checkForUpdates();
     void requestQuit();
 
 protected:

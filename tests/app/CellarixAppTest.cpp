@@ -35,6 +35,8 @@ private Q_SLOTS:
 
     void panelShowsTheModelAndQuitIsGuarded() {
         ModelHarness harness;
+        harness.config.firstBackgroundCheckDelay = std::chrono::milliseconds(50);
+        harness.config.firstReleaseCheckDelay = std::chrono::hours(1);
         CellarixApp app(harness.config);
         QTRY_VERIFY_WITH_TIMEOUT(!app.model().busy(), 10000);
         QVERIFY(app.model().ready());
@@ -45,6 +47,10 @@ private Q_SLOTS:
         QQuickView* panel = app.panel();
         QVERIFY(panel);
         QVERIFY(panel->isVisible());
+        // Showing the panel starts the silent background checks.
+        QTRY_VERIFY_WITH_TIMEOUT(harness.brewCalls().contains(QStringList{
+                                     QStringLiteral("outdated"), QStringLiteral("--json=v2")}),
+                                 10000);
         QQuickItem* root = panel->rootObject();
         QVERIFY2(root, "the panel's QML did not load");
         auto* status = root->findChild<QQuickItem*>(QStringLiteral("statusLabel"));
