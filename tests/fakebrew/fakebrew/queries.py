@@ -136,14 +136,14 @@ def dependency_status(ctx, catalogue, names):
 def info_formula(ctx, catalogue, record):
     entry = catalogue.installed_formula(record)
     outdated = catalogue.formula_outdated(record, entry)
-    spec = f"stable {cat.pkg_version(record) if outdated else record['version']}"
+    version_text = f"stable {cat.pkg_version(record) if outdated else record['version']}"
     if cat.bottled(record):
-        spec += " (bottled)"
-    specs = [spec]
+        version_text += " (bottled)"
+    versions = [version_text]
     if record.get("head_url"):
-        specs.append("HEAD")
+        versions.append("HEAD")
     if outdated:
-        specs[0] = f"{catalogue.latest_keg(entry)} → {spec}"
+        versions[0] = f"{catalogue.latest_keg(entry)} → {version_text}"
     name = cat.full_name(record)
     shown = ctx.out.pretty_installed(name) if entry else ctx.out.pretty_uninstalled(name)
     attrs = " [keg-only]" if record.get("keg_only") else ""

@@ -32,8 +32,8 @@ SIZE = re.compile(r"^\s*([\d.]+)\s*([KMG]?B)\s*$")
 class Scenarios:
     """The scenarios named in FAKEBREW_SCENARIO, merged."""
 
-    def __init__(self, spec):
-        self.names = [name.strip() for name in spec.split(",") if name.strip()]
+    def __init__(self, names_text):
+        self.names = [name.strip() for name in names_text.split(",") if name.strip()]
         self.options = {}
         self.overlay = {"formulae": [], "casks": []}
         self.rules = []
