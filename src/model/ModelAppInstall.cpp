@@ -3,6 +3,9 @@
 // that runs once the app has quit.
 #include "model/BrewModel.h"
 
+#include "model/ReleaseRequests.h"
+#include "model/TemporaryFile.h"
+
 #include "platform/ArchiveExtractor.h"
 #include "update/AppBundle.h"
 #include "update/AppUpdate.h"
@@ -53,24 +56,12 @@ QString verificationFailed(const QString& reason) {
         .arg(reason);
 }
 
-// A fresh path in the user's temporary folder named like every temporary file of the app:
-// "Cellarix-" + `prefix` + an upper-case UUID + `suffix`.
 QString temporaryPath(const QString& prefix, const QString& suffix) {
-    return QDir::tempPath() + QStringLiteral("/Cellarix-") + prefix +
-           QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + suffix;
+    return TemporaryFile::uniquePath(QDir::tempPath(), prefix, suffix);
 }
 
 QNetworkRequest updateRequest(const QUrl& url) {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(transferTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    return request;
-}
-
-bool answeredOK(const QNetworkReply* reply) {
-    return reply->error() == QNetworkReply::NoError &&
-           reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    return ReleaseRequests::make(url, std::chrono::milliseconds(transferTimeoutMs));
 }
 
 } // namespace
@@ -147,7 +138,7 @@ void BrewModel::finishUpdateDownload(QNetworkReply* reply, const QString& tag) {
     const QByteArray rest = reply->readAll();
     const bool written = archive.write(rest) == rest.size() && archive.flush();
     archive.close();
-    if (!answeredOK(reply) || !written) {
+    if (!ReleaseRequests::answeredOK(reply) || !written) {
         failUpdate(downloadFailed());
         return;
     }
@@ -171,8 +162,9 @@ void BrewModel::verifyAndInstall(const QString& zip, const QString& tag) {
         m_updateDownload = nullptr;
         reply->deleteLater();
         QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString list = answeredOK(reply) ? decoder(reply->readAll()) : QString();
-        if (!answeredOK(reply) || decoder.hasError()) {
+        const QString list =
+            ReleaseRequests::answeredOK(reply) ? decoder(reply->readAll()) : QString();
+        if (!ReleaseRequests::answeredOK(reply) || decoder.hasError()) {
             failUpdate(verificationFailed(QStringLiteral("couldn't fetch SHA256SUMS.txt")));
             return;
         }

@@ -2,6 +2,8 @@
 // the newest release, and offering it when it is newer than the running version.
 #include "model/BrewModel.h"
 
+#include "model/ReleaseRequests.h"
+
 #include "BuildSettings.h"
 #include "update/AppBundle.h"
 #include "update/AppUpdate.h"
@@ -20,17 +22,7 @@ constexpr int checkTimeoutMs = 12000;
 constexpr int headerLabelWidth = 16;
 
 QNetworkRequest releaseRequest(const QUrl& url) {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(checkTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    return request;
-}
-
-// True when the reply finished without a transport error as an HTTP 200.
-bool answeredOK(const QNetworkReply* reply) {
-    return reply->error() == QNetworkReply::NoError &&
-           reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+    return ReleaseRequests::make(url, std::chrono::milliseconds(checkTimeoutMs));
 }
 
 QString builtIn(const char* value, const QString& fallback) {
@@ -80,7 +72,7 @@ void BrewModel::checkForAppUpdate(bool manual) {
     connect(reply, &QNetworkReply::finished, this, [this, reply, current, manual] {
         m_appUpdateTask = nullptr;
         reply->deleteLater();
-        if (answeredOK(reply)) {
+        if (ReleaseRequests::answeredOK(reply)) {
             const QByteArray body = reply->readAll();
             if (const std::optional<QString> tag = AppUpdate::tagName(body)) {
                 finishAppUpdateCheck(*tag, AppUpdate::zipAssetURL(body), current, manual);
@@ -99,7 +91,7 @@ void BrewModel::checkLatestViaReleasePage(const QString& current, bool manual) {
     connect(reply, &QNetworkReply::finished, this, [this, reply, current, manual] {
         m_appUpdateTask = nullptr;
         reply->deleteLater();
-        if (answeredOK(reply)) {
+        if (ReleaseRequests::answeredOK(reply)) {
             // After the redirects, the reply's URL is the page of the latest release's tag.
             if (const std::optional<QString> tag = AppUpdate::tag(reply->url())) {
                 finishAppUpdateCheck(*tag, std::nullopt, current, manual);

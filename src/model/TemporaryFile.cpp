@@ -19,6 +19,13 @@ constexpr int attempts = 4;
 
 } // namespace
 
+QString TemporaryFile::uniquePath(const QString& directory, const QString& prefix,
+                                  const QString& suffix) {
+    return QDir(directory).filePath(QStringLiteral("Cellarix-") + prefix +
+                                    QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+                                    suffix);
+}
+
 std::shared_ptr<TemporaryFile> TemporaryFile::create(const QString& prefix, const QString& suffix,
                                                      QString* error) {
     // Qt reports a TMPDIR that does not exist as an empty path, which would mean the current
@@ -26,9 +33,7 @@ std::shared_ptr<TemporaryFile> TemporaryFile::create(const QString& prefix, cons
     const QString directory = QDir::tempPath();
     int lastError = ENOENT;
     for (int attempt = 0; !directory.isEmpty() && attempt < attempts; ++attempt) {
-        const QString path = QDir(directory).filePath(
-            QStringLiteral("Cellarix-") + prefix +
-            QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + suffix);
+        const QString path = uniquePath(directory, prefix, suffix);
         const int fd =
             ::open(QFile::encodeName(path).constData(),
                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);

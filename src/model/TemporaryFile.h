@@ -16,6 +16,10 @@ public:
     static std::shared_ptr<TemporaryFile> create(const QString& prefix, const QString& suffix,
                                                  QString* error = nullptr);
 
+    // A fresh name for such a file (or folder) in `directory`; nothing is created.
+    static QString uniquePath(const QString& directory, const QString& prefix,
+                              const QString& suffix);
+
     ~TemporaryFile();
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
