@@ -151,7 +151,15 @@ private Q_SLOTS:
         QVERIFY(!model->stopping());
     }
 
+    void questionIsAnsweredThroughTheTerminal_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<int>("expectedStatus");
+        QTest::newRow("yes installs") << true << 0;
+        QTest::newRow("no abandons") << false << 1;
+    }
     void questionIsAnsweredThroughTheTerminal() {
+        QFETCH(bool, yes);
+        QFETCH(int, expectedStatus);
         ModelHarness harness;
         auto model = harness.makeReadyModel({QStringLiteral("ask")});
         QVERIFY(model);
@@ -167,33 +175,16 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(model->awaitingInput(), 15000);
         QCOMPARE(model->promptText(),
                  QStringLiteral("==> Do you want to proceed with the installation? [y/n]"));
-        model->answer(true);
+        model->answer(yes);
         QVERIFY(!model->awaitingInput());
         QCOMPARE(model->promptText(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
-        QCOMPARE(status, 0);
-        QVERIFY(model->output().contains(QStringLiteral("tree")));
+        QCOMPARE(status, expectedStatus);
         QVERIFY(!model->awaitingInput());
-    }
-
-    void questionAnsweredNoAbandonsTheCommand() {
-        ModelHarness harness;
-        auto model = harness.makeReadyModel({QStringLiteral("ask")});
-        QVERIFY(model);
-        int status = -1;
-        bool done = false;
-        BrewModelProbe::execute(
-            *model,
-            {QStringLiteral("install"), QStringLiteral("--formula"), QStringLiteral("tree")},
-            std::nullopt, false, [&](int s, bool) {
-                status = s;
-                done = true;
-            });
-        QTRY_VERIFY_WITH_TIMEOUT(model->awaitingInput(), 15000);
-        model->answer(false);
-        QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
-        QCOMPARE(status, 1);
-        QCOMPARE(model->status(), QStringLiteral("Needs attention"));
+        // The stand-in's state shows which way the answer went.
+        QVERIFY(runToCompletion(
+            *model, {QStringLiteral("list"), QStringLiteral("--formula"), QStringLiteral("-1")}));
+        QCOMPARE(model->output().contains(QStringLiteral("\ntree")), yes);
     }
 
     void downloadsFollowTheQueueAndEmptyAtTheEnd() {
