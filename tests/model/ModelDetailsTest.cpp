@@ -74,7 +74,7 @@ private Q_SLOTS:
             output.indexOf(QStringLiteral("] $ brew info --json=v2 %1 %2\n").arg(flag, token));
         QVERIFY(report >= 0);
         QVERIFY(json > report);
-        QVERIFY(output.indexOf(QStringLiteral("==> ") + token) > report);
+        QVERIFY2(output.indexOf(QStringLiteral("==> ") + token) > report, qPrintable(output));
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 
