@@ -147,7 +147,7 @@ def info_formula(ctx, catalogue, record):
     name = cat.full_name(record)
     shown = ctx.out.pretty_installed(name) if entry else ctx.out.pretty_uninstalled(name)
     attrs = " [keg-only]" if record.get("keg_only") else ""
-    ctx.out.puts(f"{title(ctx, shown)}: {', '.join(specs)}{attrs}")
+    ctx.out.puts(f"{title(ctx, shown)}: {', '.join(versions)}{attrs}")
     if record.get("desc"):
         ctx.out.puts(record["desc"])
     if record.get("homepage"):
