@@ -241,7 +241,11 @@ struct CommandRunner::Shared {
     QByteArray program;
     QByteArrayList argv;
     QByteArrayList envp;
-    std::optional<QByteArray> outputPath;
+    // The output file, opened by run() on the caller's thread so that it exists when run()
+    // returns: a caller that removes it afterwards (even before the worker starts) can never
+    // see it created again. The worker owns and closes the descriptor.
+    int outputFD = -1;
+    int outputError = 0;
     bool usePTY = false;
     int launchError = 0;
 
@@ -323,6 +327,22 @@ CommandRunner::~CommandRunner() {
     m_shared->stop();
 }
 
+namespace {
+
+// Opens (creating or truncating) the file that receives the child's standard output.
+int openOutputFile(const QByteArray& path, int& error) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    // O_CREAT leaves the mode of an existing file as it was; the output may be private.
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    return fd;
+}
+
+} // namespace
+
 void CommandRunner::run(const QString& executable, const QStringList& arguments,
                         const Environment& environment,
                         const std::optional<QString>& standardOutputFile, bool usePTY,
@@ -359,7 +379,9 @@ void CommandRunner::run(const QString& executable, const QStringList& arguments,
     }
     if (standardOutputFile) {
         valid = valid && !standardOutputFile->contains(QChar(0));
-        shared.outputPath = QFile::encodeName(*standardOutputFile);
+        if (valid)
+            shared.outputFD =
+                openOutputFile(QFile::encodeName(*standardOutputFile), shared.outputError);
     }
     shared.usePTY = usePTY && !standardOutputFile;
     shared.launchError = valid ? 0 : EINVAL;
@@ -367,6 +389,7 @@ void CommandRunner::run(const QString& executable, const QStringList& arguments,
     try {
         std::thread(&CommandRunner::work, m_shared).detach();
     } catch (const std::system_error&) {
+        closeDescriptor(shared.outputFD);
         m_shared->postCompletion(NotStartedStatus, false);
     }
 }
@@ -389,7 +412,9 @@ void CommandRunner::cancel() {
 
 void CommandRunner::work(const std::shared_ptr<Shared>& shared) {
     Shared& s = *shared;
+    int outputFile = s.outputFD;
     if (s.launchError != 0) {
+        closeDescriptor(outputFile);
         s.postLaunchFailure(s.launchError, s.isCancelled());
         return;
     }
@@ -397,22 +422,12 @@ void CommandRunner::work(const std::shared_ptr<Shared>& shared) {
     int readSide = -1;
     int childSide = -1;
     if ((s.usePTY ? openPseudoTerminal(readSide, childSide) : openPipe(readSide, childSide)) != 0) {
+        closeDescriptor(outputFile);
         s.postCompletion(NotStartedStatus, false);
         return;
     }
 
-    int error = 0;
-    int outputFile = -1;
-    if (s.outputPath) {
-        outputFile =
-            ::open(s.outputPath->constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (outputFile < 0) {
-            error = errno;
-        } else {
-            // O_CREAT leaves the mode of an existing file as it was; the output may be private.
-            ::fchmod(outputFile, S_IRUSR | S_IWUSR);
-        }
-    }
+    int error = s.outputError;
 
     pid_t child = 0;
     if (error == 0) {

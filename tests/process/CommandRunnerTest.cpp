@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -61,6 +62,7 @@ private Q_SLOTS:
     void sendToChildThatDoesNotReadReturns();
     void standardOutputToFile_data();
     void standardOutputToFile();
+    void outputFileRemovedByCallerStaysRemoved();
     void launchFailure_data();
     void launchFailure();
     void terminalOnStandardStreams_data();
@@ -321,6 +323,19 @@ void CommandRunnerTest::standardOutputToFile() {
     struct stat info = {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
     QCOMPARE(int(info.st_mode & 0777), 0600);
+}
+
+void CommandRunnerTest::outputFileRemovedByCallerStaysRemoved() {
+    // A caller that gives up on a command at once removes its output file; the runner must not
+    // create it again behind the caller's back.
+    const QString path = m_dir.filePath(QStringLiteral("output-%1.txt").arg(++m_scripts));
+    CommandRunner runner;
+    const auto run = start(runner, script("echo out\n"), {}, false, path);
+    QVERIFY(QFileInfo::exists(path));
+    QVERIFY(QFile::remove(path));
+    QTRY_COMPARE_WITH_TIMEOUT(run->completions, 1, 10000);
+    QCOMPARE(run->status, 0);
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void CommandRunnerTest::launchFailure_data() {
