@@ -147,6 +147,19 @@ QString openZip(archive* reader, const QString& archivePath) {
     return {};
 }
 
+// Reads the next header and checks it; `entry` stays empty at the end of the archive.
+QString nextEntry(archive* reader, archive_entry*& header, std::optional<Entry>& entry) {
+    const int status = archive_read_next_header(reader, &header);
+    if (status == ARCHIVE_EOF)
+        return {};
+    if (status < ARCHIVE_WARN)
+        return QStringLiteral("The archive is damaged: %1")
+            .arg(libarchiveError(reader, QStringLiteral("unreadable entry")));
+    QString error;
+    entry = describe(header, error);
+    return entry ? QString() : error;
+}
+
 // First pass: reads every header and checks the archive as a whole.
 QString survey(const QString& archivePath, QList<Entry>& entries) {
     const Reader reader(archive_read_new());
@@ -154,16 +167,11 @@ QString survey(const QString& archivePath, QList<Entry>& entries) {
         return error;
     for (;;) {
         archive_entry* header = nullptr;
-        const int status = archive_read_next_header(reader.get(), &header);
-        if (status == ARCHIVE_EOF)
-            break;
-        if (status < ARCHIVE_WARN)
-            return QStringLiteral("The archive is damaged: %1")
-                .arg(libarchiveError(reader.get(), QStringLiteral("unreadable entry")));
-        QString error;
-        const std::optional<Entry> entry = describe(header, error);
-        if (!entry)
+        std::optional<Entry> entry;
+        if (QString error = nextEntry(reader.get(), header, entry); !error.isEmpty())
             return error;
+        if (!entry)
+            break;
         entries.append(*entry);
     }
 
@@ -233,16 +241,11 @@ QString unpack(const QString& archivePath, const QByteArray& root, const QList<E
     qsizetype index = 0;
     for (;;) {
         archive_entry* header = nullptr;
-        const int status = archive_read_next_header(reader.get(), &header);
-        if (status == ARCHIVE_EOF)
-            break;
-        if (status < ARCHIVE_WARN)
-            return QStringLiteral("The archive is damaged: %1")
-                .arg(libarchiveError(reader.get(), QStringLiteral("unreadable entry")));
-        QString error;
-        const std::optional<Entry> entry = describe(header, error);
-        if (!entry)
+        std::optional<Entry> entry;
+        if (QString error = nextEntry(reader.get(), header, entry); !error.isEmpty())
             return error;
+        if (!entry)
+            break;
         if (index >= surveyed.size() || !(*entry == surveyed[index++]))
             return changed;
         if (entry->key.isEmpty())
