@@ -123,6 +123,9 @@ class BrewModel : public QObject {
                    setConsoleCommandCandidate NOTIFY consoleCommandCandidateChanged)
     Q_PROPERTY(std::optional<QString> consoleCommandReason READ consoleCommandReason WRITE
                    setConsoleCommandReason NOTIFY consoleCommandReasonChanged)
+    // What the panel shows of the pending typed command's confirmation ("" when none).
+    Q_PROPERTY(QString consoleCommandReasonText READ consoleCommandReasonText NOTIFY
+                   consoleCommandReasonChanged)
     Q_PROPERTY(bool follow READ follow WRITE setFollow NOTIFY followChanged)
     Q_PROPERTY(QString output READ output WRITE setOutput NOTIFY outputChanged)
     Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY statusChanged)
@@ -160,6 +163,7 @@ public:
     ~BrewModel() override;
 
     const ModelConfig& config() const { return m_config; }
+    QString consoleCommandReasonText() const { return m_consoleCommandReason.value_or(QString()); }
     const Environment& environment() const { return m_environment; }
     int historyIndex() const { return m_historyIndex; }
 

@@ -59,6 +59,30 @@ private Q_SLOTS:
         app.model().setStatus(QStringLiteral("Running"));
         QCOMPARE(status->property("text").toString(), QStringLiteral("Running"));
 
+        // A command typed into the panel runs through the model.
+        auto* input = root->findChild<QQuickItem*>(QStringLiteral("consoleInput"));
+        QVERIFY(input);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.model().busy(), 10000);
+        input->forceActiveFocus();
+        for (const char key : QByteArrayLiteral("--version"))
+            if (key)
+                QTest::keyClick(panel, key);
+        QCOMPARE(app.model().consoleInput(), QStringLiteral("--version"));
+        QTest::keyClick(panel, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(app.model().output().contains(QStringLiteral("$ brew --version")),
+                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.model().busy(), 10000);
+        QCOMPARE(app.model().commandHistory(), QStringList{QStringLiteral("brew --version")});
+
+        // The question bar follows the model.
+        auto* promptBar = root->findChild<QQuickItem*>(QStringLiteral("promptBar"));
+        QVERIFY(promptBar);
+        QVERIFY(!promptBar->isVisible());
+        app.model().setPromptText(QStringLiteral("Proceed? [y/n]"));
+        app.model().setAwaitingInput(true);
+        QVERIFY(promptBar->isVisible());
+        app.model().setAwaitingInput(false);
+
         // While a command runs, a quit request is refused with an alert.
         app.model().setBusy(true);
         QString alertText;

@@ -66,6 +66,38 @@ Rectangle {
             follow: panel.model.follow
         }
 
+        CommandBars {
+            Layout.fillWidth: true
+            model: panel.model
+        }
+
+        TextField {
+            id: input
+            objectName: "consoleInput"
+            Layout.fillWidth: true
+            enabled: panel.model.ready
+            placeholderText: "Type a brew command, such as doctor or info wget"
+            font.family: "monospace"
+            text: panel.model.consoleInput
+            onTextEdited: {
+                panel.model.consoleInput = text
+                panel.model.didTypeInConsoleInput()
+            }
+            onAccepted: panel.model.runConsoleInput()
+            Keys.onUpPressed: panel.model.historyUp()
+            Keys.onDownPressed: panel.model.historyDown()
+
+            Connections {
+                target: panel.model
+                function onFocusInputRequestChanged() {
+                    if (panel.model.focusInputRequest) {
+                        input.forceActiveFocus()
+                        panel.model.focusInputRequest = false
+                    }
+                }
+            }
+        }
+
         RowLayout {
             Layout.fillWidth: true
             Button {
