@@ -126,6 +126,9 @@ class BrewModel : public QObject {
     // What the panel shows of the pending typed command's confirmation ("" when none).
     Q_PROPERTY(QString consoleCommandReasonText READ consoleCommandReasonText NOTIFY
                    consoleCommandReasonChanged)
+    // The pending typed command as "brew …" ("" when none).
+    Q_PROPERTY(QString consoleCommandCandidateText READ consoleCommandCandidateText NOTIFY
+                   consoleCommandCandidateChanged)
     Q_PROPERTY(bool follow READ follow WRITE setFollow NOTIFY followChanged)
     Q_PROPERTY(QString output READ output WRITE setOutput NOTIFY outputChanged)
     Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY statusChanged)
@@ -164,6 +167,11 @@ public:
 
     const ModelConfig& config() const { return m_config; }
     QString consoleCommandReasonText() const { return m_consoleCommandReason.value_or(QString()); }
+    QString consoleCommandCandidateText() const {
+        return m_consoleCommandCandidate
+                   ? QStringLiteral("brew ") + m_consoleCommandCandidate->join(QLatin1Char(' '))
+                   : QString();
+    }
     const Environment& environment() const { return m_environment; }
     int historyIndex() const { return m_historyIndex; }
 

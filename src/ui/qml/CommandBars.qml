@@ -89,11 +89,23 @@ ColumnLayout {
             id: confirmRow
             anchors.fill: parent
             anchors.margins: 6
-            Label {
+            ColumnLayout {
                 Layout.fillWidth: true
-                text: bars.model.consoleCommandReasonText
-                wrapMode: Text.WordWrap
-                color: palette.windowText
+                spacing: 2
+                Label {
+                    Layout.fillWidth: true
+                    text: bars.model.consoleCommandCandidateText
+                    font.family: "monospace"
+                    font.bold: true
+                    elide: Text.ElideRight
+                    color: palette.windowText
+                }
+                Label {
+                    Layout.fillWidth: true
+                    text: "This command " + bars.model.consoleCommandReasonText + "."
+                    wrapMode: Text.WordWrap
+                    color: palette.windowText
+                }
             }
             Button {
                 objectName: "confirmRunButton"

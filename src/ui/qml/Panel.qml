@@ -17,6 +17,8 @@ Rectangle {
     focus: true
 
     Keys.onEscapePressed: panel.closeRequested()
+    // The panel opens ready for typing; Escape still reaches the panel from the field.
+    onActiveFocusChanged: if (activeFocus) input.forceActiveFocus()
 
     ColumnLayout {
         anchors.fill: parent
@@ -68,6 +70,7 @@ Rectangle {
 
         CommandBars {
             Layout.fillWidth: true
+            Layout.fillHeight: false
             model: panel.model
         }
 
