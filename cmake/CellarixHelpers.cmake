@@ -36,12 +36,22 @@ endfunction()
 function(cellarix_tests)
     cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
     file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
-    file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp
-        ${CMAKE_CURRENT_SOURCE_DIR}/support/*.h)
+    file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+    # The folder's helpers are compiled once and linked into each of its tests.
+    get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    set(folder_support)
+    if(support)
+        set(folder_support cellarix_${folder}_testsupport)
+        add_library(${folder_support} STATIC ${support})
+        target_include_directories(${folder_support} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
+            ${CMAKE_CURRENT_SOURCE_DIR}/support)
+        target_link_libraries(${folder_support} PUBLIC ${ARG_LIBS} cellarix_testsupport Qt6::Test)
+    endif()
     foreach(test_source IN LISTS tests)
         get_filename_component(test_name ${test_source} NAME_WE)
-        add_executable(${test_name} ${test_source} ${support})
-        target_link_libraries(${test_name} PRIVATE ${ARG_LIBS} cellarix_testsupport Qt6::Test)
+        add_executable(${test_name} ${test_source})
+        target_link_libraries(${test_name} PRIVATE ${folder_support} ${ARG_LIBS}
+            cellarix_testsupport Qt6::Test)
         target_include_directories(${test_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
             ${CMAKE_CURRENT_SOURCE_DIR}/support)
         add_test(NAME ${test_name} COMMAND ${test_name})

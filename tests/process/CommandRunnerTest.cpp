@@ -465,7 +465,10 @@ void CommandRunnerTest::childStartsWithDefaultSignals() {
     });
 
     CommandRunner runner;
-    const auto run = start(runner, script("grep -E '^Sig(Blk|Ign)' /proc/$$/status\n"), {}, false);
+    // exec, not a child of the shell: dash blocks every signal while it forks, so a grep child
+    // reading the shell's status could catch that passing mask.
+    const auto run =
+        start(runner, script("exec grep -E '^Sig(Blk|Ign)' /proc/self/status\n"), {}, false);
     QTRY_COMPARE_WITH_TIMEOUT(run->completions, 1, 10000);
     const QList<QByteArray> lines = run->output.trimmed().split('\n');
     QCOMPARE(lines.size(), 2);
