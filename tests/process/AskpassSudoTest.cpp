@@ -1,9 +1,9 @@
+#include "RunAsUser.h"
 #include "process/AskpassBroker.h"
 
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <pwd.h>
 #include <unistd.h>
 
 // Drives the real sudo through the broker. sudo must run as an ordinary user with a password,
@@ -30,28 +29,14 @@ private Q_SLOTS:
     void sudoAsksThroughBroker();
 
 private:
-    struct Outcome {
-        int exitCode = -1;
-        QByteArray output;
-        QByteArray errors;
-    };
-    Outcome runAsSudoUser(const QStringList& arguments, const QString& temporaryDirectory);
-
-    QByteArray m_password;
-    QString m_runuser;
-    uid_t m_uid = 0;
-    gid_t m_gid = 0;
+    RunAsUser m_user;
 };
 
 namespace {
 
-const char sudoUser[] = "cellarix-sudotest";
-const char passwordFile[] = "/var/lib/cellarix-sudotest/password";
-const QString roleFlag = QStringLiteral("--as-sudo-user");
-
-// The throw-away user's side. Arguments: "probe", or the answers to give (comma-separated:
-// password, wrong, decline, cleanup; one per request) and the shell command to run. The
-// password arrives as the first line of standard input. Prints "requests N" and "exit S".
+// The throw-away user's side. Arguments: the answers to give (comma-separated: password, wrong,
+// decline, cleanup; one per request) and the shell command to run. The password arrives as the
+// first line of standard input. Prints "requests N" and "exit S".
 int actAsSudoUser(const QStringList& arguments) {
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -61,19 +46,12 @@ int actAsSudoUser(const QStringList& arguments) {
         err << error << '\n';
         return 2;
     }
-    if (arguments.value(0) == QLatin1String("probe")) {
-        out << "ready\n";
-        return 0;
-    }
     const QStringList answers = arguments.value(0).split(QLatin1Char(','));
     const QString command = arguments.value(1);
-    QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly))
+    const std::optional<QString> given = RunAsUser::readPassword();
+    if (!given)
         return 2;
-    QByteArray line = input.readLine();
-    if (line.endsWith('\n'))
-        line.chop(1);
-    const QString password = QString::fromUtf8(line);
+    const QString password = *given;
 
     int requests = 0;
     broker->startWatching([&] {
@@ -118,75 +96,13 @@ int actAsSudoUser(const QStringList& arguments) {
 } // namespace
 
 AskpassSudoTest::AskpassSudoTest() {
-    const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.value(1) == roleFlag)
-        std::exit(actAsSudoUser(arguments.mid(2)));
-}
-
-AskpassSudoTest::Outcome AskpassSudoTest::runAsSudoUser(const QStringList& arguments,
-                                                        const QString& temporaryDirectory) {
-    QProcess helper;
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    environment.insert(QStringLiteral("TMPDIR"), temporaryDirectory);
-    const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "QT_QPA_PLATFORM"}) {
-        if (own.contains(QLatin1String(name)))
-            environment.insert(QLatin1String(name), own.value(QLatin1String(name)));
-    }
-    helper.setProcessEnvironment(environment);
-    helper.start(m_runuser,
-                 QStringList{QStringLiteral("-u"), QLatin1String(sudoUser), QStringLiteral("--"),
-                             QCoreApplication::applicationFilePath(), roleFlag} +
-                     arguments);
-    Outcome outcome;
-    if (!helper.waitForStarted(30000))
-        return outcome;
-    helper.write(m_password + '\n');
-    helper.closeWriteChannel();
-    if (!QTest::qWaitFor([&] { return helper.state() == QProcess::NotRunning; }, 120000)) {
-        helper.kill();
-        helper.waitForFinished();
-        outcome.errors = "the helper did not finish within two minutes";
-        return outcome;
-    }
-    outcome.exitCode = helper.exitStatus() == QProcess::NormalExit ? helper.exitCode() : -1;
-    outcome.output = helper.readAllStandardOutput();
-    outcome.errors += helper.readAllStandardError();
-    return outcome;
+    if (const std::optional<QStringList> arguments = RunAsUser::childArguments())
+        std::exit(actAsSudoUser(*arguments));
 }
 
 void AskpassSudoTest::initTestCase() {
-    if (geteuid() != 0)
-        QSKIP("needs root, to run sudo as the throw-away user cellarix-sudotest");
-    if (QStandardPaths::findExecutable(QStringLiteral("sudo"), {"/usr/bin", "/bin"}).isEmpty())
-        QSKIP("sudo is not installed (scripts/deps installs it)");
-    m_runuser = QStandardPaths::findExecutable(QStringLiteral("runuser"),
-                                               {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
-    if (m_runuser.isEmpty())
-        QSKIP("runuser is not installed (util-linux)");
-    const passwd* account = getpwnam(sudoUser);
-    if (!account)
-        QSKIP("user cellarix-sudotest is missing: run scripts/sudo-test-user setup as root");
-    m_uid = account->pw_uid;
-    m_gid = account->pw_gid;
-    QFile password(QString::fromLatin1(passwordFile));
-    if (!password.open(QIODevice::ReadOnly) || (m_password = password.readAll()).isEmpty())
-        QSKIP("the test user's password file is missing: run scripts/sudo-test-user setup");
-    if (!QFile::exists(QStringLiteral("/etc/sudoers.d/cellarix-sudotest")))
-        QSKIP("the test user's sudoers entry is missing: run scripts/sudo-test-user setup");
-
-    QTemporaryDir temporary;
-    QVERIFY(temporary.isValid());
-    QVERIFY(::chown(QFile::encodeName(temporary.path()).constData(), m_uid, m_gid) == 0);
-    const Outcome probe = runAsSudoUser({QStringLiteral("probe")}, temporary.path());
-    if (probe.output != "ready\n")
-        QSKIP(qPrintable(QStringLiteral("this test program or %1 is not usable by "
-                                        "cellarix-sudotest (exit %2): %3")
-                             .arg(QCoreApplication::applicationFilePath())
-                             .arg(probe.exitCode)
-                             .arg(QString::fromLocal8Bit(probe.errors).trimmed())));
+    if (const QString reason = m_user.prepare(); !reason.isEmpty())
+        QSKIP(qPrintable(reason));
 }
 
 void AskpassSudoTest::sudoAsksThroughBroker_data() {
@@ -219,8 +135,8 @@ void AskpassSudoTest::sudoAsksThroughBroker() {
 
     QTemporaryDir temporary;
     QVERIFY(temporary.isValid());
-    QVERIFY(::chown(QFile::encodeName(temporary.path()).constData(), m_uid, m_gid) == 0);
-    const Outcome outcome = runAsSudoUser({answers, command}, temporary.path());
+    QVERIFY(m_user.handOver(temporary.path()));
+    const RunAsUser::Outcome outcome = m_user.run({answers, command}, temporary.path());
     const QByteArray report = "helper said: " + outcome.output + "\nand: " + outcome.errors;
     QVERIFY2(outcome.exitCode == 0, report.constData());
 
@@ -234,7 +150,7 @@ void AskpassSudoTest::sudoAsksThroughBroker() {
         QVERIFY2(status == 0, report.constData());
     else
         QVERIFY2(status != 0, report.constData());
-    QVERIFY2(!outcome.errors.contains(m_password), "the password appeared in sudo's output");
+    QVERIFY2(!outcome.errors.contains(m_user.password()), "the password appeared in sudo's output");
     QCOMPARE(QDir(temporary.path())
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList());
