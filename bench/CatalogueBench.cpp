@@ -342,26 +342,24 @@ void BM_RawJsonParse(benchmark::State& state) {
     reportSize(state);
 }
 
-void BM_InstalledPackageParse(benchmark::State& state) {
+// One package parser over the same document as the raw parse.
+template <typename Record> void parseDocument(benchmark::State& state) {
     if (!checkDocument(state))
         return;
     const QByteArray& document = installedDocument();
     for (auto _ : state) {
-        auto packages = InstalledPackage::parse(document);
-        benchmark::DoNotOptimize(packages);
+        auto parsed = Record::parse(document);
+        benchmark::DoNotOptimize(parsed);
     }
     reportSize(state);
 }
 
+void BM_InstalledPackageParse(benchmark::State& state) {
+    parseDocument<InstalledPackage>(state);
+}
+
 void BM_SearchResultParse(benchmark::State& state) {
-    if (!checkDocument(state))
-        return;
-    const QByteArray& document = installedDocument();
-    for (auto _ : state) {
-        auto results = SearchResult::parse(document);
-        benchmark::DoNotOptimize(results);
-    }
-    reportSize(state);
+    parseDocument<SearchResult>(state);
 }
 
 } // namespace
