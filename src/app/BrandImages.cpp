@@ -16,9 +16,9 @@ QPixmap glyphPixmap(const QImage& shape, int scale, const QColor& ink, bool badg
     QImage sized = shape.size() == QSize(side, side)
                        ? shape
                        : shape.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    QPixmap pixmap = QPixmap::fromImage(BrandImages::drawGlyph(sized, ink, badge));
-    pixmap.setDevicePixelRatio(scale);
-    return pixmap;
+    // Left at a pixel ratio of 1: QIcon then offers each size as its own entry, which is how
+    // trays pick the one that fits their panel.
+    return QPixmap::fromImage(BrandImages::drawGlyph(sized, ink, badge));
 }
 
 // `shape` with every pixel in `color`, its coverage times the colour's opacity (for an opaque
@@ -81,6 +81,8 @@ GlyphShapes glyphShapes(const QString& folder) {
         }
         // A missing or broken high-resolution variant is simply left out.
         shapes.doubled = QImage(folder + QStringLiteral("MenuBarTemplate@2x.png"));
+        // Qt reads "@2x" in a file name as a pixel ratio of 2; these are plain pixel grids.
+        shapes.doubled.setDevicePixelRatio(1);
         return shapes;
     };
     if (folder != QLatin1String(resourceFolder))
@@ -95,12 +97,19 @@ QImage drawGlyph(const QImage& shape, const QColor& ink, bool badge) {
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    // The halo: the shape spread by one pixel each way in the opposite lightness, half opaque.
+    // The halo: the shape spread by one pixel each way in the opposite lightness.
     QColor haloColor = ink.lightnessF() < 0.5 ? QColor(Qt::white) : QColor(Qt::black);
-    haloColor.setAlphaF(0.5f);
-    const QImage halo = tinted(shape, haloColor);
-    for (const QPoint offset : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
-        painter.drawImage(offset, halo);
+    haloColor.setAlphaF(0.6f);
+    QImage halo(shape.size(), QImage::Format_ARGB32_Premultiplied);
+    halo.fill(Qt::transparent);
+    {
+        QPainter spread(&halo);
+        const QImage solid = tinted(shape, Qt::black);
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                spread.drawImage(QPoint(dx, dy), solid);
+    }
+    painter.drawImage(0, 0, tinted(halo, haloColor));
     painter.drawImage(0, 0, tinted(shape, ink));
     if (badge) {
         const qreal scale = qreal(shape.width()) / glyphPoints;

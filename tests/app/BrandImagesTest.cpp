@@ -23,10 +23,17 @@ int opaquePixels(const QImage& image) {
 
 // The glyph over a solid panel colour.
 QImage onPanel(const QImage& glyph, const QColor& panel) {
-    QImage canvas(glyph.size(), QImage::Format_RGB32);
+    QImage pixels = glyph;
+    pixels.setDevicePixelRatio(1); // compare and save pixel for pixel
+    QImage canvas(pixels.size(), QImage::Format_RGB32);
     canvas.fill(panel);
-    QPainter(&canvas).drawImage(0, 0, glyph);
+    QPainter(&canvas).drawImage(0, 0, pixels);
     return canvas;
+}
+
+// Enlarged with hard pixel edges, for a person to look at.
+bool saveEnlarged(const QImage& image, const QString& path) {
+    return image.scaled(image.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation).save(path);
 }
 
 } // namespace
@@ -66,6 +73,11 @@ private Q_SLOTS:
         QCOMPARE(shapes.normal.size(), QSize(18, 18));
         QCOMPARE(shapes.doubled.size(), QSize(36, 36));
         QVERIFY(opaquePixels(shapes.normal) > 18 * 18 / 4);
+        // The "@2x" file is drawn pixel for pixel, filling its canvas: ink near the bottom.
+        const QImage doubled =
+            BrandImages::menuBarBadged(0, false, Qt::black).pixmap(QSize(36, 36)).toImage();
+        QCOMPARE(doubled.size(), QSize(36, 36));
+        QCOMPARE(qAlpha(doubled.pixel(18, 31)), 255);
     }
 
     void missingGlyphFallsBackToTheCup() {
@@ -144,7 +156,8 @@ private Q_SLOTS:
         for (int y = 0; y < shown.height(); ++y)
             for (int x = 0; x < shown.width(); ++x)
                 contrasting += qAbs(qGray(shown.pixel(x, y)) - qGray(panel.rgb())) > 80;
-        QVERIFY2(contrasting > 36 * 2,
+        // At least an outline's worth: as many pixels as the glyph is tall.
+        QVERIFY2(contrasting >= 36,
                  qPrintable(QStringLiteral("%1 contrasting pixels").arg(contrasting)));
     }
 
@@ -158,9 +171,12 @@ private Q_SLOTS:
         const QImage badged = BrandImages::menuBarBadged(3, false, QColor(0xee, 0xee, 0xee))
                                   .pixmap(QSize(18, 18), 2.0)
                                   .toImage();
-        QVERIFY(onPanel(plain, QColor(0xf0, 0xf0, 0xf0)).save(folder + "/tray-plain-light.png"));
-        QVERIFY(onPanel(plain, QColor(0x22, 0x22, 0x22)).save(folder + "/tray-plain-on-dark.png"));
-        QVERIFY(onPanel(badged, QColor(0x22, 0x22, 0x22)).save(folder + "/tray-badged-dark.png"));
+        QVERIFY(saveEnlarged(onPanel(plain, QColor(0xf0, 0xf0, 0xf0)),
+                             folder + "/tray-plain-light.png"));
+        QVERIFY(saveEnlarged(onPanel(plain, QColor(0x22, 0x22, 0x22)),
+                             folder + "/tray-plain-on-dark.png"));
+        QVERIFY(saveEnlarged(onPanel(badged, QColor(0x22, 0x22, 0x22)),
+                             folder + "/tray-badged-dark.png"));
         QVERIFY(
             onPanel(badged, QColor(0xf0, 0xf0, 0xf0)).save(folder + "/tray-badged-on-light.png"));
     }

@@ -91,8 +91,8 @@ private Q_SLOTS:
 
         const QColor text = harness.root()->property("theme").value<Theme>().text;
         const QColor secondary = harness.root()->property("theme").value<Theme>().secondaryText;
-        QCOMPARE(textColour(updates), text);
-        QCOMPARE(textColour(installed), secondary);
+        QCOMPARE(textColour(updates).rgba(), text.rgba());
+        QCOMPARE(textColour(installed).rgba(), secondary.rgba());
     }
 
     void clickingTheSelectedTabAsksAgainAndMovesNothing() {
@@ -117,7 +117,7 @@ private Q_SLOTS:
         const QColor secondary = harness.root()->property("theme").value<Theme>().secondaryText;
         for (const QString& tag : {QStringLiteral("Maintenance"), QStringLiteral("Installed"),
                                    QStringLiteral("Updates")})
-            QCOMPARE(textColour(tab(harness, tag)), secondary);
+            QCOMPARE(textColour(tab(harness, tag)).rgba(), secondary.rgba());
         QVERIFY(harness.screenshot(QStringLiteral("tab-bar-no-selection")).isEmpty());
 
         // Any tab can still be chosen; the pill then appears right behind it.
