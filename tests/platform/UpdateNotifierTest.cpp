@@ -1,43 +1,14 @@
 #include "platform/UpdateNotifier.h"
+#include "FakeNotifications.h"
 #include "PrivateBus.h"
 
 #include <QCoreApplication>
-#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
-
-// A stand-in for the desktop's notification service that records what it is asked to show.
-class FakeNotifications : public QDBusAbstractAdaptor {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    struct Call {
-        QString appName;
-        uint replacesId = 0;
-        QString icon;
-        QString summary;
-        QString body;
-        QStringList actions;
-        QVariantMap hints;
-    };
-
-    explicit FakeNotifications(QObject* parent) : QDBusAbstractAdaptor(parent) {}
-    QList<Call> calls;
-
-public Q_SLOTS:
-    uint Notify(const QString& appName, uint replacesId, const QString& icon,
-                const QString& summary, const QString& body, const QStringList& actions,
-                const QVariantMap& hints, int) {
-        calls.append({appName, replacesId, icon, summary, body, actions, hints});
-        return uint(calls.size() + 40);
-    }
-    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
-};
 
 // Update notifications against the fake service on a private bus: a rising count notifies
 // once, a falling or equal one never, the preference switches it off, and choosing the
