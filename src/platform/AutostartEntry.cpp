@@ -49,22 +49,18 @@ QString AutostartEntry::autostartArgument() {
 }
 
 QString AutostartEntry::quotedExecArgument(const QString& path) {
-    // Inside double quotes the Exec key reserves ", `, $ and \ (each takes a backslash); the
-    // string type then doubles every backslash again. A % is a field code unless doubled.
+    // Inside double quotes the Exec key reserves ", `, $ and \ (each takes a backslash), and a %
+    // is a field code unless doubled; the whole value is then escaped as a string.
     QString quoted;
     for (const QChar c : path) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$'))
-            quoted += QStringLiteral("\\\\") + c;
-        else if (c == QLatin1Char('\\'))
-            quoted += QStringLiteral("\\\\\\\\");
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+            c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
         else if (c == QLatin1Char('%'))
-            quoted += QStringLiteral("%%");
-        else if (c == QLatin1Char('\n'))
-            quoted += QStringLiteral("\\n");
-        else
-            quoted += c;
+            quoted += QLatin1Char('%');
+        quoted += c;
     }
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return escapedString(QLatin1Char('"') + quoted + QLatin1Char('"'));
 }
 
 QString AutostartEntry::contents() const {
