@@ -8,6 +8,8 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <csignal>
@@ -108,6 +110,26 @@ private Q_SLOTS:
         QVERIFY(fourth.process().waitForFinished(30000));
         QCOMPARE(fourth.process().exitCode(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(third.count("panel shown"), 2, 10000);
+    }
+
+    void homebrewUsedElsewhereRefreshesTheCount() {
+        AppSession session;
+        // A Homebrew prefix of the test's own; its bin/brew is the stand-in.
+        QVERIFY(QDir().mkpath(session.path("prefix/bin")));
+        QVERIFY(QDir().mkpath(session.path("prefix/Cellar/git/2.43.0")));
+        QVERIFY(QFile::link(session.brew, session.path("prefix/bin/brew")));
+        session.brew = session.path("prefix/bin/brew");
+        const QStringList outdated{QStringLiteral("outdated"), QStringLiteral("--json=v2")};
+        AppProcess app(session, {});
+        QTRY_COMPARE_WITH_TIMEOUT(app.count("panel shown"), 1, 30000);
+        // The panel's first showing schedules the first background count.
+        QTRY_COMPARE_WITH_TIMEOUT(session.brewCalls(outdated), 1, 30000);
+
+        // `brew install wget` in a terminal: once the folders have been quiet for the debounce
+        // period, the app counts again.
+        QVERIFY(QDir().mkpath(session.path("prefix/Cellar/wget/1.25.0")));
+        QTRY_COMPARE_WITH_TIMEOUT(app.count("Homebrew changed outside the app"), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(session.brewCalls(outdated), 2, 30000);
     }
 
     void trayItemOverDBus() {

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 AppSession::AppSession() {
     environment = QProcessEnvironment::systemEnvironment();
@@ -18,6 +20,8 @@ AppSession::AppSession() {
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
     environment.insert(QStringLiteral("XDG_STATE_HOME"), path(QStringLiteral("state")));
     environment.insert(QStringLiteral("FAKEBREW_STATE"), path(QStringLiteral("brew")));
+    environment.insert(QStringLiteral("FAKEBREW_LOG"), path(QStringLiteral("brew-calls.log")));
+    brew = TestSupport::fakebrewDir() + QStringLiteral("/brew");
     environment.insert(QStringLiteral("TMPDIR"), m_root.path());
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
@@ -28,15 +32,27 @@ AppSession::AppSession() {
                        QStringLiteral("unix:path=") + path(QStringLiteral("no-bus")));
 }
 
+int AppSession::brewCalls(const QStringList& arguments) const {
+    QFile log(path(QStringLiteral("brew-calls.log")));
+    if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray wanted =
+        QJsonDocument(QJsonArray::fromStringList(arguments)).toJson(QJsonDocument::Compact);
+    int found = 0;
+    for (const QByteArray& line : log.readAll().split('\n'))
+        if (!line.isEmpty() &&
+            QJsonDocument::fromJson(line).toJson(QJsonDocument::Compact) == wanted)
+            ++found;
+    return found;
+}
+
 AppProcess::AppProcess(const AppSession& session, const QStringList& arguments) {
     m_process.setProcessEnvironment(session.environment);
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
                      [this] { m_log += m_process.readAllStandardError(); });
     m_process.start(QStringLiteral(CELLARIX_EXECUTABLE),
-                    QStringList{QStringLiteral("--brew"),
-                                TestSupport::fakebrewDir() + QStringLiteral("/brew")} +
-                        arguments);
+                    QStringList{QStringLiteral("--brew"), session.brew} + arguments);
 }
 
 AppProcess::~AppProcess() {

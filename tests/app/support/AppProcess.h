@@ -15,6 +15,10 @@ public:
     bool isValid() const { return m_root.isValid(); }
     QString path(const QString& relative) const { return m_root.filePath(relative); }
     QProcessEnvironment environment;
+    // The `brew` the app is started with (--brew): the stand-in unless a test places it.
+    QString brew;
+    // Lines of the stand-in's call log (FAKEBREW_LOG) equal to `arguments`.
+    int brewCalls(const QStringList& arguments) const;
 
 private:
     QTemporaryDir m_root;
