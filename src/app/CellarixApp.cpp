@@ -92,7 +92,12 @@ void CellarixApp::start(bool trayAvailable, bool hidden) {
     m_trayMode = trayAvailable;
     createPanel();
     if (!m_trayMode) {
-        showPanel();
+        // A login start on a desktop without a tray stays out of sight too: notifications and a
+        // later launch (which this instance receives) open the window.
+        if (hidden)
+            m_model->startBackgroundUpdateChecks();
+        else
+            showPanel();
         return;
     }
 

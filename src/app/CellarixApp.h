@@ -25,9 +25,9 @@ public:
     explicit CellarixApp(ModelConfig config, QObject* parent = nullptr);
     ~CellarixApp() override;
 
-    // Adds the tray icon, or opens the panel window when no tray exists. With a tray, the panel
-    // opens at once unless `hidden` (the login start), which begins the background checks
-    // instead, so the badge and notifications work before the panel is ever opened.
+    // Adds the tray icon (when a tray exists) and opens the panel, unless `hidden` (the login
+    // start), which begins the background checks instead, so that the badge and notifications
+    // work before the panel is ever opened.
     void start(bool trayAvailable, bool hidden = false);
 
     // Loads the panel offscreen and returns every QML error and warning (empty: it loaded).

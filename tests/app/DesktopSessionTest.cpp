@@ -112,6 +112,20 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(third.count("panel shown"), 2, 10000);
     }
 
+    void loginStartWithoutTrayStaysHidden() {
+        AppSession session;
+        AppProcess login(session, {QStringLiteral("--autostart")});
+        // The background checks start at once, with no window shown.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            session.brewCalls({QStringLiteral("outdated"), QStringLiteral("--json=v2")}), 1, 30000);
+        QCOMPARE(login.count("panel shown"), 0);
+        // Launching the app from the menu opens its window.
+        AppProcess launch(session, {});
+        QVERIFY(launch.process().waitForFinished(30000));
+        QCOMPARE(launch.process().exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(login.count("panel shown"), 1, 10000);
+    }
+
     void homebrewUsedElsewhereRefreshesTheCount() {
         AppSession session;
         // A Homebrew prefix of the test's own; its bin/brew is the stand-in.
