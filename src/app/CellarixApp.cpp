@@ -21,6 +21,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include <utility>
+
 // Off by default; QT_LOGGING_RULES="cellarix.app.info=true" shows what the app does with the
 // panel and with requests from later launches (the desktop tests read it).
 Q_LOGGING_CATEGORY(lcApp, "cellarix.app", QtWarningMsg)
@@ -36,7 +38,10 @@ CellarixApp::CellarixApp(ModelConfig config, QObject* parent)
     watchDesktop();
 }
 
-CellarixApp::~CellarixApp() = default;
+CellarixApp::~CellarixApp() {
+    // The members go before the model; nothing it still emits may reach them.
+    disconnect(m_model.get(), nullptr, this, nullptr);
+}
 
 QString CellarixApp::statusTitle(qint64 updateCount, bool busy) {
     if (busy)
@@ -136,10 +141,12 @@ void CellarixApp::start(bool trayAvailable, bool hidden) {
 }
 
 QStringList CellarixApp::checkPanel() {
-    if (!m_panel)
-        createPanel();
+    m_qmlProblems = QStringList();
+    createPanel();
+    for (const QQmlError& error : m_panel->errors())
+        m_qmlProblems->append(error.toString());
     if (!m_panel->rootObject())
-        m_qmlWarnings << QStringLiteral("The panel's QML did not load");
+        m_qmlProblems->append(QStringLiteral("The panel's QML did not load"));
     // Bindings run on the first frames; wait for one to be drawn (or give up after a while).
     m_panel->show();
     QEventLoop loop;
@@ -147,7 +154,7 @@ QStringList CellarixApp::checkPanel() {
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
     m_panel->hide();
-    return m_qmlWarnings;
+    return *std::exchange(m_qmlProblems, std::nullopt);
 }
 
 void CellarixApp::upgradeAll() {
@@ -190,8 +197,9 @@ void CellarixApp::createPanel() {
     }
     m_panel->installEventFilter(this);
     connect(m_panel->engine(), &QQmlEngine::warnings, this, [this](const QList<QQmlError>& list) {
-        for (const QQmlError& warning : list)
-            m_qmlWarnings << warning.toString();
+        if (m_qmlProblems)
+            for (const QQmlError& warning : list)
+                m_qmlProblems->append(warning.toString());
     });
     m_panel->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
     m_panel->setSource(QUrl(QStringLiteral("qrc:/Cellarix/Ui/qml/Panel.qml")));

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 class AutostartEntry;
 class HomebrewActivityWatcher;
@@ -30,7 +31,8 @@ public:
     // work before the panel is ever opened.
     void start(bool trayAvailable, bool hidden = false);
 
-    // Loads the panel offscreen and returns every QML error and warning (empty: it loaded).
+    // Instead of start(): loads the panel offscreen and returns every QML error and warning
+    // (empty: it loaded cleanly).
     QStringList checkPanel();
 
     // What the Options menu binds to: "Start at Login" and "Notify About Updates".
@@ -77,7 +79,8 @@ private:
     std::unique_ptr<AutostartEntry> m_startAtLogin;
     std::unique_ptr<UpdateNotifier> m_notifier;
     std::unique_ptr<HomebrewActivityWatcher> m_activity;
-    QStringList m_qmlWarnings;
+    // QML errors and warnings, collected only while checkPanel() runs.
+    std::optional<QStringList> m_qmlProblems;
     // Empty until the panel's content is shown for the first time.
     QPointer<BrewModel> m_delegateModel;
     bool m_trayMode = false;
