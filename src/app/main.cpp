@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDBusConnection>
 #include <QQuickStyle>
 #include <QSystemTrayIcon>
 #include <QtQml/qqmlextensionplugin.h>
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
                      qPrintable(instance.errorString()));
         break;
     case SingleInstance::Role::Primary:
+        // The app's D-Bus name is its id too (where there is a session bus).
+        QDBusConnection::sessionBus().registerService(appId);
         break;
     }
 

@@ -5,6 +5,7 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDateTime>
@@ -180,6 +181,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(watcher->items().size(), 1, 30000);
         const QString item = watcher->items().first();
         QCOMPARE(app.count("tray icon shown"), 1);
+        QVERIFY(host.interface()->isServiceRegistered(QStringLiteral("app.cellarix.Cellarix")));
         // Started for the login: hidden in the tray.
         QCOMPARE(app.count("panel shown"), 0);
 
