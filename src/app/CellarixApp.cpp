@@ -2,10 +2,16 @@
 
 #include "app/BrandImages.h"
 #include "app/DesktopPlatform.h"
+#include "platform/AutostartEntry.h"
+#include "platform/HomebrewActivityWatcher.h"
+#include "platform/UpdateNotifier.h"
+
+#include "BuildSettings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
 #include <QQmlEngine>
@@ -13,12 +19,29 @@
 #include <QQuickView>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <utility>
+
+// Off by default; QT_LOGGING_RULES="cellarix.app.info=true" shows what the app does with the
+// panel and with requests from later launches (the desktop tests read it).
+Q_LOGGING_CATEGORY(lcApp, "cellarix.app", QtWarningMsg)
 
 CellarixApp::CellarixApp(ModelConfig config, QObject* parent)
     : QObject(parent),
-      m_model(std::make_unique<BrewModel>(true, std::move(config), desktopPlatformServices())) {}
+      m_model(std::make_unique<BrewModel>(true, std::move(config), desktopPlatformServices())),
+      m_startAtLogin(std::make_unique<AutostartEntry>(QString::fromUtf8(BuildSettings::appId),
+                                                      QCoreApplication::applicationFilePath())),
+      m_notifier(std::make_unique<UpdateNotifier>(QDBusConnection::sessionBus(),
+                                                  QString::fromUtf8(BuildSettings::appId))),
+      m_activity(std::make_unique<HomebrewActivityWatcher>()) {
+    watchDesktop();
+}
 
-CellarixApp::~CellarixApp() = default;
+CellarixApp::~CellarixApp() {
+    // The members go before the model; nothing it still emits may reach them.
+    disconnect(m_model.get(), nullptr, this, nullptr);
+}
 
 QString CellarixApp::statusTitle(qint64 updateCount, bool busy) {
     if (busy)
@@ -30,11 +53,56 @@ QString CellarixApp::statusTitle(qint64 updateCount, bool busy) {
     return QStringLiteral("Cellarix");
 }
 
-void CellarixApp::start(bool trayAvailable) {
+bool CellarixApp::canUpgradeAll(const BrewModel& model) {
+    return model.ready() && !model.busy() && model.updatesLoaded() && !model.updatesStale() &&
+           std::any_of(model.updates().cbegin(), model.updates().cend(),
+                       [](const PackageUpdate& update) { return !update.pinned; });
+}
+
+void CellarixApp::watchDesktop() {
+    // A rise in the count is announced once both the count and the list have been stored.
+    connect(
+        m_model.get(), &BrewModel::updateCountChanged, this,
+        [this] {
+            const qint64 count = m_model->updateCount();
+            QStringList names;
+            if (m_model->updates().size() == count)
+                for (const PackageUpdate& update : m_model->updates())
+                    names << update.name;
+            // Whoever has the panel open sees the list already.
+            m_notifier->updateCountObserved(count, names, !(m_panel && m_panel->isVisible()));
+        },
+        Qt::QueuedConnection);
+    connect(m_notifier.get(), &UpdateNotifier::openUpdatesRequested, this,
+            &CellarixApp::checkForUpdates);
+
+    // `brew` used in a terminal: the lists no longer match, and the badge should say so.
+    const auto followBrewPath = [this] {
+        m_activity->setBrewPath(m_model->brewPath().value_or(QString()));
+    };
+    connect(m_model.get(), &BrewModel::brewPathChanged, this, followBrewPath);
+    connect(m_model.get(), &BrewModel::busyChanged, this,
+            [this] { m_activity->setSuppressed(m_model->busy()); });
+    connect(m_activity.get(), &HomebrewActivityWatcher::settled, this, [this] {
+        qCInfo(lcApp) << "Homebrew changed outside the app";
+        m_model->setInventoryStale(true);
+        m_model->setUpdatesStale(true);
+        m_model->backgroundCheckUpdates();
+    });
+    followBrewPath();
+    m_activity->setSuppressed(m_model->busy());
+}
+
+void CellarixApp::start(bool trayAvailable, bool hidden) {
     m_trayMode = trayAvailable;
     createPanel();
     if (!m_trayMode) {
-        showPanel();
+        // A login start on a desktop without a tray stays out of sight too: notifications and a
+        // later launch (which this instance receives) open the window.
+        if (hidden)
+            m_model->startBackgroundUpdateChecks();
+        else
+            showPanel();
         return;
     }
 
@@ -42,6 +110,15 @@ void CellarixApp::start(bool trayAvailable) {
     m_menu->addAction(tr("Open Cellarix"), this, &CellarixApp::showPanel);
     // Trays that never deliver a left click (GNOME's AppIndicator) still reach the main actions.
     m_menu->addAction(tr("Check for Updates"), this, &CellarixApp::checkForUpdates);
+    m_upgradeAllAction = m_menu->addAction(tr("Upgrade All"), this, &CellarixApp::upgradeAll);
+    const auto refreshUpgradeAll = [this] {
+        m_upgradeAllAction->setEnabled(canUpgradeAll(*m_model));
+    };
+    for (const auto signal :
+         {&BrewModel::readyChanged, &BrewModel::busyChanged, &BrewModel::updatesChanged,
+          &BrewModel::updatesLoadedChanged, &BrewModel::updatesStaleChanged})
+        connect(m_model.get(), signal, m_upgradeAllAction, refreshUpgradeAll);
+    refreshUpgradeAll();
     m_menu->addSeparator();
     m_menu->addAction(tr("Quit Cellarix"), this, &CellarixApp::requestQuit);
 
@@ -56,6 +133,43 @@ void CellarixApp::start(bool trayAvailable) {
     connect(m_model.get(), &BrewModel::updateCountChanged, this, &CellarixApp::refreshTray);
     refreshTray();
     m_tray->show();
+    qCInfo(lcApp) << "tray icon shown";
+    if (hidden)
+        m_model->startBackgroundUpdateChecks();
+    else
+        showPanel();
+}
+
+QStringList CellarixApp::checkPanel() {
+    m_qmlProblems = QStringList();
+    createPanel();
+    for (const QQmlError& error : m_panel->errors())
+        m_qmlProblems->append(error.toString());
+    if (!m_panel->rootObject())
+        m_qmlProblems->append(QStringLiteral("The panel's QML did not load"));
+    // Bindings run on the first frames; wait for one to be drawn (or give up after a while).
+    m_panel->show();
+    QEventLoop loop;
+    connect(m_panel.get(), &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    m_panel->hide();
+    return *std::exchange(m_qmlProblems, std::nullopt);
+}
+
+void CellarixApp::upgradeAll() {
+    if (!canUpgradeAll(*m_model))
+        return;
+    showPanel();
+    m_model->setSelectedTab(QStringLiteral("Updates"));
+    m_model->upgradeAll();
+}
+
+void CellarixApp::handleLaunchRequest(const QByteArray& request) {
+    qCInfo(lcApp) << "request from another launch:" << request;
+    // A login start while the app already runs has nothing to add.
+    if (request == "open")
+        showPanel();
 }
 
 void CellarixApp::refreshTray() {
@@ -82,6 +196,11 @@ void CellarixApp::createPanel() {
                 });
     }
     m_panel->installEventFilter(this);
+    connect(m_panel->engine(), &QQmlEngine::warnings, this, [this](const QList<QQmlError>& list) {
+        if (m_qmlProblems)
+            for (const QQmlError& warning : list)
+                m_qmlProblems->append(warning.toString());
+    });
     m_panel->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
     m_panel->setSource(QUrl(QStringLiteral("qrc:/Cellarix/Ui/qml/Panel.qml")));
     if (QQuickItem* root = m_panel->rootObject()) {
@@ -105,6 +224,7 @@ void CellarixApp::showPanel() {
     m_panel->requestActivate();
     if (QQuickItem* root = m_panel->rootObject())
         root->forceActiveFocus();
+    qCInfo(lcApp) << "panel shown";
     panelContentShown();
 }
 

@@ -6,10 +6,15 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
+class AutostartEntry;
+class HomebrewActivityWatcher;
+class QAction;
 class QMenu;
 class QQuickView;
 class QSystemTrayIcon;
+class UpdateNotifier;
 
 // The application object: the one model, the tray icon with its menu, the panel window and the
 // quit guard. Where the desktop has no tray, the panel is an ordinary window shown at start
@@ -21,14 +26,26 @@ public:
     explicit CellarixApp(ModelConfig config, QObject* parent = nullptr);
     ~CellarixApp() override;
 
-    // Adds the tray icon, or opens the panel window when no tray exists.
-    void start(bool trayAvailable);
+    // Adds the tray icon (when a tray exists) and opens the panel, unless `hidden` (the login
+    // start), which begins the background checks instead, so that the badge and notifications
+    // work before the panel is ever opened.
+    void start(bool trayAvailable, bool hidden = false);
+
+    // Instead of start(): loads the panel offscreen and returns every QML error and warning
+    // (empty: it loaded cleanly).
+    QStringList checkPanel();
+
+    // What the Options menu binds to: "Start at Login" and "Notify About Updates".
+    AutostartEntry* startAtLogin() const { return m_startAtLogin.get(); }
+    UpdateNotifier* updateNotifier() const { return m_notifier.get(); }
 
     BrewModel& model() { return *m_model; }
     QQuickView* panel() const { return m_panel.get(); }
 
     // The tray item's title for a count of waiting updates and the busy state.
     static QString statusTitle(qint64 updateCount, bool busy);
+    // The rule of the Upgrade All button: ready, not busy, a fresh list with an unpinned entry.
+    static bool canUpgradeAll(const BrewModel& model);
 
     // The quit guard: false (after telling the user) while a command runs and the panel has
     // been shown at least once.
@@ -38,6 +55,10 @@ public:
     // Opens the panel on the Updates tab and checks for outdated packages.
     void checkForUpdates();
     void requestQuit();
+    // Shows the panel on the Updates tab and upgrades everything the list offers.
+    void upgradeAll();
+    // A request from a later launch of the app ("open" shows the panel).
+    void handleLaunchRequest(const QByteArray& request);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,11 +69,18 @@ private:
     void placePanel();
     void panelContentShown();
     void refreshTray();
+    void watchDesktop();
 
     std::unique_ptr<BrewModel> m_model;
     std::unique_ptr<QQuickView> m_panel;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
+    QAction* m_upgradeAllAction = nullptr;
+    std::unique_ptr<AutostartEntry> m_startAtLogin;
+    std::unique_ptr<UpdateNotifier> m_notifier;
+    std::unique_ptr<HomebrewActivityWatcher> m_activity;
+    // QML errors and warnings, collected only while checkPanel() runs.
+    std::optional<QStringList> m_qmlProblems;
     // Empty until the panel's content is shown for the first time.
     QPointer<BrewModel> m_delegateModel;
     bool m_trayMode = false;

@@ -1,8 +1,13 @@
 #include "app/AppInfo.h"
 #include "app/CellarixApp.h"
+#include "platform/AutostartEntry.h"
+#include "platform/SingleInstance.h"
+
+#include "BuildSettings.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDBusConnection>
 #include <QQuickStyle>
 #include <QSystemTrayIcon>
 #include <QtQml/qqmlextensionplugin.h>
@@ -15,6 +20,8 @@ namespace {
 
 struct Options {
     ModelConfig config;
+    bool autostart = false;
+    bool checkQml = false;
     bool exitNow = false;
     int exitCode = 0;
 };
@@ -35,6 +42,15 @@ Options parseCommandLine(int argc, char** argv) {
                                                  "found on the standard Homebrew paths."),
                                   QStringLiteral("path"));
     parser.addOption(brew);
+    const QCommandLineOption autostart(
+        {AutostartEntry::autostartArgument().mid(2), QStringLiteral("hidden")},
+        QStringLiteral("Start hidden in the tray (the login item uses this)."));
+    parser.addOption(autostart);
+    const QCommandLineOption checkQml(
+        QStringLiteral("check-qml"),
+        QStringLiteral("Load the panel offscreen, print any QML error and exit: 0 when it "
+                       "loaded cleanly, 1 otherwise. Used to check an installed package."));
+    parser.addOption(checkQml);
 
     Options options;
     if (!parser.parse(QCoreApplication::arguments())) {
@@ -55,6 +71,8 @@ Options parseCommandLine(int argc, char** argv) {
     }
     if (parser.isSet(brew))
         options.config.brewOverride = parser.value(brew);
+    options.autostart = parser.isSet(autostart);
+    options.checkQml = parser.isSet(checkQml);
     return options;
 }
 
@@ -69,12 +87,38 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(AppInfo::name());
     QApplication::setApplicationVersion(AppInfo::version());
     QApplication::setOrganizationName(AppInfo::name());
-    QApplication::setDesktopFileName(QStringLiteral("com.cellarix.app"));
+    const QString appId = QString::fromUtf8(BuildSettings::appId);
+    QApplication::setDesktopFileName(appId);
     // The panel is the app; closing it must not end a tray app.
     QApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
+    if (options.checkQml) {
+        CellarixApp cellarix(std::move(options.config));
+        const QStringList problems = cellarix.checkPanel();
+        for (const QString& problem : problems)
+            std::fprintf(stderr, "%s\n", qPrintable(problem));
+        return problems.isEmpty() ? 0 : 1;
+    }
+
+    // A second launch hands over to the running instance, which opens its panel.
+    SingleInstance instance(appId);
+    switch (instance.claim(options.autostart ? "autostart" : "open")) {
+    case SingleInstance::Role::Secondary:
+        return 0;
+    case SingleInstance::Role::Failed:
+        std::fprintf(stderr, "cellarix: running without the single-instance check: %s\n",
+                     qPrintable(instance.errorString()));
+        break;
+    case SingleInstance::Role::Primary:
+        // The app's D-Bus name is its id too (where there is a session bus).
+        QDBusConnection::sessionBus().registerService(appId);
+        break;
+    }
+
     CellarixApp cellarix(std::move(options.config));
-    cellarix.start(QSystemTrayIcon::isSystemTrayAvailable());
+    QObject::connect(&instance, &SingleInstance::requestReceived, &cellarix,
+                     &CellarixApp::handleLaunchRequest);
+    cellarix.start(QSystemTrayIcon::isSystemTrayAvailable(), options.autostart);
     return app.exec();
 }

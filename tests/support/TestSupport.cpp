@@ -30,8 +30,8 @@ QString writeExecutable(const QString& directory, const QString& name, const QBy
 }
 
 int openDescriptorCount() {
-    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System |
-                                                                QDir::Files | QDir::Dirs)
+    return int(QDir(QStringLiteral("/proc/self/fd"))
+                   .entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files | QDir::Dirs)
                    .size());
 }
 
@@ -69,9 +69,9 @@ QList<pid_t> childProcesses() {
 }
 
 QStringList filesWithPrefix(const QString& directory, const QString& prefix) {
-    return QDir(directory).entryList({prefix + QLatin1Char('*')},
-                                     QDir::Files | QDir::Dirs | QDir::System | QDir::Hidden |
-                                         QDir::NoDotAndDotDot);
+    return QDir(directory).entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Dirs |
+                                                                      QDir::System | QDir::Hidden |
+                                                                      QDir::NoDotAndDotDot);
 }
 
 } // namespace TestSupport

@@ -1,0 +1,275 @@
+#include "AppProcess.h"
+#include "FakeNotifications.h"
+#include "PrivateBus.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <csignal>
+
+// A stand-in for the tray host's watcher: records the items that register.
+class FakeStatusNotifierWatcher : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+    Q_PROPERTY(bool IsStatusNotifierHostRegistered READ hostRegistered)
+    Q_PROPERTY(QStringList RegisteredStatusNotifierItems READ items)
+    Q_PROPERTY(int ProtocolVersion READ protocolVersion)
+
+public:
+    explicit FakeStatusNotifierWatcher(QObject* parent) : QDBusAbstractAdaptor(parent) {}
+    bool hostRegistered() const { return true; }
+    QStringList items() const { return m_items; }
+    int protocolVersion() const { return 0; }
+
+public Q_SLOTS:
+    void RegisterStatusNotifierItem(const QString& service, const QDBusMessage& message) {
+        // An item may name itself by path only; then its bus name is the caller's.
+        m_items << (service.startsWith(QLatin1Char('/')) ? message.service() : service);
+    }
+    void RegisterStatusNotifierHost(const QString&) {}
+
+private:
+    QStringList m_items;
+};
+
+namespace {
+
+struct MenuEntry {
+    int id = 0;
+    QString label;
+    bool enabled = true;
+};
+
+// Flattens a com.canonical.dbusmenu layout, (ia{sv}av), into its labelled entries.
+void readLayout(const QDBusArgument& argument, QList<MenuEntry>& entries) {
+    MenuEntry entry;
+    QVariantMap properties;
+    argument.beginStructure();
+    argument >> entry.id >> properties;
+    entry.label = properties.value(QStringLiteral("label")).toString();
+    entry.enabled = properties.value(QStringLiteral("enabled"), true).toBool();
+    if (!entry.label.isEmpty() && properties.value(QStringLiteral("visible"), true).toBool())
+        entries << entry;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant child;
+        argument >> child;
+        readLayout(child.variant().value<QDBusArgument>(), entries);
+    }
+    argument.endArray();
+    argument.endStructure();
+}
+
+} // namespace
+
+// The installed behaviour of the real executable in a private desktop session: one instance per
+// user, and the tray item over D-Bus with its menu.
+class DesktopSessionTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void secondLaunchOpensTheRunningPanel() {
+        AppSession session;
+        QVERIFY(session.isValid());
+        AppProcess first(session, {});
+        // Without a tray (offscreen), the panel opens as a window at start.
+        QTRY_COMPARE_WITH_TIMEOUT(first.count("panel shown"), 1, 30000);
+
+        AppProcess second(session, {});
+        QVERIFY(second.process().waitForFinished(30000));
+        QCOMPARE(second.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.process().exitCode(), 0);
+        QCOMPARE(second.count("panel shown"), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(first.count("request from another launch: \"open\""), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(first.count("panel shown"), 2, 10000);
+
+        // A login start while the app runs changes nothing on screen.
+        AppProcess login(session, {QStringLiteral("--autostart")});
+        QVERIFY(login.process().waitForFinished(30000));
+        QCOMPARE(login.process().exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(first.count("request from another launch: \"autostart\""), 1,
+                                  10000);
+        QCOMPARE(first.count("panel shown"), 2);
+        QCOMPARE(first.process().state(), QProcess::Running);
+
+        // A crash leaves the lock and the socket behind; the next launch takes them over.
+        first.process().kill();
+        QVERIFY(first.process().waitForFinished(10000));
+        QVERIFY(QFile::exists(session.path("runtime/app.cellarix.Cellarix.lock")));
+        AppProcess third(session, {});
+        QTRY_COMPARE_WITH_TIMEOUT(third.count("panel shown"), 1, 30000);
+        QCOMPARE(third.process().state(), QProcess::Running);
+        AppProcess fourth(session, {});
+        QVERIFY(fourth.process().waitForFinished(30000));
+        QCOMPARE(fourth.process().exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(third.count("panel shown"), 2, 10000);
+    }
+
+    void loginStartWithoutTrayStaysHidden() {
+        AppSession session;
+        AppProcess login(session, {QStringLiteral("--autostart")});
+        // The background checks start at once, with no window shown.
+        QTRY_COMPARE_WITH_TIMEOUT(
+            session.brewCalls({QStringLiteral("outdated"), QStringLiteral("--json=v2")}), 1, 30000);
+        QCOMPARE(login.count("panel shown"), 0);
+        // Launching the app from the menu opens its window.
+        AppProcess launch(session, {});
+        QVERIFY(launch.process().waitForFinished(30000));
+        QCOMPARE(launch.process().exitCode(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(login.count("panel shown"), 1, 10000);
+    }
+
+    void homebrewUsedElsewhereRefreshesTheCount() {
+        AppSession session;
+        // A Homebrew prefix of the test's own; its bin/brew is the stand-in.
+        QVERIFY(QDir().mkpath(session.path("prefix/bin")));
+        QVERIFY(QDir().mkpath(session.path("prefix/Cellar/git/2.43.0")));
+        QVERIFY(QFile::link(session.brew, session.path("prefix/bin/brew")));
+        session.brew = session.path("prefix/bin/brew");
+        const QStringList outdated{QStringLiteral("outdated"), QStringLiteral("--json=v2")};
+        AppProcess app(session, {});
+        QTRY_COMPARE_WITH_TIMEOUT(app.count("panel shown"), 1, 30000);
+        // The panel's first showing schedules the first background count.
+        QTRY_COMPARE_WITH_TIMEOUT(session.brewCalls(outdated), 1, 30000);
+
+        // `brew install wget` in a terminal: once the folders have been quiet for the debounce
+        // period, the app counts again.
+        QVERIFY(QDir().mkpath(session.path("prefix/Cellar/wget/1.25.0")));
+        QTRY_COMPARE_WITH_TIMEOUT(app.count("Homebrew changed outside the app"), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(session.brewCalls(outdated), 2, 30000);
+    }
+
+    void trayItemOverDBus() {
+        // A display for the xcb platform, which is what exports the tray item over D-Bus.
+        QProcess xvfb;
+        xvfb.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    QStringLiteral("1280x800x24")});
+        QVERIFY2(xvfb.waitForStarted(10000), "Xvfb is not installed");
+        QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 20000);
+        const QString display =
+            QStringLiteral(":") + QString::fromLatin1(xvfb.readLine()).trimmed();
+
+        PrivateBus bus;
+        QVERIFY2(bus.error().isEmpty(), qPrintable(bus.error()));
+        QDBusConnection host = bus.connect(QStringLiteral("host"));
+        QObject watcherRoot;
+        auto* watcher = new FakeStatusNotifierWatcher(&watcherRoot);
+        QVERIFY(host.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcherRoot));
+        QVERIFY(host.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+        QObject notificationsRoot;
+        auto* notifications = new FakeNotifications(&notificationsRoot);
+        QVERIFY(host.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
+                                    &notificationsRoot));
+        QVERIFY(host.registerService(QStringLiteral("org.freedesktop.Notifications")));
+
+        AppSession session;
+        session.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        session.environment.insert(QStringLiteral("DISPLAY"), display);
+        session.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        AppProcess app(session, {QStringLiteral("--autostart")});
+
+        QTRY_COMPARE_WITH_TIMEOUT(watcher->items().size(), 1, 30000);
+        const QString item = watcher->items().first();
+        QCOMPARE(app.count("tray icon shown"), 1);
+        QVERIFY(host.interface()->isServiceRegistered(QStringLiteral("app.cellarix.Cellarix")));
+        // Started for the login: hidden in the tray.
+        QCOMPARE(app.count("panel shown"), 0);
+
+        const auto call = [&host, &item](const QString& path, const QString& interface,
+                                         const QString& method, const QVariantList& arguments) {
+            QDBusMessage message = QDBusMessage::createMethodCall(item, path, interface, method);
+            message.setArguments(arguments);
+            return host.call(message, QDBus::Block, 10000);
+        };
+        const QDBusMessage menuPath =
+            call(QStringLiteral("/StatusNotifierItem"),
+                 QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                 {QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Menu")});
+        QCOMPARE(menuPath.type(), QDBusMessage::ReplyMessage);
+        const QString menu = menuPath.arguments()
+                                 .value(0)
+                                 .value<QDBusVariant>()
+                                 .variant()
+                                 .value<QDBusObjectPath>()
+                                 .path();
+        QVERIFY(!menu.isEmpty());
+        const auto layout = [&call, &menu] {
+            const QDBusMessage reply = call(menu, QStringLiteral("com.canonical.dbusmenu"),
+                                            QStringLiteral("GetLayout"), {0, -1, QStringList()});
+            QList<MenuEntry> entries;
+            if (reply.type() == QDBusMessage::ReplyMessage && reply.arguments().size() == 2)
+                readLayout(reply.arguments().at(1).value<QDBusArgument>(), entries);
+            return entries;
+        };
+        const auto entry = [&layout](const QString& label) {
+            for (const MenuEntry& candidate : layout())
+                if (candidate.label == label)
+                    return candidate;
+            return MenuEntry{-1, {}, false};
+        };
+        QStringList labels;
+        for (const MenuEntry& candidate : layout())
+            labels << candidate.label;
+        QCOMPARE(labels, (QStringList{"Open Cellarix", "Check for Updates", "Upgrade All",
+                                      "Quit Cellarix"}));
+        // Nothing checked yet: nothing to upgrade.
+        QVERIFY(!entry(QStringLiteral("Upgrade All")).enabled);
+
+        // The login start runs the background checks: the stand-in's three waiting updates are
+        // announced once, with their names.
+        QTRY_COMPARE_WITH_TIMEOUT(notifications->calls.size(), 1, 60000);
+        QCOMPARE(notifications->calls.at(0).summary, QStringLiteral("3 updates available"));
+        QCOMPARE(notifications->calls.at(0).body,
+                 QStringLiteral("firefox, someuser/tools/foo, wget"));
+        QCOMPARE(notifications->calls.at(0).icon, QStringLiteral("app.cellarix.Cellarix"));
+        QCOMPARE(app.count("panel shown"), 0);
+
+        // A click on the icon opens the panel.
+        QCOMPARE(call(QStringLiteral("/StatusNotifierItem"),
+                      QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"),
+                      {0, 0})
+                     .type(),
+                 QDBusMessage::ReplyMessage);
+        QTRY_COMPARE_WITH_TIMEOUT(app.count("panel shown"), 1, 10000);
+
+        // Choosing the notification opens the Updates and checks them: the list is fresh, so
+        // Upgrade All becomes available (the stand-in's wget and firefox are not pinned).
+        QDBusMessage chosen = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/Notifications"),
+            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("ActionInvoked"));
+        chosen.setArguments({uint(41), QStringLiteral("default")});
+        QVERIFY(host.send(chosen));
+        QTRY_COMPARE_WITH_TIMEOUT(app.count("panel shown"), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(entry(QStringLiteral("Upgrade All")).enabled, 30000);
+        // The foreground check found the same count: no second notification.
+        QCOMPARE(notifications->calls.size(), 1);
+
+        const auto click = [&call, &menu](int id) {
+            return call(menu, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"),
+                        {id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)),
+                         uint(QDateTime::currentSecsSinceEpoch())})
+                .type();
+        };
+        // Quit from the menu ends the app (nothing runs, so the guard lets it go).
+        QCOMPARE(click(entry(QStringLiteral("Quit Cellarix")).id), QDBusMessage::ReplyMessage);
+        QVERIFY(app.process().waitForFinished(20000));
+        QCOMPARE(app.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.process().exitCode(), 0);
+
+        xvfb.terminate();
+        QVERIFY(xvfb.waitForFinished(10000));
+    }
+};
+
+QTEST_GUILESS_MAIN(DesktopSessionTest)
+#include "DesktopSessionTest.moc"

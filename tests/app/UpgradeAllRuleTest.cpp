@@ -1,0 +1,53 @@
+#include "app/CellarixApp.h"
+
+#include <QTest>
+
+// The tray menu's Upgrade All follows the rule of the Updates view's button: Homebrew found, no
+// command running, a list that is loaded and not stale, and at least one entry not pinned.
+class UpgradeAllRuleTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void followsTheButtonsRule_data() {
+        QTest::addColumn<bool>("ready");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<bool>("stale");
+        QTest::addColumn<QList<bool>>("pinned");
+        QTest::addColumn<bool>("enabled");
+        const QList<bool> mixed{true, false};
+        QTest::newRow("fresh list") << true << false << true << false << mixed << true;
+        QTest::newRow("Homebrew not found") << false << false << true << false << mixed << false;
+        QTest::newRow("command running") << true << true << true << false << mixed << false;
+        QTest::newRow("nothing loaded") << true << false << false << false << mixed << false;
+        QTest::newRow("stale list") << true << false << true << true << mixed << false;
+        QTest::newRow("every entry pinned")
+            << true << false << true << false << QList<bool>{true, true} << false;
+        QTest::newRow("empty list") << true << false << true << false << QList<bool>{} << false;
+    }
+    void followsTheButtonsRule() {
+        QFETCH(bool, ready);
+        QFETCH(bool, busy);
+        QFETCH(bool, loaded);
+        QFETCH(bool, stale);
+        QFETCH(QList<bool>, pinned);
+        QFETCH(bool, enabled);
+        BrewModel model(false);
+        QList<PackageUpdate> updates;
+        for (const bool isPinned : pinned) {
+            PackageUpdate update;
+            update.name = QStringLiteral("pkg%1").arg(updates.size());
+            update.pinned = isPinned;
+            updates << update;
+        }
+        model.setUpdates(updates);
+        model.setReady(ready);
+        model.setBusy(busy);
+        model.setUpdatesLoaded(loaded);
+        model.setUpdatesStale(stale);
+        QCOMPARE(CellarixApp::canUpgradeAll(model), enabled);
+    }
+};
+
+QTEST_GUILESS_MAIN(UpgradeAllRuleTest)
+#include "UpgradeAllRuleTest.moc"
