@@ -84,80 +84,129 @@ qsizetype utf8Length(QStringView text) {
     return length;
 }
 
+// Escape framing follows the DEC/xterm parser: a C0 control met inside an unfinished sequence
+// is carried out as it would be outside one, and the sequence goes on; an ESC inside one drops
+// what was read so far and starts a new sequence (which is also how ESC \\ ends a string).
+
 // The result of reading one escape sequence that starts at an ESC.
 struct Escape {
     bool complete = false; // false: the text ended inside the sequence
     qsizetype end = 0;     // index just after the sequence
+    bool embedded = false; // it holds controls to carry out (or a restart), see readEscape
     bool control = false;  // a non-private control sequence, to be applied
     char32_t final = 0;    // its final character
     bool plain = false;    // its parameter string is a single integer
     qsizetype value = 0;   // that integer, saturated
 };
 
-Escape readEscape(const char16_t* text, qsizetype index, qsizetype size) {
+bool isIntermediate(char16_t unit) {
+    return unit >= 0x20 && unit <= 0x2F;
+}
+
+constexpr char16_t kDelete = 0x7F;
+
+// Reads the sequence that starts with the ESC at `index`. `carryOut` is called for every C0
+// control (other than ESC) that the sequence holds outside a string, in order; callers that only
+// frame pass a no-op and carry them out in a second pass once the sequence is known to be
+// complete, since an incomplete sequence is held back or dropped whole.
+template <typename CarryOut>
+Escape readEscape(const char16_t* text, qsizetype index, qsizetype size, CarryOut&& carryOut) {
+    enum class State { Escape, Intermediate, Control, String };
     Escape escape;
-    qsizetype k = index + 1;
-    if (k >= size)
-        return escape;
-    const char16_t introducer = text[k++];
-    if (introducer == u'[') {
-        bool isPrivate = false;
-        bool digits = false;
-        bool separator = false;
-        qsizetype value = 0;
-        for (; k < size; ++k) {
-            const char16_t unit = text[k];
-            if (unit >= u'0' && unit <= u'9') {
-                digits = true;
-                value = std::min(value * 10 + (unit - u'0'), kMaxParameter);
-            } else if (unit == u';') {
-                separator = true;
-            } else if (unit == u'<' || unit == u'=' || unit == u'>' || unit == u'?') {
-                isPrivate = true;
-            } else {
-                const qsizetype finalSize = scalarSize(text, k, size);
+    State state = State::Escape;
+    bool isPrivate = false;
+    bool applicable = true; // a control sequence with intermediates means something else
+    bool digits = false;
+    bool separator = false;
+    qsizetype value = 0;
+    for (qsizetype k = index + 1; k < size;) {
+        const char16_t unit = text[k];
+        if (unit == kEscape) {
+            state = State::Escape;
+            escape.embedded = true;
+            ++k;
+            continue;
+        }
+        if (state == State::String) {
+            // An operating-system command (a window title) ends at BEL or at an ESC, which then
+            // starts the next sequence; controls inside belong to the string.
+            ++k;
+            if (unit == kBell) {
                 escape.complete = true;
-                escape.end = k + finalSize;
-                escape.control = !isPrivate;
-                escape.final = finalSize == 2 ? QChar::surrogateToUcs4(text[k], text[k + 1]) : unit;
-                escape.plain = digits && !separator;
-                escape.value = value;
+                escape.end = k;
                 return escape;
             }
+            continue;
         }
-        return escape;
-    }
-    if (introducer == u']') {
-        for (; k < size; ++k) {
-            if (text[k] == kBell) {
+        if (unit < 0x20) {
+            carryOut(unit);
+            escape.embedded = true;
+            ++k;
+            continue;
+        }
+        if (unit == kDelete) {
+            ++k;
+            continue;
+        }
+        // A high surrogate at the end may be the first half of the scalar that decides.
+        if (QChar::isHighSurrogate(unit) && k + 1 == size)
+            return escape;
+        const qsizetype unitSize = scalarSize(text, k, size);
+        switch (state) {
+        case State::Escape:
+            if (unit == u'[') {
+                state = State::Control;
+                isPrivate = digits = separator = false;
+                applicable = true;
+                value = 0;
+            } else if (unit == u']') {
+                state = State::String;
+            } else if (isIntermediate(unit)) {
+                // ESC, intermediates, then one final, as in ESC ( B that ends `tput sgr0`.
+                state = State::Intermediate;
+            } else {
+                escape.complete = true;
+                escape.end = k + unitSize;
+                return escape;
+            }
+            break;
+        case State::Intermediate:
+            if (unit >= 0x30 && unit <= 0x7E) {
                 escape.complete = true;
                 escape.end = k + 1;
                 return escape;
             }
-            if (text[k] == kEscape) {
-                if (k + 1 >= size)
-                    return escape;
+            break; // further intermediates; anything else is not a final and is skipped
+        case State::Control:
+            if (unit >= u'0' && unit <= u'9') {
+                digits = true;
+                value = std::min(value * 10 + (unit - u'0'), kMaxParameter);
+            } else if (unit == u';' || unit == u':') {
+                separator = true;
+            } else if (unit == u'<' || unit == u'=' || unit == u'>' || unit == u'?') {
+                isPrivate = true;
+            } else if (isIntermediate(unit)) {
+                applicable = false;
+            } else {
                 escape.complete = true;
-                escape.end = k + 1 + scalarSize(text, k + 1, size);
+                escape.end = k + unitSize;
+                escape.control = !isPrivate && applicable;
+                escape.final = unitSize == 2 ? QChar::surrogateToUcs4(unit, text[k + 1]) : unit;
+                escape.plain = digits && !separator;
+                escape.value = value;
                 return escape;
             }
+            break;
+        case State::String:
+            break;
         }
-        return escape;
+        k += unitSize;
     }
-    // ESC, intermediates (space to "/"), then one final, as in ESC ( B that ends `tput sgr0`
-    // on xterm; skipping only two units would leave the final showing as text.
-    if (introducer >= 0x20 && introducer <= 0x2F) {
-        while (k < size && text[k] >= 0x20 && text[k] <= 0x2F)
-            ++k;
-        if (k >= size)
-            return escape;
-        escape.complete = true;
-        escape.end = k + scalarSize(text, k, size);
-        return escape;
-    }
-    escape.complete = true;
-    escape.end = k - 1 + scalarSize(text, k - 1, size);
     return escape;
+}
+
+Escape frameEscape(const char16_t* text, qsizetype index, qsizetype size) {
+    return readEscape(text, index, size, [](char16_t) {});
 }
 
 } // namespace
@@ -220,21 +269,15 @@ void TerminalEmulator::feed(QStringView text) {
         }
 
         const char16_t unit = units[i];
-        if (unit == kBackspace) {
-            if (m_col > 0)
-                --m_col;
-            ++i;
-        } else if (unit == kCarriageReturn) {
-            m_col = 0;
-            ++i;
-        } else if (isLineFeed(unit)) {
-            ++m_row;
-            ensureRow();
+        if (unit == kBackspace || unit == kCarriageReturn || isLineFeed(unit)) {
+            applyControl(unit);
             ++i;
         } else if (unit == kEscape) {
-            const Escape escape = readEscape(units, i, size);
+            const Escape escape = frameEscape(units, i, size);
             if (!escape.complete)
                 return;
+            if (escape.embedded)
+                readEscape(units, i, escape.end, [this](char16_t c) { applyControl(c); });
             if (escape.control)
                 applyControlSequence(escape.final, escape.plain, escape.value);
             i = escape.end;
@@ -324,8 +367,8 @@ qsizetype TerminalEmulator::completePrefixLength(QStringView text) {
     while (true) {
         const qsizetype escape = text.indexOf(QChar(kEscape), i);
         if (escape < 0)
-            return size;
-        const Escape sequence = readEscape(units, escape, size);
+            return size > i && QChar::isHighSurrogate(units[size - 1]) ? size - 1 : size;
+        const Escape sequence = frameEscape(units, escape, size);
         if (!sequence.complete)
             return escape;
         i = sequence.end;
@@ -484,6 +527,20 @@ void TerminalEmulator::truncateAt(Line& line, qsizetype character) {
     }
     line.utf8 -= removedUtf8;
     m_utf8 -= removedUtf8;
+}
+
+void TerminalEmulator::applyControl(char16_t unit) {
+    if (unit == kBackspace) {
+        if (m_col > 0)
+            --m_col;
+    } else if (unit == kCarriageReturn) {
+        m_col = 0;
+    } else if (isLineFeed(unit)) {
+        ++m_row;
+        ensureRow();
+    } else {
+        writeRun(QStringView(&unit, 1), 1);
+    }
 }
 
 void TerminalEmulator::applyControlSequence(char32_t final, bool plain, qsizetype value) {

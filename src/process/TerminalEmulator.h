@@ -22,8 +22,11 @@ public:
     // line. Control characters in `text` are kept as characters.
     void seed(const QString& text);
 
-    // Interprets `text`. An escape sequence left incomplete at the end is dropped together with
-    // everything after it, so callers hold such a tail back (see completePrefixLength).
+    // Interprets `text`. A C0 control inside an escape sequence is carried out and the sequence
+    // goes on; an ESC inside one abandons it and starts a new one. Text that ends inside an
+    // escape sequence is interpreted only up to the ESC that opened that sequence (the index
+    // completePrefixLength gives): the rest is dropped, so callers hold such a tail back until
+    // more has arrived.
     void feed(QStringView text);
 
     // Every line, joined with "\n"; no line feed is added after the last line.
@@ -49,8 +52,11 @@ public:
     // Cursor column in characters; may lie beyond the end of its line.
     qsizetype column() const { return m_col; }
 
-    // Length of the longest prefix of `text` that does not end inside an escape sequence. Feeding
-    // that prefix now and the rest later, after more text has arrived, gives the same screen as
+    // Length of the longest prefix of `text` after which the parser stands outside any escape
+    // sequence: the index of the ESC that opened the unfinished sequence at the end (an ESC
+    // that abandons a sequence continues it, so the first ESC of such a chain counts), else the
+    // whole length, less a trailing high surrogate whose pair has not arrived. Feeding that
+    // prefix now and the rest later, after more text has arrived, gives the same screen as
     // feeding the whole text at once.
     static qsizetype completePrefixLength(QStringView text);
 
@@ -77,6 +83,8 @@ private:
                            qsizetype insertCharacters, qsizetype insertUtf8);
     void padTo(Line& line, qsizetype characters);
     void truncateAt(Line& line, qsizetype character);
+    // BS, CR and the line feeds act on the cursor; any other C0 control is written.
+    void applyControl(char16_t unit);
     void applyControlSequence(char32_t final, bool plain, qsizetype value);
 
     std::vector<Line> m_lines;
