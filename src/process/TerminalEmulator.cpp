@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 
@@ -45,8 +46,9 @@ constexpr std::array<std::pair<char32_t, char32_t>, 25> kOtherGraphemeExtend{{
     {0xE0020, 0xE007F},
 }};
 
-// A scalar that belongs to the character before it rather than starting a new one.
-bool isCombining(char32_t scalar) {
+// A scalar that belongs to the character before it rather than starting a new one, from Qt's
+// character tables.
+bool lookUpCombining(char32_t scalar) {
     if (scalar < 0x300) // nothing below the combining diacritics block combines
         return false;
     if (scalar >= 0xFE00 && scalar <= 0xFE0F)
@@ -59,6 +61,49 @@ bool isCombining(char32_t scalar) {
     return std::any_of(
         kOtherGraphemeExtend.begin(), kOtherGraphemeExtend.end(),
         [scalar](const auto& range) { return scalar >= range.first && scalar <= range.second; });
+}
+
+// One bit per code point of one plane, looked up instead of asking Qt's tables for every
+// character.
+class PlaneSet {
+public:
+    template <typename Predicate> PlaneSet(char32_t plane, Predicate&& contains) {
+        for (char32_t low = 0; low <= 0xFFFF; ++low)
+            if (contains((plane << 16) | low))
+                m_bits[low >> 6] |= std::uint64_t(1) << (low & 63);
+    }
+    bool contains(char32_t scalar) const {
+        const char32_t low = scalar & 0xFFFF;
+        return (m_bits[low >> 6] >> (low & 63)) & 1;
+    }
+
+private:
+    std::array<std::uint64_t, 1024> m_bits{};
+};
+
+// The two planes that hold nearly every character a terminal shows (the second has the emoji),
+// each built on first use.
+bool isCombining(char32_t scalar) {
+    if (scalar <= 0xFFFF) {
+        static const PlaneSet basic(0, lookUpCombining);
+        return basic.contains(scalar);
+    }
+    if (scalar <= 0x1FFFF) {
+        static const PlaneSet supplementary(1, lookUpCombining);
+        return supplementary.contains(scalar);
+    }
+    return lookUpCombining(scalar);
+}
+
+// Units above ASCII that end a run of units that are each a character of their own: the line
+// feeds outside ASCII, surrogates and combining marks.
+const PlaneSet& runBreakingUnits() {
+    static const PlaneSet set(0, [](char32_t unit) {
+        return unit >= 0x80 &&
+               (unit == kNextLine || unit == kLineSeparator || unit == kParagraphSeparator ||
+                QChar::isSurrogate(unit) || lookUpCombining(unit));
+    });
+    return set;
 }
 
 bool isLineFeed(char16_t unit) {
@@ -242,12 +287,15 @@ void TerminalEmulator::seed(const QString& text) {
 void TerminalEmulator::feed(QStringView text) {
     const char16_t* units = text.utf16();
     const qsizetype size = text.size();
+    const PlaneSet& breaking = runBreakingUnits();
     qsizetype i = 0;
     while (i < size) {
-        // Runs of units that are each a character of their own are written in one step; plain
-        // ASCII is the overwhelmingly common case and takes the tight inner loop.
+        // Runs of scalars that are each a character of their own (no combining mark, no
+        // control) are written in one step; plain ASCII is the overwhelmingly common case and
+        // takes the tight inner loop.
         qsizetype j = i;
         qsizetype runUtf8 = 0;
+        qsizetype pairs = 0;
         while (j < size) {
             const qsizetype asciiStart = j;
             while (j < size && units[j] < 0x80 && !kAsciiSpecial[units[j]])
@@ -256,14 +304,23 @@ void TerminalEmulator::feed(QStringView text) {
             if (j >= size)
                 break;
             const char16_t unit = units[j];
-            if (unit < 0x80 || unit == kNextLine || QChar::isSurrogate(unit) ||
-                unit == kLineSeparator || unit == kParagraphSeparator || isCombining(unit))
+            if (unit < 0x80)
                 break;
-            runUtf8 += unit < 0x800 ? 2 : 3;
-            ++j;
+            if (!breaking.contains(unit)) {
+                runUtf8 += unit < 0x800 ? 2 : 3;
+                ++j;
+                continue;
+            }
+            if (!QChar::isHighSurrogate(unit) || j + 1 >= size ||
+                !QChar::isLowSurrogate(units[j + 1]) ||
+                isCombining(QChar::surrogateToUcs4(unit, units[j + 1])))
+                break;
+            runUtf8 += 4;
+            ++pairs;
+            j += 2;
         }
         if (j > i) {
-            writeRun(text.sliced(i, j - i), runUtf8);
+            writeRun(text.sliced(i, j - i), j - i - pairs, runUtf8);
             i = j;
             continue;
         }
@@ -282,17 +339,14 @@ void TerminalEmulator::feed(QStringView text) {
                 applyControlSequence(escape.final, escape.plain, escape.value);
             i = escape.end;
         } else if (QChar::isSurrogate(unit)) {
+            // Pairs that are characters of their own went with the runs above.
             if (scalarSize(units, i, size) == 2) {
-                const QStringView pair = text.sliced(i, 2);
-                if (isCombining(QChar::surrogateToUcs4(units[i], units[i + 1])))
-                    attach(pair, 4);
-                else
-                    writeCluster(pair, 4);
+                attach(text.sliced(i, 2), 4);
                 i += 2;
             } else {
                 // A lone surrogate cannot be shown or encoded; show what a decoder would.
                 static constexpr char16_t replacement = kReplacement;
-                writeRun(QStringView(&replacement, 1), 3);
+                writeRun(QStringView(&replacement, 1), 1, 3);
                 ++i;
             }
         } else {
@@ -426,20 +480,12 @@ TerminalEmulator::Line& TerminalEmulator::cursorLine() {
     return m_lines[m_row];
 }
 
-void TerminalEmulator::writeRun(QStringView run, qsizetype utf8) {
+void TerminalEmulator::writeRun(QStringView run, qsizetype characters, qsizetype utf8) {
     Line& line = cursorLine();
     padTo(line, m_col);
-    const qsizetype overwritten = std::min(run.size(), characterCount(line) - m_col);
-    replaceCharacters(line, m_col, overwritten, run, run.size(), utf8);
-    m_col += run.size();
-}
-
-void TerminalEmulator::writeCluster(QStringView cluster, qsizetype utf8) {
-    Line& line = cursorLine();
-    padTo(line, m_col);
-    const qsizetype overwritten = std::min<qsizetype>(1, characterCount(line) - m_col);
-    replaceCharacters(line, m_col, overwritten, cluster, 1, utf8);
-    ++m_col;
+    const qsizetype overwritten = std::min(characters, characterCount(line) - m_col);
+    replaceCharacters(line, m_col, overwritten, run, characters, utf8);
+    m_col += characters;
 }
 
 void TerminalEmulator::attach(QStringView mark, qsizetype utf8) {
@@ -457,13 +503,11 @@ void TerminalEmulator::attach(QStringView mark, qsizetype utf8) {
     m_utf8 += utf8;
 }
 
-// `insert` is either units that are each a character (insertCharacters == insert.size()) or a
-// single character of several units (insertCharacters == 1).
+// `insert` is `insertCharacters` scalars, each a character of its own (no combining marks).
 void TerminalEmulator::replaceCharacters(Line& line, qsizetype first, qsizetype count,
                                          QStringView insert, qsizetype insertCharacters,
                                          qsizetype insertUtf8) {
     const bool unitsAreCharacters = insertCharacters == insert.size();
-    Q_ASSERT(unitsAreCharacters || insertCharacters == 1);
     qsizetype removedUtf8 = 0;
     if (line.starts.empty() && unitsAreCharacters) {
         if (count > 0) {
@@ -482,15 +526,26 @@ void TerminalEmulator::replaceCharacters(Line& line, qsizetype first, qsizetype 
         }
         const qsizetype begin = offsetOf(line, first);
         const qsizetype end = offsetOf(line, first + count);
-        removedUtf8 = utf8Length(QStringView(line.text).sliced(begin, end - begin));
-        line.text.replace(begin, end - begin, insert.data(), insert.size());
+        if (end > begin) {
+            removedUtf8 = utf8Length(QStringView(line.text).sliced(begin, end - begin));
+            line.text.replace(begin, end - begin, insert.data(), insert.size());
+        } else if (begin == line.text.size()) {
+            line.text.append(insert.data(), insert.size());
+        } else {
+            line.text.insert(begin, insert.data(), insert.size());
+        }
         const qsizetype shift = insert.size() - (end - begin);
         for (auto it = starts.begin() + first + count; it != starts.end(); ++it)
             *it += shift;
         const auto replaced = starts.erase(starts.begin() + first, starts.begin() + first + count);
-        const auto inserted = starts.insert(replaced, insertCharacters, begin);
-        if (unitsAreCharacters)
+        auto inserted = starts.insert(replaced, insertCharacters, begin);
+        if (unitsAreCharacters) {
             std::iota(inserted, inserted + insertCharacters, begin);
+        } else {
+            const char16_t* units = insert.utf16();
+            for (qsizetype k = 0; k < insert.size(); k += scalarSize(units, k, insert.size()))
+                *inserted++ = begin + k;
+        }
         if (qsizetype(starts.size()) == line.text.size())
             starts.clear();
     }
@@ -539,7 +594,7 @@ void TerminalEmulator::applyControl(char16_t unit) {
         ++m_row;
         ensureRow();
     } else {
-        writeRun(QStringView(&unit, 1), 1);
+        writeRun(QStringView(&unit, 1), 1, 1);
     }
 }
 

@@ -76,8 +76,7 @@ private:
 
     Line& cursorLine();
     void ensureRow();
-    void writeRun(QStringView run, qsizetype utf8);
-    void writeCluster(QStringView cluster, qsizetype utf8);
+    void writeRun(QStringView run, qsizetype characters, qsizetype utf8);
     void attach(QStringView mark, qsizetype utf8);
     void replaceCharacters(Line& line, qsizetype first, qsizetype count, QStringView insert,
                            qsizetype insertCharacters, qsizetype insertUtf8);
