@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <numeric>
 
 namespace {
 
@@ -440,35 +439,58 @@ TerminalEmulator::Line TerminalEmulator::makeLine(QStringView text) {
         const char16_t* units = text.utf16();
         const qsizetype size = text.size();
         line.text.reserve(size);
+        qsizetype characters = 0;
+        qsizetype extra = 0;
         for (qsizetype i = 0; i < size;) {
             const qsizetype length = scalarSize(units, i, size);
             const char32_t scalar =
                 length == 2 ? QChar::surrogateToUcs4(units[i], units[i + 1]) : units[i];
             // A combining scalar at the start of a line has nothing to join; it stays a
             // character of its own rather than being lost.
-            if (!isCombining(scalar) || line.text.isEmpty())
-                line.starts.push_back(line.text.size());
+            const bool joins = isCombining(scalar) && !line.text.isEmpty();
+            if (!joins)
+                ++characters;
             if (length == 1 && QChar::isSurrogate(units[i]))
                 line.text.append(QChar(kReplacement));
             else
                 line.text.append(text.sliced(i, length));
+            const qsizetype added = joins ? length : length - 1;
+            if (added > 0) {
+                extra += added;
+                if (!line.wide.empty() && line.wide.back().character == characters - 1)
+                    line.wide.back().extra = extra;
+                else
+                    line.wide.push_back({characters - 1, extra});
+            }
             i += length;
         }
-        if (qsizetype(line.starts.size()) == line.text.size())
-            line.starts.clear();
     }
     line.utf8 = utf8Length(line.text);
     return line;
 }
 
+namespace {
+
+// The first wide entry at or after `character`.
+template <typename Iterator> Iterator wideFrom(Iterator begin, Iterator end, qsizetype character) {
+    return std::lower_bound(begin, end, character, [](const auto& wide, qsizetype index) {
+        return wide.character < index;
+    });
+}
+
+} // namespace
+
 qsizetype TerminalEmulator::characterCount(const Line& line) {
-    return line.starts.empty() ? line.text.size() : qsizetype(line.starts.size());
+    return line.text.size() - (line.wide.empty() ? 0 : line.wide.back().extra);
+}
+
+qsizetype TerminalEmulator::extraBefore(const Line& line, qsizetype character) {
+    const auto it = wideFrom(line.wide.begin(), line.wide.end(), character);
+    return it == line.wide.begin() ? 0 : std::prev(it)->extra;
 }
 
 qsizetype TerminalEmulator::offsetOf(const Line& line, qsizetype character) {
-    if (line.starts.empty())
-        return character;
-    return character < qsizetype(line.starts.size()) ? line.starts[character] : line.text.size();
+    return line.wide.empty() ? character : character + extraBefore(line, character);
 }
 
 void TerminalEmulator::ensureRow() {
@@ -492,24 +514,29 @@ void TerminalEmulator::attach(QStringView mark, qsizetype utf8) {
     Line& line = cursorLine();
     if (m_col < 1 || m_col > characterCount(line))
         return;
-    if (line.starts.empty()) {
-        line.starts.resize(line.text.size());
-        std::iota(line.starts.begin(), line.starts.end(), qsizetype(0));
-    }
-    line.text.insert(offsetOf(line, m_col), mark.data(), mark.size());
-    for (auto it = line.starts.begin() + m_col; it != line.starts.end(); ++it)
-        *it += mark.size();
+    const qsizetype character = m_col - 1;
+    std::vector<Wide>& wide = line.wide;
+    auto it = wideFrom(wide.begin(), wide.end(), character);
+    const qsizetype before = it == wide.begin() ? 0 : std::prev(it)->extra;
+    const bool wasWide = it != wide.end() && it->character == character;
+    const qsizetype end = character + 1 + (wasWide ? it->extra : before);
+    line.text.insert(end, mark.data(), mark.size());
+    if (!wasWide)
+        it = wide.insert(it, Wide{character, before});
+    for (; it != wide.end(); ++it)
+        it->extra += mark.size();
     line.utf8 += utf8;
     m_utf8 += utf8;
 }
 
-// `insert` is `insertCharacters` scalars, each a character of its own (no combining marks).
+// `insert` is `insertCharacters` scalars, each a character of its own (no combining marks), so
+// each of its surrogate pairs is a wide character with one extra unit.
 void TerminalEmulator::replaceCharacters(Line& line, qsizetype first, qsizetype count,
                                          QStringView insert, qsizetype insertCharacters,
                                          qsizetype insertUtf8) {
-    const bool unitsAreCharacters = insertCharacters == insert.size();
     qsizetype removedUtf8 = 0;
-    if (line.starts.empty() && unitsAreCharacters) {
+    const qsizetype insertExtra = insert.size() - insertCharacters;
+    if (line.wide.empty() && insertExtra == 0) {
         if (count > 0) {
             const bool ascii = line.utf8 == line.text.size();
             removedUtf8 = ascii ? count : utf8Length(QStringView(line.text).sliced(first, count));
@@ -519,13 +546,13 @@ void TerminalEmulator::replaceCharacters(Line& line, qsizetype first, qsizetype 
         else
             line.text.replace(first, count, insert.data(), insert.size());
     } else {
-        std::vector<qsizetype>& starts = line.starts;
-        if (starts.empty()) {
-            starts.resize(line.text.size());
-            std::iota(starts.begin(), starts.end(), qsizetype(0));
-        }
-        const qsizetype begin = offsetOf(line, first);
-        const qsizetype end = offsetOf(line, first + count);
+        std::vector<Wide>& wide = line.wide;
+        const auto low = wideFrom(wide.begin(), wide.end(), first);
+        const auto high = wideFrom(low, wide.end(), first + count);
+        const qsizetype before = low == wide.begin() ? 0 : std::prev(low)->extra;
+        const qsizetype removedExtra = low == high ? 0 : std::prev(high)->extra - before;
+        const qsizetype begin = first + before;
+        const qsizetype end = first + count + before + removedExtra;
         if (end > begin) {
             removedUtf8 = utf8Length(QStringView(line.text).sliced(begin, end - begin));
             line.text.replace(begin, end - begin, insert.data(), insert.size());
@@ -534,20 +561,21 @@ void TerminalEmulator::replaceCharacters(Line& line, qsizetype first, qsizetype 
         } else {
             line.text.insert(begin, insert.data(), insert.size());
         }
-        const qsizetype shift = insert.size() - (end - begin);
-        for (auto it = starts.begin() + first + count; it != starts.end(); ++it)
-            *it += shift;
-        const auto replaced = starts.erase(starts.begin() + first, starts.begin() + first + count);
-        auto inserted = starts.insert(replaced, insertCharacters, begin);
-        if (unitsAreCharacters) {
-            std::iota(inserted, inserted + insertCharacters, begin);
-        } else {
-            const char16_t* units = insert.utf16();
-            for (qsizetype k = 0; k < insert.size(); k += scalarSize(units, k, insert.size()))
-                *inserted++ = begin + k;
+        for (auto it = high; it != wide.end(); ++it) {
+            it->character += insertCharacters - count;
+            it->extra += insertExtra - removedExtra;
         }
-        if (qsizetype(starts.size()) == line.text.size())
-            starts.clear();
+        const auto replaced = wide.erase(low, high);
+        auto added = wide.insert(replaced, insertExtra, Wide{});
+        const char16_t* units = insert.utf16();
+        qsizetype character = first;
+        qsizetype extra = before;
+        for (qsizetype k = 0; k < insert.size(); ++character) {
+            const qsizetype length = scalarSize(units, k, insert.size());
+            if (length == 2)
+                *added++ = Wide{character, ++extra};
+            k += length;
+        }
     }
     line.utf8 += insertUtf8 - removedUtf8;
     m_utf8 += insertUtf8 - removedUtf8;
@@ -557,12 +585,7 @@ void TerminalEmulator::padTo(Line& line, qsizetype characters) {
     const qsizetype missing = characters - characterCount(line);
     if (missing <= 0)
         return;
-    const qsizetype oldSize = line.text.size();
-    line.text.resize(oldSize + missing, u' ');
-    if (!line.starts.empty()) {
-        line.starts.resize(line.starts.size() + missing);
-        std::iota(line.starts.end() - missing, line.starts.end(), oldSize);
-    }
+    line.text.resize(line.text.size() + missing, u' ');
     line.utf8 += missing;
     m_utf8 += missing;
 }
@@ -575,11 +598,7 @@ void TerminalEmulator::truncateAt(Line& line, qsizetype character) {
     const qsizetype removedUtf8 =
         line.utf8 == line.text.size() ? removed.size() : utf8Length(removed);
     line.text.truncate(offset);
-    if (!line.starts.empty()) {
-        line.starts.resize(character);
-        if (qsizetype(line.starts.size()) == line.text.size())
-            line.starts.clear();
-    }
+    line.wide.erase(wideFrom(line.wide.begin(), line.wide.end(), character), line.wide.end());
     line.utf8 -= removedUtf8;
     m_utf8 -= removedUtf8;
 }

@@ -61,17 +61,27 @@ public:
     static qsizetype completePrefixLength(QStringView text);
 
 private:
-    // A line stores its text once. `starts` holds the offset in `text` of each character only
-    // when some character spans several UTF-16 units (a surrogate pair or a combining sequence);
-    // it stays empty while every unit is a character of its own, the common case.
+    // A character that spans several UTF-16 units (a surrogate pair or a combining sequence):
+    // its index among the line's characters, and the units beyond one that it and every such
+    // character before it take.
+    struct Wide {
+        qsizetype character;
+        qsizetype extra;
+    };
+
+    // A line stores its text once, and besides only its wide characters, in order: nothing while
+    // every unit is a character of its own (the common case), a few entries for a line with some
+    // emoji or accents, so the offset of a character is a search, not a table of every one.
     struct Line {
         QString text;
-        std::vector<qsizetype> starts;
+        std::vector<Wide> wide;
         qsizetype utf8 = 0;
     };
 
     static Line makeLine(QStringView text);
     static qsizetype characterCount(const Line& line);
+    // Units beyond one taken by the characters before `character`.
+    static qsizetype extraBefore(const Line& line, qsizetype character);
     static qsizetype offsetOf(const Line& line, qsizetype character);
 
     Line& cursorLine();
