@@ -69,11 +69,15 @@ public:
     template <typename Predicate> PlaneSet(char32_t plane, Predicate&& contains) {
         for (char32_t low = 0; low <= 0xFFFF; ++low)
             if (contains((plane << 16) | low))
-                m_bits[low >> 6] |= std::uint64_t(1) << (low & 63);
+                insert(low, low);
     }
     bool contains(char32_t scalar) const {
         const char32_t low = scalar & 0xFFFF;
         return (m_bits[low >> 6] >> (low & 63)) & 1;
+    }
+    void insert(char32_t first, char32_t last) {
+        for (char32_t scalar = first; scalar <= last; ++scalar)
+            m_bits[(scalar & 0xFFFF) >> 6] |= std::uint64_t(1) << (scalar & 63);
     }
 
 private:
@@ -81,12 +85,15 @@ private:
 };
 
 // The two planes that hold nearly every character a terminal shows (the second has the emoji),
-// each built on first use.
+// each built on first use (about a millisecond).
+const PlaneSet& basicCombining() {
+    static const PlaneSet set(0, lookUpCombining);
+    return set;
+}
+
 bool isCombining(char32_t scalar) {
-    if (scalar <= 0xFFFF) {
-        static const PlaneSet basic(0, lookUpCombining);
-        return basic.contains(scalar);
-    }
+    if (scalar <= 0xFFFF)
+        return basicCombining().contains(scalar);
     if (scalar <= 0x1FFFF) {
         static const PlaneSet supplementary(1, lookUpCombining);
         return supplementary.contains(scalar);
@@ -94,14 +101,16 @@ bool isCombining(char32_t scalar) {
     return lookUpCombining(scalar);
 }
 
-// Units above ASCII that end a run of units that are each a character of their own: the line
-// feeds outside ASCII, surrogates and combining marks.
+// Units above ASCII that end a run of units that are each a character of their own: combining
+// marks, surrogates and the line feeds outside ASCII.
 const PlaneSet& runBreakingUnits() {
-    static const PlaneSet set(0, [](char32_t unit) {
-        return unit >= 0x80 &&
-               (unit == kNextLine || unit == kLineSeparator || unit == kParagraphSeparator ||
-                QChar::isSurrogate(unit) || lookUpCombining(unit));
-    });
+    static const PlaneSet set = [] {
+        PlaneSet units = basicCombining();
+        units.insert(0xD800, 0xDFFF);
+        for (const char32_t lineFeed : {kNextLine, kLineSeparator, kParagraphSeparator})
+            units.insert(lineFeed, lineFeed);
+        return units;
+    }();
     return set;
 }
 
@@ -130,7 +139,7 @@ qsizetype utf8Length(QStringView text) {
 
 // Escape framing follows the DEC/xterm parser: a C0 control met inside an unfinished sequence
 // is carried out as it would be outside one, and the sequence goes on; an ESC inside one drops
-// what was read so far and starts a new sequence (which is also how ESC \\ ends a string).
+// what was read so far and starts a new sequence (which is also how ESC \ ends a string).
 
 // The result of reading one escape sequence that starts at an ESC.
 struct Escape {
