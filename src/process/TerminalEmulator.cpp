@@ -487,6 +487,12 @@ template <typename Iterator> Iterator wideFrom(Iterator begin, Iterator end, qsi
     });
 }
 
+// A line that gets one wide character usually gets a few more: one allocation for them.
+template <typename Vector> void reserveWide(Vector& wide) {
+    if (wide.capacity() == 0)
+        wide.reserve(8);
+}
+
 } // namespace
 
 qsizetype TerminalEmulator::characterCount(const Line& line) {
@@ -525,6 +531,7 @@ void TerminalEmulator::attach(QStringView mark, qsizetype utf8) {
         return;
     const qsizetype character = m_col - 1;
     std::vector<Wide>& wide = line.wide;
+    reserveWide(wide);
     auto it = wideFrom(wide.begin(), wide.end(), character);
     const qsizetype before = it == wide.begin() ? 0 : std::prev(it)->extra;
     const bool wasWide = it != wide.end() && it->character == character;
@@ -574,16 +581,19 @@ void TerminalEmulator::replaceCharacters(Line& line, qsizetype first, qsizetype 
             it->character += insertCharacters - count;
             it->extra += insertExtra - removedExtra;
         }
-        const auto replaced = wide.erase(low, high);
-        auto added = wide.insert(replaced, insertExtra, Wide{});
-        const char16_t* units = insert.utf16();
-        qsizetype character = first;
-        qsizetype extra = before;
-        for (qsizetype k = 0; k < insert.size(); ++character) {
-            const qsizetype length = scalarSize(units, k, insert.size());
-            if (length == 2)
-                *added++ = Wide{character, ++extra};
-            k += length;
+        const qsizetype index = wide.erase(low, high) - wide.begin();
+        if (insertExtra > 0) {
+            reserveWide(wide);
+            auto added = wide.insert(wide.begin() + index, insertExtra, Wide{});
+            const char16_t* units = insert.utf16();
+            qsizetype character = first;
+            qsizetype extra = before;
+            for (qsizetype k = 0; k < insert.size(); ++character) {
+                const qsizetype length = scalarSize(units, k, insert.size());
+                if (length == 2)
+                    *added++ = Wide{character, ++extra};
+                k += length;
+            }
         }
     }
     line.utf8 += insertUtf8 - removedUtf8;
