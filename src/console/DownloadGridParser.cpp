@@ -17,12 +17,18 @@ const QRegularExpression& rowRegex() {
     return expression;
 }
 
-// Homebrew labels a bottle's manifest "Bottle Manifest <name> (<version>)"; the row pattern
-// would read "Manifest" as the package name there.
-const QRegularExpression& manifestTypeRegex() {
+// Homebrew labels a bottle's manifest "Bottle Manifest <name> (<version>)" after the status
+// glyph; the row pattern would read "Manifest" as the package name there.
+const QRegularExpression& manifestRegex() {
     static const QRegularExpression expression =
-        ConsoleText::compile(QStringLiteral(R"(^Bottle\s+Manifest\s+[A-Za-z0-9@._+-])"));
+        ConsoleText::compile(QStringLiteral(R"(^(?:\S+\s+)?Bottle\s+Manifest\s+[A-Za-z0-9@._+-])"));
     return expression;
+}
+
+// A line of the download display that tracks a bottle's manifest rather than a package, in
+// whatever phase (with or without sizes). `line` is trimmed.
+bool isManifestLine(QStringView line) {
+    return manifestRegex().match(line).hasMatch();
 }
 
 } // namespace
@@ -33,10 +39,10 @@ std::optional<DownloadRow> row(QStringView renderedLine) {
     const QStringView line = ConsoleText::trimSpacesAndTabs(renderedLine);
     if (line.isEmpty())
         return std::nullopt;
+    if (isManifestLine(line))
+        return std::nullopt;
     const QRegularExpressionMatch match = rowRegex().match(line);
     if (!match.hasMatch())
-        return std::nullopt;
-    if (manifestTypeRegex().match(line.sliced(match.capturedStart(0))).hasMatch())
         return std::nullopt;
 
     const QStringView name = ConsoleText::trimBlanks(match.capturedView(1));
@@ -76,8 +82,8 @@ QList<DownloadRow> bottomBlock(QStringView renderedText) {
         const QStringView line = renderedText.sliced(newline + 1, end - newline - 1);
         if (std::optional<DownloadRow> parsed = row(line))
             block.append(std::move(*parsed));
-        else if (!block.isEmpty())
-            break;
+        else if (!block.isEmpty() && !isManifestLine(ConsoleText::trimSpacesAndTabs(line)))
+            break; // manifest lines belong to the same display and do not end the block
         if (newline < 0)
             break;
         end = newline;

@@ -17,7 +17,8 @@ namespace DownloadGridParser {
 std::optional<DownloadRow> row(QStringView renderedLine);
 
 // The bottom-most block of consecutive row lines of a rendered text, top to bottom; lines
-// below the block are skipped, the first non-row line above it ends it.
+// below the block are skipped, the first non-row line above it ends it. "Bottle Manifest"
+// lines inside the block give no row but do not end it: Homebrew draws them among the others.
 QList<DownloadRow> bottomBlock(QStringView renderedText);
 
 } // namespace DownloadGridParser

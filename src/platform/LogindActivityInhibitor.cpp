@@ -1,47 +1,102 @@
 #include "platform/LogindActivityInhibitor.h"
 
-#include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
+#include <QObject>
+#include <QPointer>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 
-// logind keeps the inhibitor while any copy of the descriptor it handed out stays open.
-class LogindToken final : public ActivityInhibitor::Token {
+// One Inhibit call and, once it has answered, the descriptor that keeps the inhibitor; logind
+// lifts the inhibitor when every copy of that descriptor is closed.
+class Inhibition final : public QObject {
 public:
-    explicit LogindToken(int fd) : m_fd(fd) {}
-    ~LogindToken() override {
+    Inhibition(const QDBusPendingCall& call, QObject* parent) : QObject(parent) {
+        auto* watcher = new QDBusPendingCallWatcher(call, this);
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                         [this, watcher] { arrived(*watcher); });
+    }
+    ~Inhibition() override {
         if (m_fd >= 0)
             ::close(m_fd);
+    }
+    Inhibition(const Inhibition&) = delete;
+    Inhibition& operator=(const Inhibition&) = delete;
+
+    bool awaited() const { return m_awaited; }
+
+    // Closes the descriptor now, or as soon as the reply brings it.
+    void release() {
+        if (m_awaited)
+            m_released = true;
+        else
+            delete this;
+    }
+
+private:
+    void arrived(QDBusPendingCallWatcher& watcher) {
+        m_awaited = false;
+        const QDBusPendingReply<QDBusUnixFileDescriptor> reply = watcher;
+        // An error (no logind, no permission, no bus) leaves an inert inhibition, silently.
+        if (!m_released && reply.isValid() && reply.value().isValid())
+            m_fd = ::fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 0);
+        watcher.deleteLater();
+        if (m_released)
+            deleteLater();
+    }
+
+    int m_fd = -1;
+    bool m_awaited = true;
+    bool m_released = false;
+};
+
+class LogindToken final : public ActivityInhibitor::Token {
+public:
+    explicit LogindToken(Inhibition* inhibition) : m_inhibition(inhibition) {}
+    ~LogindToken() override {
+        if (m_inhibition)
+            m_inhibition->release();
     }
     LogindToken(const LogindToken&) = delete;
     LogindToken& operator=(const LogindToken&) = delete;
 
 private:
-    int m_fd;
+    QPointer<Inhibition> m_inhibition; // null once the inhibitor that owns it is gone
 };
 
 } // namespace
 
+LogindActivityInhibitor::LogindActivityInhibitor()
+    : LogindActivityInhibitor(QDBusConnection::systemBus()) {}
+
+LogindActivityInhibitor::LogindActivityInhibitor(const QDBusConnection& bus)
+    : m_bus(bus), m_inhibitions(std::make_unique<QObject>()) {}
+
+LogindActivityInhibitor::~LogindActivityInhibitor() = default;
+
 std::unique_ptr<ActivityInhibitor::Token> LogindActivityInhibitor::begin(const QString& reason) {
-    QDBusConnection bus = QDBusConnection::systemBus();
-    if (!bus.isConnected())
+    if (!m_bus.isConnected())
         return std::make_unique<Token>();
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
     call << QStringLiteral("sleep") << QStringLiteral("Cellarix") << reason
          << QStringLiteral("block");
-    // A short time-out: a missing or stuck logind must not delay the command.
-    const QDBusReply<QDBusUnixFileDescriptor> reply = bus.call(call, QDBus::Block, 1000);
-    if (!reply.isValid() || !reply.value().isValid())
-        return std::make_unique<Token>();
-    const int fd = ::fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 0);
-    if (fd < 0)
-        return std::make_unique<Token>();
-    return std::make_unique<LogindToken>(fd);
+    return std::make_unique<LogindToken>(
+        new Inhibition(m_bus.asyncCall(call), m_inhibitions.get()));
+}
+
+bool LogindActivityInhibitor::settled() const {
+    const QObjectList& inhibitions = m_inhibitions->children();
+    return std::none_of(inhibitions.begin(), inhibitions.end(), [](const QObject* child) {
+        const auto* inhibition = dynamic_cast<const Inhibition*>(child);
+        return inhibition && inhibition->awaited();
+    });
 }

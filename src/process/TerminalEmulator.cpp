@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
-#include <numeric>
 
 namespace {
 
@@ -45,8 +45,9 @@ constexpr std::array<std::pair<char32_t, char32_t>, 25> kOtherGraphemeExtend{{
     {0xE0020, 0xE007F},
 }};
 
-// A scalar that belongs to the character before it rather than starting a new one.
-bool isCombining(char32_t scalar) {
+// A scalar that belongs to the character before it rather than starting a new one, from Qt's
+// character tables.
+bool lookUpCombining(char32_t scalar) {
     if (scalar < 0x300) // nothing below the combining diacritics block combines
         return false;
     if (scalar >= 0xFE00 && scalar <= 0xFE0F)
@@ -59,6 +60,58 @@ bool isCombining(char32_t scalar) {
     return std::any_of(
         kOtherGraphemeExtend.begin(), kOtherGraphemeExtend.end(),
         [scalar](const auto& range) { return scalar >= range.first && scalar <= range.second; });
+}
+
+// One bit per code point of one plane, looked up instead of asking Qt's tables for every
+// character.
+class PlaneSet {
+public:
+    template <typename Predicate> PlaneSet(char32_t plane, Predicate&& contains) {
+        for (char32_t low = 0; low <= 0xFFFF; ++low)
+            if (contains((plane << 16) | low))
+                insert(low, low);
+    }
+    bool contains(char32_t scalar) const {
+        const char32_t low = scalar & 0xFFFF;
+        return (m_bits[low >> 6] >> (low & 63)) & 1;
+    }
+    void insert(char32_t first, char32_t last) {
+        for (char32_t scalar = first; scalar <= last; ++scalar)
+            m_bits[(scalar & 0xFFFF) >> 6] |= std::uint64_t(1) << (scalar & 63);
+    }
+
+private:
+    std::array<std::uint64_t, 1024> m_bits{};
+};
+
+// The two planes that hold nearly every character a terminal shows (the second has the emoji),
+// each built on first use (about a millisecond).
+const PlaneSet& basicCombining() {
+    static const PlaneSet set(0, lookUpCombining);
+    return set;
+}
+
+bool isCombining(char32_t scalar) {
+    if (scalar <= 0xFFFF)
+        return basicCombining().contains(scalar);
+    if (scalar <= 0x1FFFF) {
+        static const PlaneSet supplementary(1, lookUpCombining);
+        return supplementary.contains(scalar);
+    }
+    return lookUpCombining(scalar);
+}
+
+// Units above ASCII that end a run of units that are each a character of their own: combining
+// marks, surrogates and the line feeds outside ASCII.
+const PlaneSet& runBreakingUnits() {
+    static const PlaneSet set = [] {
+        PlaneSet units = basicCombining();
+        units.insert(0xD800, 0xDFFF);
+        for (const char32_t lineFeed : {kNextLine, kLineSeparator, kParagraphSeparator})
+            units.insert(lineFeed, lineFeed);
+        return units;
+    }();
+    return set;
 }
 
 bool isLineFeed(char16_t unit) {
@@ -84,80 +137,129 @@ qsizetype utf8Length(QStringView text) {
     return length;
 }
 
+// Escape framing follows the DEC/xterm parser: a C0 control met inside an unfinished sequence
+// is carried out as it would be outside one, and the sequence goes on; an ESC inside one drops
+// what was read so far and starts a new sequence (which is also how ESC \ ends a string).
+
 // The result of reading one escape sequence that starts at an ESC.
 struct Escape {
     bool complete = false; // false: the text ended inside the sequence
     qsizetype end = 0;     // index just after the sequence
+    bool embedded = false; // it holds controls to carry out (or a restart), see readEscape
     bool control = false;  // a non-private control sequence, to be applied
     char32_t final = 0;    // its final character
     bool plain = false;    // its parameter string is a single integer
     qsizetype value = 0;   // that integer, saturated
 };
 
-Escape readEscape(const char16_t* text, qsizetype index, qsizetype size) {
+bool isIntermediate(char16_t unit) {
+    return unit >= 0x20 && unit <= 0x2F;
+}
+
+constexpr char16_t kDelete = 0x7F;
+
+// Reads the sequence that starts with the ESC at `index`. `carryOut` is called for every C0
+// control (other than ESC) that the sequence holds outside a string, in order; callers that only
+// frame pass a no-op and carry them out in a second pass once the sequence is known to be
+// complete, since an incomplete sequence is held back or dropped whole.
+template <typename CarryOut>
+Escape readEscape(const char16_t* text, qsizetype index, qsizetype size, CarryOut&& carryOut) {
+    enum class State { Escape, Intermediate, Control, String };
     Escape escape;
-    qsizetype k = index + 1;
-    if (k >= size)
-        return escape;
-    const char16_t introducer = text[k++];
-    if (introducer == u'[') {
-        bool isPrivate = false;
-        bool digits = false;
-        bool separator = false;
-        qsizetype value = 0;
-        for (; k < size; ++k) {
-            const char16_t unit = text[k];
-            if (unit >= u'0' && unit <= u'9') {
-                digits = true;
-                value = std::min(value * 10 + (unit - u'0'), kMaxParameter);
-            } else if (unit == u';') {
-                separator = true;
-            } else if (unit == u'<' || unit == u'=' || unit == u'>' || unit == u'?') {
-                isPrivate = true;
-            } else {
-                const qsizetype finalSize = scalarSize(text, k, size);
+    State state = State::Escape;
+    bool isPrivate = false;
+    bool applicable = true; // a control sequence with intermediates means something else
+    bool digits = false;
+    bool separator = false;
+    qsizetype value = 0;
+    for (qsizetype k = index + 1; k < size;) {
+        const char16_t unit = text[k];
+        if (unit == kEscape) {
+            state = State::Escape;
+            escape.embedded = true;
+            ++k;
+            continue;
+        }
+        if (state == State::String) {
+            // An operating-system command (a window title) ends at BEL or at an ESC, which then
+            // starts the next sequence; controls inside belong to the string.
+            ++k;
+            if (unit == kBell) {
                 escape.complete = true;
-                escape.end = k + finalSize;
-                escape.control = !isPrivate;
-                escape.final = finalSize == 2 ? QChar::surrogateToUcs4(text[k], text[k + 1]) : unit;
-                escape.plain = digits && !separator;
-                escape.value = value;
+                escape.end = k;
                 return escape;
             }
+            continue;
         }
-        return escape;
-    }
-    if (introducer == u']') {
-        for (; k < size; ++k) {
-            if (text[k] == kBell) {
+        if (unit < 0x20) {
+            carryOut(unit);
+            escape.embedded = true;
+            ++k;
+            continue;
+        }
+        if (unit == kDelete) {
+            ++k;
+            continue;
+        }
+        // A high surrogate at the end may be the first half of the scalar that decides.
+        if (QChar::isHighSurrogate(unit) && k + 1 == size)
+            return escape;
+        const qsizetype unitSize = scalarSize(text, k, size);
+        switch (state) {
+        case State::Escape:
+            if (unit == u'[') {
+                state = State::Control;
+                isPrivate = digits = separator = false;
+                applicable = true;
+                value = 0;
+            } else if (unit == u']') {
+                state = State::String;
+            } else if (isIntermediate(unit)) {
+                // ESC, intermediates, then one final, as in ESC ( B that ends `tput sgr0`.
+                state = State::Intermediate;
+            } else {
+                escape.complete = true;
+                escape.end = k + unitSize;
+                return escape;
+            }
+            break;
+        case State::Intermediate:
+            if (unit >= 0x30 && unit <= 0x7E) {
                 escape.complete = true;
                 escape.end = k + 1;
                 return escape;
             }
-            if (text[k] == kEscape) {
-                if (k + 1 >= size)
-                    return escape;
+            break; // further intermediates; anything else is not a final and is skipped
+        case State::Control:
+            if (unit >= u'0' && unit <= u'9') {
+                digits = true;
+                value = std::min(value * 10 + (unit - u'0'), kMaxParameter);
+            } else if (unit == u';' || unit == u':') {
+                separator = true;
+            } else if (unit == u'<' || unit == u'=' || unit == u'>' || unit == u'?') {
+                isPrivate = true;
+            } else if (isIntermediate(unit)) {
+                applicable = false;
+            } else {
                 escape.complete = true;
-                escape.end = k + 1 + scalarSize(text, k + 1, size);
+                escape.end = k + unitSize;
+                escape.control = !isPrivate && applicable;
+                escape.final = unitSize == 2 ? QChar::surrogateToUcs4(unit, text[k + 1]) : unit;
+                escape.plain = digits && !separator;
+                escape.value = value;
                 return escape;
             }
+            break;
+        case State::String:
+            break;
         }
-        return escape;
+        k += unitSize;
     }
-    // ESC, intermediates (space to "/"), then one final, as in ESC ( B that ends `tput sgr0`
-    // on xterm; skipping only two units would leave the final showing as text.
-    if (introducer >= 0x20 && introducer <= 0x2F) {
-        while (k < size && text[k] >= 0x20 && text[k] <= 0x2F)
-            ++k;
-        if (k >= size)
-            return escape;
-        escape.complete = true;
-        escape.end = k + scalarSize(text, k, size);
-        return escape;
-    }
-    escape.complete = true;
-    escape.end = k - 1 + scalarSize(text, k - 1, size);
     return escape;
+}
+
+Escape frameEscape(const char16_t* text, qsizetype index, qsizetype size) {
+    return readEscape(text, index, size, [](char16_t) {});
 }
 
 } // namespace
@@ -193,12 +295,15 @@ void TerminalEmulator::seed(const QString& text) {
 void TerminalEmulator::feed(QStringView text) {
     const char16_t* units = text.utf16();
     const qsizetype size = text.size();
+    const PlaneSet& breaking = runBreakingUnits();
     qsizetype i = 0;
     while (i < size) {
-        // Runs of units that are each a character of their own are written in one step; plain
-        // ASCII is the overwhelmingly common case and takes the tight inner loop.
+        // Runs of scalars that are each a character of their own (no combining mark, no
+        // control) are written in one step; plain ASCII is the overwhelmingly common case and
+        // takes the tight inner loop.
         qsizetype j = i;
         qsizetype runUtf8 = 0;
+        qsizetype pairs = 0;
         while (j < size) {
             const qsizetype asciiStart = j;
             while (j < size && units[j] < 0x80 && !kAsciiSpecial[units[j]])
@@ -207,49 +312,49 @@ void TerminalEmulator::feed(QStringView text) {
             if (j >= size)
                 break;
             const char16_t unit = units[j];
-            if (unit < 0x80 || unit == kNextLine || QChar::isSurrogate(unit) ||
-                unit == kLineSeparator || unit == kParagraphSeparator || isCombining(unit))
+            if (unit < 0x80)
                 break;
-            runUtf8 += unit < 0x800 ? 2 : 3;
-            ++j;
+            if (!breaking.contains(unit)) {
+                runUtf8 += unit < 0x800 ? 2 : 3;
+                ++j;
+                continue;
+            }
+            if (!QChar::isHighSurrogate(unit) || j + 1 >= size ||
+                !QChar::isLowSurrogate(units[j + 1]) ||
+                isCombining(QChar::surrogateToUcs4(unit, units[j + 1])))
+                break;
+            runUtf8 += 4;
+            ++pairs;
+            j += 2;
         }
         if (j > i) {
-            writeRun(text.sliced(i, j - i), runUtf8);
+            writeRun(text.sliced(i, j - i), j - i - pairs, runUtf8);
             i = j;
             continue;
         }
 
         const char16_t unit = units[i];
-        if (unit == kBackspace) {
-            if (m_col > 0)
-                --m_col;
-            ++i;
-        } else if (unit == kCarriageReturn) {
-            m_col = 0;
-            ++i;
-        } else if (isLineFeed(unit)) {
-            ++m_row;
-            ensureRow();
+        if (unit == kBackspace || unit == kCarriageReturn || isLineFeed(unit)) {
+            applyControl(unit);
             ++i;
         } else if (unit == kEscape) {
-            const Escape escape = readEscape(units, i, size);
+            const Escape escape = frameEscape(units, i, size);
             if (!escape.complete)
                 return;
+            if (escape.embedded)
+                readEscape(units, i, escape.end, [this](char16_t c) { applyControl(c); });
             if (escape.control)
                 applyControlSequence(escape.final, escape.plain, escape.value);
             i = escape.end;
         } else if (QChar::isSurrogate(unit)) {
+            // Pairs that are characters of their own went with the runs above.
             if (scalarSize(units, i, size) == 2) {
-                const QStringView pair = text.sliced(i, 2);
-                if (isCombining(QChar::surrogateToUcs4(units[i], units[i + 1])))
-                    attach(pair, 4);
-                else
-                    writeCluster(pair, 4);
+                attach(text.sliced(i, 2), 4);
                 i += 2;
             } else {
                 // A lone surrogate cannot be shown or encoded; show what a decoder would.
                 static constexpr char16_t replacement = kReplacement;
-                writeRun(QStringView(&replacement, 1), 3);
+                writeRun(QStringView(&replacement, 1), 1, 3);
                 ++i;
             }
         } else {
@@ -324,8 +429,8 @@ qsizetype TerminalEmulator::completePrefixLength(QStringView text) {
     while (true) {
         const qsizetype escape = text.indexOf(QChar(kEscape), i);
         if (escape < 0)
-            return size;
-        const Escape sequence = readEscape(units, escape, size);
+            return size > i && QChar::isHighSurrogate(units[size - 1]) ? size - 1 : size;
+        const Escape sequence = frameEscape(units, escape, size);
         if (!sequence.complete)
             return escape;
         i = sequence.end;
@@ -343,35 +448,64 @@ TerminalEmulator::Line TerminalEmulator::makeLine(QStringView text) {
         const char16_t* units = text.utf16();
         const qsizetype size = text.size();
         line.text.reserve(size);
+        qsizetype characters = 0;
+        qsizetype extra = 0;
         for (qsizetype i = 0; i < size;) {
             const qsizetype length = scalarSize(units, i, size);
             const char32_t scalar =
                 length == 2 ? QChar::surrogateToUcs4(units[i], units[i + 1]) : units[i];
             // A combining scalar at the start of a line has nothing to join; it stays a
             // character of its own rather than being lost.
-            if (!isCombining(scalar) || line.text.isEmpty())
-                line.starts.push_back(line.text.size());
+            const bool joins = isCombining(scalar) && !line.text.isEmpty();
+            if (!joins)
+                ++characters;
             if (length == 1 && QChar::isSurrogate(units[i]))
                 line.text.append(QChar(kReplacement));
             else
                 line.text.append(text.sliced(i, length));
+            const qsizetype added = joins ? length : length - 1;
+            if (added > 0) {
+                extra += added;
+                if (!line.wide.empty() && line.wide.back().character == characters - 1)
+                    line.wide.back().extra = extra;
+                else
+                    line.wide.push_back({characters - 1, extra});
+            }
             i += length;
         }
-        if (qsizetype(line.starts.size()) == line.text.size())
-            line.starts.clear();
     }
     line.utf8 = utf8Length(line.text);
     return line;
 }
 
+namespace {
+
+// The first wide entry at or after `character`.
+template <typename Iterator> Iterator wideFrom(Iterator begin, Iterator end, qsizetype character) {
+    return std::lower_bound(begin, end, character, [](const auto& wide, qsizetype index) {
+        return wide.character < index;
+    });
+}
+
+// A line that gets one wide character usually gets a few more: one allocation for them.
+template <typename Vector> void reserveWide(Vector& wide) {
+    if (wide.capacity() == 0)
+        wide.reserve(8);
+}
+
+} // namespace
+
 qsizetype TerminalEmulator::characterCount(const Line& line) {
-    return line.starts.empty() ? line.text.size() : qsizetype(line.starts.size());
+    return line.text.size() - (line.wide.empty() ? 0 : line.wide.back().extra);
+}
+
+qsizetype TerminalEmulator::extraBefore(const Line& line, qsizetype character) {
+    const auto it = wideFrom(line.wide.begin(), line.wide.end(), character);
+    return it == line.wide.begin() ? 0 : std::prev(it)->extra;
 }
 
 qsizetype TerminalEmulator::offsetOf(const Line& line, qsizetype character) {
-    if (line.starts.empty())
-        return character;
-    return character < qsizetype(line.starts.size()) ? line.starts[character] : line.text.size();
+    return line.wide.empty() ? character : character + extraBefore(line, character);
 }
 
 void TerminalEmulator::ensureRow() {
@@ -383,46 +517,42 @@ TerminalEmulator::Line& TerminalEmulator::cursorLine() {
     return m_lines[m_row];
 }
 
-void TerminalEmulator::writeRun(QStringView run, qsizetype utf8) {
+void TerminalEmulator::writeRun(QStringView run, qsizetype characters, qsizetype utf8) {
     Line& line = cursorLine();
     padTo(line, m_col);
-    const qsizetype overwritten = std::min(run.size(), characterCount(line) - m_col);
-    replaceCharacters(line, m_col, overwritten, run, run.size(), utf8);
-    m_col += run.size();
-}
-
-void TerminalEmulator::writeCluster(QStringView cluster, qsizetype utf8) {
-    Line& line = cursorLine();
-    padTo(line, m_col);
-    const qsizetype overwritten = std::min<qsizetype>(1, characterCount(line) - m_col);
-    replaceCharacters(line, m_col, overwritten, cluster, 1, utf8);
-    ++m_col;
+    const qsizetype overwritten = std::min(characters, characterCount(line) - m_col);
+    replaceCharacters(line, m_col, overwritten, run, characters, utf8);
+    m_col += characters;
 }
 
 void TerminalEmulator::attach(QStringView mark, qsizetype utf8) {
     Line& line = cursorLine();
     if (m_col < 1 || m_col > characterCount(line))
         return;
-    if (line.starts.empty()) {
-        line.starts.resize(line.text.size());
-        std::iota(line.starts.begin(), line.starts.end(), qsizetype(0));
-    }
-    line.text.insert(offsetOf(line, m_col), mark.data(), mark.size());
-    for (auto it = line.starts.begin() + m_col; it != line.starts.end(); ++it)
-        *it += mark.size();
+    const qsizetype character = m_col - 1;
+    std::vector<Wide>& wide = line.wide;
+    reserveWide(wide);
+    auto it = wideFrom(wide.begin(), wide.end(), character);
+    const qsizetype before = it == wide.begin() ? 0 : std::prev(it)->extra;
+    const bool wasWide = it != wide.end() && it->character == character;
+    const qsizetype end = character + 1 + (wasWide ? it->extra : before);
+    line.text.insert(end, mark.data(), mark.size());
+    if (!wasWide)
+        it = wide.insert(it, Wide{character, before});
+    for (; it != wide.end(); ++it)
+        it->extra += mark.size();
     line.utf8 += utf8;
     m_utf8 += utf8;
 }
 
-// `insert` is either units that are each a character (insertCharacters == insert.size()) or a
-// single character of several units (insertCharacters == 1).
+// `insert` is `insertCharacters` scalars, each a character of its own (no combining marks), so
+// each of its surrogate pairs is a wide character with one extra unit.
 void TerminalEmulator::replaceCharacters(Line& line, qsizetype first, qsizetype count,
                                          QStringView insert, qsizetype insertCharacters,
                                          qsizetype insertUtf8) {
-    const bool unitsAreCharacters = insertCharacters == insert.size();
-    Q_ASSERT(unitsAreCharacters || insertCharacters == 1);
     qsizetype removedUtf8 = 0;
-    if (line.starts.empty() && unitsAreCharacters) {
+    const qsizetype insertExtra = insert.size() - insertCharacters;
+    if (line.wide.empty() && insertExtra == 0) {
         if (count > 0) {
             const bool ascii = line.utf8 == line.text.size();
             removedUtf8 = ascii ? count : utf8Length(QStringView(line.text).sliced(first, count));
@@ -432,24 +562,39 @@ void TerminalEmulator::replaceCharacters(Line& line, qsizetype first, qsizetype 
         else
             line.text.replace(first, count, insert.data(), insert.size());
     } else {
-        std::vector<qsizetype>& starts = line.starts;
-        if (starts.empty()) {
-            starts.resize(line.text.size());
-            std::iota(starts.begin(), starts.end(), qsizetype(0));
+        std::vector<Wide>& wide = line.wide;
+        const auto low = wideFrom(wide.begin(), wide.end(), first);
+        const auto high = wideFrom(low, wide.end(), first + count);
+        const qsizetype before = low == wide.begin() ? 0 : std::prev(low)->extra;
+        const qsizetype removedExtra = low == high ? 0 : std::prev(high)->extra - before;
+        const qsizetype begin = first + before;
+        const qsizetype end = first + count + before + removedExtra;
+        if (end > begin) {
+            removedUtf8 = utf8Length(QStringView(line.text).sliced(begin, end - begin));
+            line.text.replace(begin, end - begin, insert.data(), insert.size());
+        } else if (begin == line.text.size()) {
+            line.text.append(insert.data(), insert.size());
+        } else {
+            line.text.insert(begin, insert.data(), insert.size());
         }
-        const qsizetype begin = offsetOf(line, first);
-        const qsizetype end = offsetOf(line, first + count);
-        removedUtf8 = utf8Length(QStringView(line.text).sliced(begin, end - begin));
-        line.text.replace(begin, end - begin, insert.data(), insert.size());
-        const qsizetype shift = insert.size() - (end - begin);
-        for (auto it = starts.begin() + first + count; it != starts.end(); ++it)
-            *it += shift;
-        const auto replaced = starts.erase(starts.begin() + first, starts.begin() + first + count);
-        const auto inserted = starts.insert(replaced, insertCharacters, begin);
-        if (unitsAreCharacters)
-            std::iota(inserted, inserted + insertCharacters, begin);
-        if (qsizetype(starts.size()) == line.text.size())
-            starts.clear();
+        for (auto it = high; it != wide.end(); ++it) {
+            it->character += insertCharacters - count;
+            it->extra += insertExtra - removedExtra;
+        }
+        const qsizetype index = wide.erase(low, high) - wide.begin();
+        if (insertExtra > 0) {
+            reserveWide(wide);
+            auto added = wide.insert(wide.begin() + index, insertExtra, Wide{});
+            const char16_t* units = insert.utf16();
+            qsizetype character = first;
+            qsizetype extra = before;
+            for (qsizetype k = 0; k < insert.size(); ++character) {
+                const qsizetype length = scalarSize(units, k, insert.size());
+                if (length == 2)
+                    *added++ = Wide{character, ++extra};
+                k += length;
+            }
+        }
     }
     line.utf8 += insertUtf8 - removedUtf8;
     m_utf8 += insertUtf8 - removedUtf8;
@@ -459,12 +604,7 @@ void TerminalEmulator::padTo(Line& line, qsizetype characters) {
     const qsizetype missing = characters - characterCount(line);
     if (missing <= 0)
         return;
-    const qsizetype oldSize = line.text.size();
-    line.text.resize(oldSize + missing, u' ');
-    if (!line.starts.empty()) {
-        line.starts.resize(line.starts.size() + missing);
-        std::iota(line.starts.end() - missing, line.starts.end(), oldSize);
-    }
+    line.text.resize(line.text.size() + missing, u' ');
     line.utf8 += missing;
     m_utf8 += missing;
 }
@@ -477,13 +617,23 @@ void TerminalEmulator::truncateAt(Line& line, qsizetype character) {
     const qsizetype removedUtf8 =
         line.utf8 == line.text.size() ? removed.size() : utf8Length(removed);
     line.text.truncate(offset);
-    if (!line.starts.empty()) {
-        line.starts.resize(character);
-        if (qsizetype(line.starts.size()) == line.text.size())
-            line.starts.clear();
-    }
+    line.wide.erase(wideFrom(line.wide.begin(), line.wide.end(), character), line.wide.end());
     line.utf8 -= removedUtf8;
     m_utf8 -= removedUtf8;
+}
+
+void TerminalEmulator::applyControl(char16_t unit) {
+    if (unit == kBackspace) {
+        if (m_col > 0)
+            --m_col;
+    } else if (unit == kCarriageReturn) {
+        m_col = 0;
+    } else if (isLineFeed(unit)) {
+        ++m_row;
+        ensureRow();
+    } else {
+        writeRun(QStringView(&unit, 1), 1, 1);
+    }
 }
 
 void TerminalEmulator::applyControlSequence(char32_t final, bool plain, qsizetype value) {

@@ -22,8 +22,11 @@ public:
     // line. Control characters in `text` are kept as characters.
     void seed(const QString& text);
 
-    // Interprets `text`. An escape sequence left incomplete at the end is dropped together with
-    // everything after it, so callers hold such a tail back (see completePrefixLength).
+    // Interprets `text`. A C0 control inside an escape sequence is carried out and the sequence
+    // goes on; an ESC inside one abandons it and starts a new one. Text that ends inside an
+    // escape sequence is interpreted only up to the ESC that opened that sequence (the index
+    // completePrefixLength gives): the rest is dropped, so callers hold such a tail back until
+    // more has arrived.
     void feed(QStringView text);
 
     // Every line, joined with "\n"; no line feed is added after the last line.
@@ -49,34 +52,48 @@ public:
     // Cursor column in characters; may lie beyond the end of its line.
     qsizetype column() const { return m_col; }
 
-    // Length of the longest prefix of `text` that does not end inside an escape sequence. Feeding
-    // that prefix now and the rest later, after more text has arrived, gives the same screen as
+    // Length of the longest prefix of `text` after which the parser stands outside any escape
+    // sequence: the index of the ESC that opened the unfinished sequence at the end (an ESC
+    // that abandons a sequence continues it, so the first ESC of such a chain counts), else the
+    // whole length, less a trailing high surrogate whose pair has not arrived. Feeding that
+    // prefix now and the rest later, after more text has arrived, gives the same screen as
     // feeding the whole text at once.
     static qsizetype completePrefixLength(QStringView text);
 
 private:
-    // A line stores its text once. `starts` holds the offset in `text` of each character only
-    // when some character spans several UTF-16 units (a surrogate pair or a combining sequence);
-    // it stays empty while every unit is a character of its own, the common case.
+    // A character that spans several UTF-16 units (a surrogate pair or a combining sequence):
+    // its index among the line's characters, and the units beyond one that it and every such
+    // character before it take.
+    struct Wide {
+        qsizetype character;
+        qsizetype extra;
+    };
+
+    // A line stores its text once, and besides only its wide characters, in order: nothing while
+    // every unit is a character of its own (the common case), a few entries for a line with some
+    // emoji or accents, so the offset of a character is a search, not a table of every one.
     struct Line {
         QString text;
-        std::vector<qsizetype> starts;
+        std::vector<Wide> wide;
         qsizetype utf8 = 0;
     };
 
     static Line makeLine(QStringView text);
     static qsizetype characterCount(const Line& line);
+    // Units beyond one taken by the characters before `character`.
+    static qsizetype extraBefore(const Line& line, qsizetype character);
     static qsizetype offsetOf(const Line& line, qsizetype character);
 
     Line& cursorLine();
     void ensureRow();
-    void writeRun(QStringView run, qsizetype utf8);
-    void writeCluster(QStringView cluster, qsizetype utf8);
+    void writeRun(QStringView run, qsizetype characters, qsizetype utf8);
     void attach(QStringView mark, qsizetype utf8);
     void replaceCharacters(Line& line, qsizetype first, qsizetype count, QStringView insert,
                            qsizetype insertCharacters, qsizetype insertUtf8);
     void padTo(Line& line, qsizetype characters);
     void truncateAt(Line& line, qsizetype character);
+    // BS, CR and the line feeds act on the cursor; any other C0 control is written.
+    void applyControl(char16_t unit);
     void applyControlSequence(char32_t final, bool plain, qsizetype value);
 
     std::vector<Line> m_lines;

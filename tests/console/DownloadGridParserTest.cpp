@@ -50,6 +50,8 @@ private Q_SLOTS:
             << QStringLiteral("⠙ Bottle Manifest wget (1.25.0)   ######        Downloading"
                               "   4.0KB/ 12.3KB")
             << false << DownloadRow{};
+        QTest::newRow("bottle manifest before any bytes")
+            << QStringLiteral("⠙ Bottle Manifest wget (1.25.0)") << false << DownloadRow{};
         QTest::newRow("bottle manifest done")
             << QStringLiteral("✔︎ Bottle Manifest wget (1.25.0)                     Downloaded"
                               "  12.3KB/ 12.3KB")
@@ -113,6 +115,22 @@ private Q_SLOTS:
             << heading + finished + pending +
                    QStringLiteral(
                        "\n✔︎ Bottle Manifest foo (1.0)   Downloaded    1.0KB/  1.0KB\n")
+            << QStringList{"wget", "libidn2"};
+        const QString manifestDone = QStringLiteral(
+            "✔︎ Bottle Manifest libidn2 (2.3.8)        Downloaded   8.1KB/  8.1KB\n");
+        const QString manifestPending = QStringLiteral(
+            "⠙ Bottle Manifest libunistring (1.3)  ###   Downloading   2.0KB/  8.1KB\n");
+        QTest::newRow("manifest row inside the block is skipped")
+            << heading + finished + manifestDone + pending << QStringList{"wget", "libidn2"};
+        QTest::newRow("manifest rows between every row")
+            << heading + manifestPending + finished + manifestDone + manifestPending + pending
+            << QStringList{"wget", "libidn2"};
+        QTest::newRow("manifest line before any bytes inside the block")
+            << heading + finished + QStringLiteral("⠙ Bottle Manifest libidn2 (2.3.8)\n") + pending
+            << QStringList{"wget", "libidn2"};
+        QTest::newRow("manifest row does not join two blocks")
+            << QStringLiteral("⠙ Cask firefox (146.0.1)  Downloading  10.0MB/ 91.2MB\n\n") +
+                   manifestDone + finished + pending
             << QStringList{"wget", "libidn2"};
         QTest::newRow("no rows") << QStringLiteral("==> Pouring wget\nDone\n") << QStringList{};
         QTest::newRow("empty") << QString() << QStringList{};

@@ -291,7 +291,49 @@ private Q_SLOTS:
                     "b" ESC "="
                     "c" ESC "c"},
                    {"abc"}, 0, 3);
-        transcript("ESC ESC skips both", {"a" ESC ESC "[2Kb"}, {"a[2Kb"}, 0, 5);
+        transcript("ESC ESC starts over", {"a" ESC ESC "[2Kb"}, {" b"}, 0, 2);
+        transcript("ESC cancels a charset designation",
+                   {"ab" ESC "(" CSI "2K"
+                    "c"},
+                   {"  c"}, 0, 3);
+        transcript("controls inside a charset designation are carried out", {"a" ESC "(" CR LF "b"},
+                   {"a", ""}, 1, 0);
+        transcript("designation finished after a line break", {"a" ESC "(" CR LF "Bb"}, {"a", "b"},
+                   1, 1);
+        transcript("only 0x30 to 0x7E ends a charset designation",
+                   {"a" ESC "( \u00E9\x7f"
+                    "Bb"},
+                   {"ab"}, 0, 2);
+        transcript("controls after a lone ESC are carried out",
+                   {"ab" ESC CR "[K"
+                    "c"},
+                   {"c"}, 0, 1);
+        transcript("CR inside a control sequence", {"abc" CSI CR "Kx"}, {"x"}, 0, 1);
+        transcript("BS inside a control sequence", {"abc" CSI BS "K"}, {"ab"}, 0, 2);
+        transcript("LF inside a control sequence",
+                   {"ab" CSI "1" LF "G"
+                    "c"},
+                   {"ab", "c"}, 1, 1);
+        transcript("other controls inside a control sequence are written",
+                   {"a" CSI "1\tG"
+                    "b"},
+                   {"b\t"}, 0, 1);
+        transcript("ESC cancels a control sequence", {"abc" CSI "1" ESC "[2K"}, {""}, 0, 3);
+        transcript("DEL inside a control sequence is ignored", {"abc" CSI "2\x7fK"}, {""}, 0, 3);
+        transcript("intermediates belong to the control sequence",
+                   {"abc" CSI "2 q" CSI "2 K"
+                    "d"},
+                   {"abcd"}, 0, 4);
+        transcript("colon parameters belong to the control sequence",
+                   {"a" CSI "38:5:1m"
+                    "b"},
+                   {"ab"}, 0, 2);
+        transcript("controls inside OSC belong to the title", {"a" ESC "]0;ti" CR LF "tle" BEL "b"},
+                   {"ab"}, 0, 2);
+        transcript("ESC inside OSC starts the next sequence",
+                   {"ab" ESC "]0;t" CSI "2K"
+                    "c"},
+                   {"  c"}, 0, 3);
         transcript("ESC before a surrogate pair skips the pair",
                    {"a" ESC "\U0001F37A"
                     "b"},
@@ -305,7 +347,6 @@ private Q_SLOTS:
                    {"a" ESC "(B" CSI "m"
                     "b"},
                    {"ab"}, 0, 2);
-        transcript("CSI final can be a control", {"ab" CSI "2" LF "c"}, {"abc"}, 0, 3);
         transcript("CSI ignores an unknown final",
                    {"ab" CSI "5~"
                     "c"},
@@ -577,6 +618,17 @@ private Q_SLOTS:
         QTest::newRow("after a complete sequence") << "a" CSI "A"
                                                       "x" CSI
                                                    << "Kz" << 5;
+        QTest::newRow("designation holding a line break") << "ab" ESC "(" CR LF << "Bc" << 2;
+        QTest::newRow("designation cancelled by an unfinished CSI") << "ab" ESC "(" CR CSI "1"
+                                                                    << "Kc" << 2;
+        QTest::newRow("OSC ended by an unfinished CSI") << "ab" ESC "]0;t" CSI << "2Kc" << 2;
+        QTest::newRow("CSI holding a carriage return") << "ab" CSI "2" CR << "Kc" << 2;
+        const QChar high(0xD83C);
+        const QChar low(0xDF7A);
+        QTest::newRow("high surrogate at the end")
+            << QStringLiteral("ab") + high << low + u'c' << 2;
+        QTest::newRow("ESC before a high surrogate at the end")
+            << QStringLiteral("ab" ESC) + high << low + u'c' << 2;
     }
 
     void completePrefixLength() {
@@ -596,6 +648,49 @@ private Q_SLOTS:
         QCOMPARE(split.render(), whole.render());
         QCOMPARE(split.row(), whole.row());
         QCOMPARE(split.column(), whole.column());
+    }
+
+    // Streams the console really meets and the framing's corner cases, cut at every position:
+    // holding back what completePrefixLength leaves, as the pipeline does, and feeding it with
+    // the rest must give the screen of one uninterrupted feed.
+    void splitAnywhere_data() {
+        QTest::addColumn<QString>("stream");
+        QTest::newRow("plain lines") << QStringLiteral("abc" CR LF "def" CR LF);
+        QTest::newRow("download redraw") << QStringLiteral(
+            CSI "?2026h" CSI "34m\u2819" CSI "0m Bottle a" CR LF CSI "K" CSI "34m\u2819" CSI
+                "0m Bottle b" CSI "K" CSI "1F" CSI "?2026l" CSI "?2026h" CSI "32m\u2714\uFE0E" CSI
+                "0m Bottle a done" CR LF CSI "K" CSI "0G" CSI "?2026l");
+        QTest::newRow("progress bar")
+            << QStringLiteral("##   20%" CR "####  40%" CR CSI "2K" CR "done" CR LF);
+        QTest::newRow("titles and designations")
+            << QStringLiteral(ESC "]0;title" BEL "a" ESC "(B" CSI "m" ESC "]2;t" ESC "\\b");
+        QTest::newRow("controls inside sequences")
+            << QStringLiteral("a" ESC "(" CR LF "Bb" CSI "1" LF "Gc" CSI BS "K" ESC CR "[Kd");
+        QTest::newRow("sequences cancelled by ESC") << QStringLiteral(
+            "ab" ESC "(" CSI "2Kc" ESC ESC "[1Ge" CSI "1" ESC "[Kf" ESC "]0;t" CSI "2Kg");
+        QTest::newRow("unfinished sequence at the end") << QStringLiteral("ab" CR LF "c" CSI "1");
+        QTest::newRow("wide and combining characters") << QStringLiteral(
+            "\u4E2D\u6587e\u0301\U0001F469\u200D\U0001F4BB" CR CSI "2G\u0308x" ESC "\U0001F37Ay");
+    }
+
+    void splitAnywhere() {
+        QFETCH(QString, stream);
+        TerminalEmulator whole;
+        whole.feed(stream);
+        QCOMPARE(consistencyError(whole), QString());
+        for (qsizetype cut = 0; cut <= stream.size(); ++cut) {
+            const qsizetype ready = TerminalEmulator::completePrefixLength(stream.first(cut));
+            QVERIFY2(ready <= cut, qPrintable(QStringLiteral("cut %1").arg(cut)));
+            // What is ready is complete on its own.
+            QCOMPARE(TerminalEmulator::completePrefixLength(stream.first(ready)), ready);
+            TerminalEmulator split;
+            split.feed(QStringView(stream).first(ready));
+            split.feed(QStringView(stream).sliced(ready));
+            const QString where = QStringLiteral("cut %1, ready %2").arg(cut).arg(ready);
+            QVERIFY2(split.render() == whole.render(), qPrintable(where));
+            QVERIFY2(split.row() == whole.row(), qPrintable(where));
+            QVERIFY2(split.column() == whole.column(), qPrintable(where));
+        }
     }
 
     // Random streams mixing plain, wide-unit and combining characters with cursor movement and

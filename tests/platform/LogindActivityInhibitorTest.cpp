@@ -1,0 +1,267 @@
+#include "platform/LogindActivityInhibitor.h"
+
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kLogindService = QStringLiteral("org.freedesktop.login1");
+const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
+
+// A bus of the test's own: a dbus-daemon listening on a socket in a temporary folder, stopped
+// with the test.
+class PrivateBus {
+public:
+    PrivateBus() {
+        if (!m_folder.isValid())
+            return;
+        QFile config(m_folder.filePath(QStringLiteral("bus.conf")));
+        if (!config.open(QIODevice::WriteOnly))
+            return;
+        // Anyone on this bus may own any name and call anything: it exists for this test only.
+        config.write(QStringLiteral("<busconfig>\n"
+                                    "  <type>session</type>\n"
+                                    "  <listen>unix:path=%1</listen>\n"
+                                    "  <auth>EXTERNAL</auth>\n"
+                                    "  <policy context=\"default\">\n"
+                                    "    <allow send_destination=\"*\"/>\n"
+                                    "    <allow receive_sender=\"*\"/>\n"
+                                    "    <allow own=\"*\"/>\n"
+                                    "  </policy>\n"
+                                    "</busconfig>\n")
+                         .arg(m_folder.filePath(QStringLiteral("socket")))
+                         .toUtf8());
+        config.close();
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--config-file=") + config.fileName(),
+                        QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                        QStringLiteral("--print-address=1")});
+        if (!m_daemon.waitForStarted())
+            return;
+        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(5000)) {
+        }
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~PrivateBus() {
+        for (const QString& name : std::as_const(m_connections))
+            QDBusConnection::disconnectFromBus(name);
+        if (m_daemon.state() != QProcess::NotRunning) {
+            m_daemon.terminate();
+            if (!m_daemon.waitForFinished(5000)) {
+                m_daemon.kill();
+                m_daemon.waitForFinished();
+            }
+        }
+    }
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    QString address() const { return m_address; }
+
+    // A new connection of this process to the bus.
+    QDBusConnection connect(const QString& name) {
+        m_connections.append(name);
+        return QDBusConnection::connectToBus(m_address, name);
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QProcess m_daemon;
+    QString m_address;
+    QStringList m_connections;
+};
+
+// Answers Inhibit as logind does: with the write end of a fresh pipe, whose read end it keeps so
+// the test can tell whether any copy of the write end is still open. Answers at once, or only
+// when told to.
+class FakeLogind : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+
+public:
+    ~FakeLogind() override {
+        for (const int fd : std::as_const(readEnds))
+            ::close(fd);
+    }
+
+    bool holdReplies = false;
+    QList<QStringList> calls;
+    QList<int> readEnds;
+    QList<QDBusMessage> heldReplies;
+
+    void sendHeldReplies() {
+        for (const QDBusMessage& reply : std::as_const(heldReplies))
+            m_connection.send(reply);
+        heldReplies.clear();
+    }
+
+    // True while some copy of the descriptor handed out by call `index` is open.
+    bool descriptorHeld(qsizetype index) const {
+        pollfd entry{readEnds.at(index), POLLIN, 0};
+        return ::poll(&entry, 1, 0) == 0;
+    }
+
+    void setConnection(const QDBusConnection& connection) { m_connection = connection; }
+
+public Q_SLOTS:
+    QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why,
+                                    const QString& mode) {
+        calls.append({what, who, why, mode});
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return {};
+        readEnds.append(ends[0]);
+        // The descriptor object keeps a copy of its own; this process keeps none.
+        const QDBusUnixFileDescriptor descriptor(ends[1]);
+        ::close(ends[1]);
+        if (holdReplies) {
+            setDelayedReply(true);
+            heldReplies.append(message().createReply(QVariant::fromValue(descriptor)));
+            return {};
+        }
+        return descriptor;
+    }
+
+private:
+    QDBusConnection m_connection{QString()};
+};
+
+} // namespace
+
+class LogindActivityInhibitorTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<PrivateBus> m_bus;
+    std::unique_ptr<FakeLogind> m_logind;
+    int m_connectionCount = 0;
+
+    // A client connection of its own for each test, so no test sees another's calls.
+    QDBusConnection clientBus() {
+        return m_bus->connect(QStringLiteral("client%1").arg(++m_connectionCount));
+    }
+
+private Q_SLOTS:
+    void init() {
+        m_bus = std::make_unique<PrivateBus>();
+        QVERIFY2(!m_bus->address().isEmpty(), "dbus-daemon did not start");
+        m_logind = std::make_unique<FakeLogind>();
+        QDBusConnection service = m_bus->connect(QStringLiteral("logind"));
+        QVERIFY(service.isConnected());
+        m_logind->setConnection(service);
+        QVERIFY(
+            service.registerObject(kLogindPath, m_logind.get(), QDBusConnection::ExportAllSlots));
+        QVERIFY(service.registerService(kLogindService));
+    }
+
+    void cleanup() {
+        m_logind.reset();
+        m_bus.reset();
+    }
+
+    void holdsTheDescriptorUntilReleased() {
+        LogindActivityInhibitor inhibitor(clientBus());
+        auto token = inhibitor.begin(QStringLiteral("Homebrew maintenance"));
+        QTRY_VERIFY(inhibitor.settled());
+        QCOMPARE(m_logind->calls,
+                 (QList<QStringList>{{"sleep", "Cellarix", "Homebrew maintenance", "block"}}));
+        QVERIFY(m_logind->descriptorHeld(0));
+        token.reset();
+        QVERIFY(!m_logind->descriptorHeld(0));
+    }
+
+    void beginDoesNotWaitForTheReply() {
+        m_logind->holdReplies = true;
+        LogindActivityInhibitor inhibitor(clientBus());
+        // The fake answers on this thread: a call that waited for it could not get its reply.
+        auto token = inhibitor.begin(QStringLiteral("x"));
+        QVERIFY(!inhibitor.settled());
+        QTRY_COMPARE(m_logind->heldReplies.size(), 1);
+        QVERIFY(!inhibitor.settled());
+        m_logind->sendHeldReplies();
+        QTRY_VERIFY(inhibitor.settled());
+        QVERIFY(m_logind->descriptorHeld(0));
+        token.reset();
+        QVERIFY(!m_logind->descriptorHeld(0));
+    }
+
+    void releaseBeforeTheReplyReleasesOnArrival() {
+        m_logind->holdReplies = true;
+        LogindActivityInhibitor inhibitor(clientBus());
+        auto token = inhibitor.begin(QStringLiteral("x"));
+        QTRY_COMPARE(m_logind->heldReplies.size(), 1);
+        token.reset();
+        m_logind->sendHeldReplies();
+        QTRY_VERIFY(inhibitor.settled());
+        QTRY_VERIFY(!m_logind->descriptorHeld(0));
+    }
+
+    void tokensAreIndependent() {
+        LogindActivityInhibitor inhibitor(clientBus());
+        auto first = inhibitor.begin(QStringLiteral("one"));
+        auto second = inhibitor.begin(QStringLiteral("two"));
+        QTRY_VERIFY(inhibitor.settled());
+        QCOMPARE(m_logind->calls.size(), 2);
+        first.reset();
+        QVERIFY(!m_logind->descriptorHeld(0));
+        QVERIFY(m_logind->descriptorHeld(1));
+        second.reset();
+        QVERIFY(!m_logind->descriptorHeld(1));
+    }
+
+    void inhibitorGoneBeforeTheReply() {
+        m_logind->holdReplies = true;
+        auto inhibitor = std::make_unique<LogindActivityInhibitor>(clientBus());
+        auto token = inhibitor->begin(QStringLiteral("x"));
+        QTRY_COMPARE(m_logind->heldReplies.size(), 1);
+        inhibitor.reset();
+        m_logind->sendHeldReplies();
+        QTRY_VERIFY(!m_logind->descriptorHeld(0));
+        token.reset(); // inert by now, and harmless
+    }
+
+    void inhibitorGoneReleasesHeldDescriptor() {
+        auto inhibitor = std::make_unique<LogindActivityInhibitor>(clientBus());
+        auto token = inhibitor->begin(QStringLiteral("x"));
+        QTRY_VERIFY(inhibitor->settled());
+        QVERIFY(m_logind->descriptorHeld(0));
+        inhibitor.reset();
+        QVERIFY(!m_logind->descriptorHeld(0));
+        token.reset();
+    }
+
+    void missingLogindIsSilent() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        QDBusConnection service(QStringLiteral("logind"));
+        QVERIFY(service.unregisterService(kLogindService));
+        LogindActivityInhibitor inhibitor(clientBus());
+        auto token = inhibitor.begin(QStringLiteral("x"));
+        QVERIFY(token);
+        QTRY_VERIFY(inhibitor.settled());
+        QVERIFY(m_logind->calls.isEmpty());
+        token.reset();
+    }
+
+    void noBusIsSilent() {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        LogindActivityInhibitor inhibitor(QDBusConnection(QStringLiteral("never connected")));
+        auto token = inhibitor.begin(QStringLiteral("x"));
+        QVERIFY(token);
+        QVERIFY(inhibitor.settled());
+        QVERIFY(m_logind->calls.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(LogindActivityInhibitorTest)
+#include "LogindActivityInhibitorTest.moc"
