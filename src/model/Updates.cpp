@@ -1,22 +1,50 @@
 // Foreground update checks, the definitions refresh and upgrades. Upgrades only act on a list
 // that a foreground check has confirmed since anything last changed.
-#include "model/BrewModel.h"
+#include "model/Updates.h"
+
+#include "process/CommandRunner.h"
 
 #include <algorithm>
 
-void BrewModel::checkUpdates(bool preserveOutput) {
-    if (!m_ready || m_busy)
+Updates::Updates(ModelContext& context, QObject* parent)
+    : QObject(parent), m_context(context), m_updates(new UpdateListModel(this)) {
+    m_filtered = new RecordFilterModel(
+        m_updates,
+        [this](const QVariant& record) {
+            return m_updateSearch.isEmpty() ||
+                   record.value<PackageUpdate>().name.contains(m_updateSearch,
+                                                               Qt::CaseInsensitive);
+        },
+        this);
+    connect(this, &Updates::updateSearchChanged, m_filtered, &RecordFilterModel::refilter);
+}
+
+Updates::~Updates() = default;
+
+void Updates::markStale() {
+    ++m_generation;
+    setUpdatesStale(true);
+}
+
+void Updates::loadUpdatesIfNeeded() {
+    if (!m_updatesLoaded && m_context.canRun())
+        checkUpdates(false);
+}
+
+void Updates::checkUpdates(bool preserveOutput) {
+    if (!m_context.canRun())
         return;
+    ++m_generation;
     setCheckingUpdates(true);
-    setUpdatesError(std::nullopt);
-    executeToFile({QStringLiteral("outdated"), QStringLiteral("--json=v2")},
+    setUpdatesError(QString());
+    m_context.executeToFile({QStringLiteral("outdated"), QStringLiteral("--json=v2")},
                   QStringLiteral("updates-"), QStringLiteral(".json"), preserveOutput,
                   [this](int status, bool cancelled, const std::optional<QByteArray>& output) {
                       finishUpdateCheck(status, cancelled, output);
                   });
 }
 
-void BrewModel::finishUpdateCheck(int status, bool cancelled,
+void Updates::finishUpdateCheck(int status, bool cancelled,
                                   const std::optional<QByteArray>& output) {
     setCheckingUpdates(false);
     // A failed check keeps the previous list, count and check time, marked stale.
@@ -37,24 +65,23 @@ void BrewModel::finishUpdateCheck(int status, bool cancelled,
     if (!parsed) {
         setUpdatesError(QStringLiteral("Could not read Homebrew update data. Retry the check."));
         setUpdatesStale(true);
-        setFailed(true);
-        setStatus(QStringLiteral("Update data error"));
+        m_context.reportFailure(QStringLiteral("Update data error"));
         return;
     }
     setUpdates(parsed.takeValue());
     setUpdatesLoaded(true);
     setUpdatesStale(false);
     setUpdatesChecked(QDateTime::currentDateTime());
-    setUpdateCount(m_updates.size());
-    append(
-        QStringLiteral("\r%1 available updates in current definitions.\n").arg(m_updates.size()));
+    setUpdateCount(updates().size());
+    m_context.append(
+        QStringLiteral("\r%1 available updates in current definitions.\n").arg(updates().size()));
 }
 
-void BrewModel::refreshDefinitions() {
-    if (m_busy || !m_ready)
+void Updates::refreshDefinitions() {
+    if (!m_context.canRun())
         return;
     setUpdatesStale(true);
-    execute({QStringLiteral("update")}, std::nullopt, false, [this](int status, bool cancelled) {
+    m_context.execute({QStringLiteral("update")}, std::nullopt, false, [this](int status, bool cancelled) {
         if (status != 0 || cancelled) {
             setUpdatesError(
                 QStringLiteral("Definitions were not refreshed. See console and retry."));
@@ -64,36 +91,39 @@ void BrewModel::refreshDefinitions() {
     });
 }
 
-void BrewModel::upgrade(const PackageUpdate& update) {
-    if (!m_ready || m_busy || m_updatesStale || update.pinned || !update.valid())
+void Updates::upgrade(const PackageUpdate& update) {
+    if (!m_context.canRun() || m_updatesStale || update.pinned || !update.valid())
         return;
     const QString id = update.id();
-    const bool listed = std::any_of(m_updates.cbegin(), m_updates.cend(),
+    const bool listed = std::any_of(updates().cbegin(), updates().cend(),
                                     [&](const PackageUpdate& u) { return u.id() == id; });
     if (!listed)
         return;
-    execute(update.arguments(), std::nullopt, false, [this, id](int status, bool cancelled) {
-        setInventoryStale(true);
+    // What a background check started before the upgrade counts is out of date from here on.
+    ++m_generation;
+    m_context.execute(update.arguments(), std::nullopt, false, [this, id](int status, bool cancelled) {
+        m_context.markInventoryStale();
         if (status != 0 || cancelled) {
             setUpdatesStale(true);
             return;
         }
-        QList<PackageUpdate> remaining = m_updates;
+        QList<PackageUpdate> remaining = updates();
         remaining.removeIf([&](const PackageUpdate& u) { return u.id() == id; });
         setUpdates(remaining);
         checkUpdates(true);
     });
 }
 
-void BrewModel::upgradeAll() {
-    if (m_busy || !m_ready || m_updatesStale)
+void Updates::upgradeAll() {
+    if (!m_context.canRun() || m_updatesStale)
         return;
-    const bool anyUnpinned = std::any_of(m_updates.cbegin(), m_updates.cend(),
+    const bool anyUnpinned = std::any_of(updates().cbegin(), updates().cend(),
                                          [](const PackageUpdate& u) { return !u.pinned; });
     if (!anyUnpinned)
         return;
-    execute({QStringLiteral("upgrade")}, std::nullopt, false, [this](int status, bool cancelled) {
-        setInventoryStale(true);
+    ++m_generation;
+    m_context.execute({QStringLiteral("upgrade")}, std::nullopt, false, [this](int status, bool cancelled) {
+        m_context.markInventoryStale();
         if (status != 0 || cancelled) {
             setUpdatesStale(true);
             return;
