@@ -1,6 +1,6 @@
 #include "ModelHarness.h"
 
-#include "BrewModelProbe.h"
+#include "model/ModelTestSeam.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -145,16 +145,16 @@ std::unique_ptr<BrewModel> ModelHarness::makeModel(bool prepareOnLaunch) {
 
 std::unique_ptr<BrewModel> ModelHarness::makeReadyModel(const QStringList& scenarios) {
     auto model = makeModel(true);
-    if (!QTest::qWaitFor([&] { return !model->busy(); }, 10000))
+    if (!QTest::qWaitFor([&] { return !model->session()->busy(); }, 10000))
         return nullptr;
-    if (!model->ready())
+    if (!model->session()->ready())
         return nullptr;
     setScenarios(*model, scenarios);
     return model;
 }
 
 void ModelHarness::setScenarios(BrewModel& model, const QStringList& scenarios) {
-    BrewModelProbe::setVariable(model, QStringLiteral("FAKEBREW_SCENARIO"),
+    ModelTestSeam::setVariable(model, QStringLiteral("FAKEBREW_SCENARIO"),
                                 scenarios.join(QLatin1Char(',')));
 }
 
@@ -180,7 +180,7 @@ QStringList ModelHarness::leftoverTemporaryFiles() const {
 bool runToCompletion(BrewModel& model, const QStringList& arguments, int* status, bool* cancelled,
                      int timeoutMs) {
     bool done = false;
-    BrewModelProbe::execute(model, arguments, std::nullopt, false, [&](int s, bool c) {
+    ModelTestSeam::execute(model, arguments, std::nullopt, false, [&](int s, bool c) {
         done = true;
         if (status)
             *status = s;
