@@ -97,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(runCheck(*model, true));
         QVERIFY(!model->appUpdate()->checkingAppUpdate());
         QVERIFY(!model->appUpdate()->appUpdateAvailable());
-        QCOMPARE(model->appUpdate()->latestAppVersion(), std::nullopt);
+        QCOMPARE(model->appUpdate()->latestAppVersion(), QString());
         QCOMPARE(ModelTestSeam::pendingUpdateTag(*model), std::nullopt);
         QCOMPARE(ModelTestSeam::pendingUpdateURL(*model), std::nullopt);
         QCOMPARE(model->appUpdate()->appUpdateStatus(),
@@ -217,7 +217,7 @@ private Q_SLOTS:
             QCOMPARE(output.count(), 0);
             QCOMPARE(status.count(), 0);
             QCOMPARE(checking.count(), 0);
-            QCOMPARE(model->appUpdate()->appUpdateStatus(), std::nullopt);
+            QCOMPARE(model->appUpdate()->appUpdateStatus(), QString());
         }
     }
 

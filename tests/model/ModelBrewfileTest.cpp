@@ -33,7 +33,7 @@ private:
 
 private Q_SLOTS:
     void dumpArgumentsKeepThePathWhole() {
-        QCOMPARE(BrewModel::brewfileDumpArguments(QStringLiteral("/home/a b/My \"Brewfile\"")),
+        QCOMPARE(MaintenanceTools::brewfileDumpArguments(QStringLiteral("/home/a b/My \"Brewfile\"")),
                  QStringList({"bundle", "dump", "--force", "--file=/home/a b/My \"Brewfile\""}));
     }
 

@@ -170,6 +170,19 @@ private Q_SLOTS:
         QCOMPARE(model->session()->promptText().isEmpty(), !asks);
     }
 
+    // A command writing to an output file has no terminal: nothing can answer its question, so
+    // no yes/no bar appears.
+    void questionWithoutATerminalRaisesNoBar() {
+        ModelHarness harness;
+        auto model = runningModel(harness);
+        ModelTestSeam::setUsingPTY(*model, false);
+        ModelTestSeam::feedPending(*model, "==> Planning\nProceed? [y/n] ");
+        ModelTestSeam::flush(*model, false);
+        QVERIFY(model->session()->output().endsWith(QStringLiteral("Proceed? [y/n] ")));
+        QVERIFY(!model->session()->awaitingInput());
+        QCOMPARE(model->session()->promptText(), QString());
+    }
+
     void questionKeepsItsFirstTextAndIsDismissedByLaterOutput() {
         ModelHarness harness;
         auto model = runningModel(harness);

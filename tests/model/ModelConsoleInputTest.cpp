@@ -92,6 +92,11 @@ private Q_SLOTS:
                                                   << "wget\uFFFD";
         QTest::newRow("escape sequence") << "info \x1b[2Jwget"
                                          << "\uFFFD[2Jwget";
+        // Unicode's own line and paragraph separators would break the console's line too.
+        QTest::newRow("line separator") << QStringLiteral("info a\u2028b")
+                                        << QStringLiteral("a\uFFFDb");
+        QTest::newRow("paragraph separator") << QStringLiteral("info a\u2029b")
+                                             << QStringLiteral("a\uFFFDb");
     }
     void invalidArgumentIsRejected() {
         QFETCH(QString, typed);

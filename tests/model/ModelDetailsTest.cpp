@@ -62,10 +62,10 @@ private Q_SLOTS:
         QCOMPARE(harness.brewCalls(),
                  (QList<QStringList>{{"info", flag, token}, {"info", "--json=v2", flag, token}}));
         QCOMPARE(model->details()->infoTarget(), id);
-        QCOMPARE(model->details()->infoError(), std::nullopt);
-        QVERIFY(model->details()->packageInfo());
-        QCOMPARE(model->details()->packageInfo()->token, token);
-        QCOMPARE(model->details()->packageInfo()->name, name);
+        QCOMPARE(model->details()->infoError(), QString());
+        QVERIFY(model->details()->info());
+        QCOMPARE(model->details()->info()->token, token);
+        QCOMPARE(model->details()->info()->name, name);
         // The readable report stays in the console, the JSON step follows it.
         const QString output = model->session()->output();
         const qsizetype report =
@@ -119,7 +119,7 @@ private Q_SLOTS:
 
         QCOMPARE(model->details()->infoError(), error);
         QCOMPARE(model->details()->infoTarget(), id);
-        QCOMPARE(model->details()->packageInfo(), std::nullopt);
+        QCOMPARE(model->details()->info(), std::nullopt);
         QVERIFY2(model->session()->command().startsWith(lastCommand), qPrintable(model->session()->command()));
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
@@ -142,9 +142,9 @@ private Q_SLOTS:
         // One reset by the request, one by the dismissal, none by the late result.
         QCOMPARE(record.count(), 2);
         QCOMPARE(error.count(), 2);
-        QCOMPARE(model->details()->infoTarget(), std::nullopt);
-        QCOMPARE(model->details()->packageInfo(), std::nullopt);
-        QCOMPARE(model->details()->infoError(), std::nullopt);
+        QCOMPARE(model->details()->infoTarget(), QString());
+        QCOMPARE(model->details()->info(), std::nullopt);
+        QCOMPARE(model->details()->infoError(), QString());
         QVERIFY(!model->details()->infoLoading());
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
@@ -159,8 +159,8 @@ private Q_SLOTS:
         QVERIFY(!model->details()->infoLoading());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
         QCOMPARE(harness.brewCalls(), (QList<QStringList>{{"info", "--formula", "wget"}}));
-        QCOMPARE(model->details()->infoTarget(), std::nullopt);
-        QCOMPARE(model->details()->infoError(), std::nullopt);
+        QCOMPARE(model->details()->infoTarget(), QString());
+        QCOMPARE(model->details()->infoError(), QString());
         QVERIFY(!model->details()->infoLoading());
     }
 
@@ -174,9 +174,9 @@ private Q_SLOTS:
         model->details()->fetchInfo(QStringLiteral("firefox"), QStringLiteral("App"),
                          QStringLiteral("App:firefox"));
         // The previous record goes at once.
-        QCOMPARE(model->details()->packageInfo(), std::nullopt);
+        QCOMPARE(model->details()->info(), std::nullopt);
         QVERIFY(waitIdle(*model));
-        QCOMPARE(model->details()->packageInfo()->token, QStringLiteral("firefox"));
+        QCOMPARE(model->details()->info()->token, QStringLiteral("firefox"));
     }
 
     void unsafeTokenOrBusyModelRunsNothing() {

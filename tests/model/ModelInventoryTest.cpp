@@ -61,7 +61,7 @@ private Q_SLOTS:
         QVERIFY(!model->inventory()->loadingInventory());
         QVERIFY(model->inventory()->inventoryLoaded());
         QVERIFY(!model->inventory()->inventoryStale());
-        QCOMPARE(model->inventory()->inventoryError(), std::nullopt);
+        QCOMPARE(model->inventory()->inventoryError(), QString());
         QCOMPARE(ids(model->inventory()->packages()),
                  QStringList({"Formula:git", "App:firefox", "Formula:wget"}));
         QCOMPARE(model->inventory()->packages().at(2).version, QStringLiteral("1.25.0"));
@@ -114,7 +114,7 @@ private Q_SLOTS:
 
         harness.setScenarios(*model, {scenario});
         model->inventory()->refreshInstalled();
-        QCOMPARE(model->inventory()->inventoryError(), std::nullopt);
+        QCOMPARE(model->inventory()->inventoryError(), QString());
         if (stop)
             model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
@@ -133,10 +133,10 @@ private Q_SLOTS:
         // The next successful read clears the mark; the error went when that read started.
         harness.setScenarios(*model, {});
         model->inventory()->refreshInstalled();
-        QCOMPARE(model->inventory()->inventoryError(), std::nullopt);
+        QCOMPARE(model->inventory()->inventoryError(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QVERIFY(!model->inventory()->inventoryStale());
-        QCOMPARE(model->inventory()->inventoryError(), std::nullopt);
+        QCOMPARE(model->inventory()->inventoryError(), QString());
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 
@@ -257,7 +257,7 @@ private Q_SLOTS:
 
         model->inventory()->uninstall(target);
         QVERIFY(model->session()->busy());
-        QCOMPARE(model->inventory()->uninstallCandidate(), std::nullopt);
+        QVERIFY(!model->inventory()->hasUninstallCandidate());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
 
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));

@@ -15,7 +15,7 @@ private:
         if (!model)
             return nullptr;
         int status = 0;
-        if (!runToCompletion(*model, arguments, &status) || status == 0 || !model->session()->recovery())
+        if (!runToCompletion(*model, arguments, &status) || status == 0 || !model->session()->recoveryHint())
             return nullptr;
         return model;
     }
@@ -35,11 +35,11 @@ private Q_SLOTS:
         const QStringList install = {"install", "--cask", "vlc"};
         auto model = failedModel(harness, QStringLiteral("resume-error"), install);
         QVERIFY(model);
-        QCOMPARE(model->session()->recovery()->kind, RecoveryHint::Kind::ResumableDownload);
-        QCOMPARE(model->session()->recovery()->token, QStringLiteral("vlc"));
+        QCOMPARE(model->session()->recoveryHint()->kind, RecoveryHint::Kind::ResumableDownload);
+        QCOMPARE(model->session()->recoveryHint()->token, QStringLiteral("vlc"));
 
         model->session()->performRecovery();
-        QVERIFY(!model->session()->recovery().has_value());
+        QVERIFY(!model->session()->recoveryHint().has_value());
         QVERIFY(model->session()->busy());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 40000);
         QCOMPARE(callsAfterTheFailure(harness),
@@ -59,7 +59,7 @@ private Q_SLOTS:
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
         QVERIFY(model->inventory()->inventoryStale());
         QVERIFY(model->updates()->updatesLoaded());
-        QVERIFY(!model->session()->recovery().has_value());
+        QVERIFY(!model->session()->recoveryHint().has_value());
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 
@@ -68,7 +68,7 @@ private Q_SLOTS:
         const QStringList install = {"install", "--formula", "jq"};
         auto model = failedModel(harness, QStringLiteral("resume-error"), install);
         QVERIFY(model);
-        QCOMPARE(model->session()->recovery()->token, std::nullopt);
+        QCOMPARE(model->session()->recoveryHint()->token, std::nullopt);
 
         model->session()->performRecovery();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 40000);
@@ -100,11 +100,11 @@ private Q_SLOTS:
         const QStringList install = {"install", "--cask", "slack"};
         auto model = failedModel(harness, QStringLiteral("app-exists"), install);
         QVERIFY(model);
-        QCOMPARE(model->session()->recovery()->kind, RecoveryHint::Kind::StaleAppArtifact);
-        QCOMPARE(model->session()->recovery()->token, QStringLiteral("slack"));
+        QCOMPARE(model->session()->recoveryHint()->kind, RecoveryHint::Kind::StaleAppArtifact);
+        QCOMPARE(model->session()->recoveryHint()->token, QStringLiteral("slack"));
 
         model->session()->performRecovery();
-        QVERIFY(!model->session()->recovery().has_value());
+        QVERIFY(!model->session()->recoveryHint().has_value());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 40000);
         QCOMPARE(callsAfterTheFailure(harness),
                  QList<QStringList>({install + QStringList{"--force"}, outdatedCheck()}));
@@ -164,7 +164,7 @@ private Q_SLOTS:
         QCOMPARE(model->session()->status(), QStringLiteral("Cancelled"));
         QCOMPARE(callsAfterTheFailure(harness),
                  (QList<QStringList>{QStringList{"cleanup", "vlc"}}));
-        QVERIFY(!model->session()->recovery().has_value());
+        QVERIFY(!model->session()->recoveryHint().has_value());
     }
 
     void failedCleanupStillRetries() {
@@ -187,11 +187,11 @@ private Q_SLOTS:
         auto model =
             failedModel(harness, QStringLiteral("app-exists"), {"install", "--cask", "slack"});
         QVERIFY(model);
-        const std::optional<RecoveryHint> hint = model->session()->recovery();
+        const std::optional<RecoveryHint> hint = model->session()->recoveryHint();
         ModelTestSeam::setBusy(*model, true);
         model->session()->performRecovery();
         ModelTestSeam::setBusy(*model, false);
-        QCOMPARE(model->session()->recovery(), hint);
+        QCOMPARE(model->session()->recoveryHint(), hint);
         QCOMPARE(harness.brewCalls().size(), 1);
     }
 
@@ -203,7 +203,7 @@ private Q_SLOTS:
         ModelTestSeam::setRecovery(*model, hint);
         model->session()->performRecovery();
         QVERIFY(!model->session()->busy());
-        QCOMPARE(model->session()->recovery(), std::optional<RecoveryHint>(hint));
+        QCOMPARE(model->session()->recoveryHint(), std::optional<RecoveryHint>(hint));
         QVERIFY(harness.brewCalls().isEmpty());
     }
 
@@ -213,7 +213,7 @@ private Q_SLOTS:
             failedModel(harness, QStringLiteral("app-exists"), {"install", "--cask", "slack"});
         QVERIFY(model);
         model->session()->dismissRecovery();
-        QVERIFY(!model->session()->recovery().has_value());
+        QVERIFY(!model->session()->recoveryHint().has_value());
         model->session()->performRecovery();
         QVERIFY(!model->session()->busy());
         QCOMPARE(harness.brewCalls().size(), 1);

@@ -73,7 +73,7 @@ private Q_SLOTS:
         QVERIFY(shown(*model, QStringLiteral("git"))->installed);
         QVERIFY(!shown(*model, QStringLiteral("gitui"))->installed);
         QCOMPARE(shown(*model, QStringLiteral("github"))->kind, QStringLiteral("App"));
-        QCOMPARE(model->search()->searchError(), std::nullopt);
+        QCOMPARE(model->search()->searchError(), QString());
 
         // The search's output, then the details command's, in one console.
         const QString output = model->session()->output();
@@ -148,7 +148,7 @@ private Q_SLOTS:
         QVERIFY(searchAndWait(*model, QStringLiteral("zzzz")));
         QVERIFY(model->session()->output().contains(
             QStringLiteral("Error: No formulae or casks found for \"zzzz\".")));
-        QCOMPARE(model->session()->exitCode(), std::optional<int>(1));
+        QCOMPARE(model->session()->exitStatus(), std::optional<int>(1));
         QCOMPARE(model->search()->searchError(), noMatch("zzzz"));
         QVERIFY(model->search()->searchResults().isEmpty());
         QVERIFY(model->search()->searchPerformed());
@@ -158,7 +158,7 @@ private Q_SLOTS:
         // The message must come from this search: the same failure with another error is one.
         harness.setScenarios(*model, {QStringLiteral("search-fails")});
         QVERIFY(searchAndWait(*model, QStringLiteral("zzzz")));
-        QCOMPARE(model->session()->exitCode(), std::optional<int>(1));
+        QCOMPARE(model->session()->exitStatus(), std::optional<int>(1));
         QCOMPARE(model->search()->searchError(),
                  "Search failed. See the console and retry.");
     }
@@ -222,7 +222,7 @@ private Q_SLOTS:
 
         model->search()->searchPackages(QStringLiteral("ab!"));
         model->search()->searchPackages(QStringLiteral("-rf"));
-        QCOMPARE(model->search()->searchError(), std::nullopt);
+        QCOMPARE(model->search()->searchError(), QString());
         QVERIFY(!model->search()->searchPerformed());
         QVERIFY(!model->session()->busy());
 
@@ -257,10 +257,14 @@ private Q_SLOTS:
         QVERIFY(result);
         QVERIFY(!result->installed);
         const QList<SearchResult> before = model->search()->searchResults();
-        model->search()->setInstallCandidate(result);
+        model->search()->setInstallCandidate(*result);
+        QVERIFY(model->search()->hasInstallCandidate());
+        QSignalSpy changed(model->search()->searchResultList(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(model->search()->searchResultList(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(model->search()->searchResultList(), &QAbstractItemModel::rowsRemoved);
 
         model->search()->install(*result);
-        QCOMPARE(model->search()->installCandidate(), std::nullopt);
+        QVERIFY(!model->search()->hasInstallCandidate());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->inventory()->loadingInventory(), 60000);
 
         QCOMPARE(harness.brewCalls().mid(2),
@@ -270,6 +274,19 @@ private Q_SLOTS:
         QList<SearchResult> expected = before;
         expected[before.indexOf(*result)].installed = true;
         QCOMPARE(model->search()->searchResults(), expected);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), int(before.indexOf(*result)));
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(removed.count(), 0);
+        // The install's output (its caveats) stays above the inventory read.
+        const QString console = model->session()->output();
+        const qsizetype installHeader = console.indexOf(QStringLiteral("] $ brew ") +
+                                                        arguments.join(QLatin1Char(' ')));
+        const qsizetype readHeader =
+            console.indexOf(QStringLiteral("] $ brew info --json=v2 --installed"));
+        QVERIFY2(installHeader >= 0 && readHeader > installHeader, qPrintable(console));
+        QVERIFY(console.indexOf(QStringLiteral("Succeeded · Exit 0")) > installHeader);
+        QVERIFY(console.contains(QStringLiteral("Loaded ")));
         QVERIFY(model->inventory()->inventoryLoaded());
         QVERIFY(!model->inventory()->inventoryStale());
         QVERIFY(model->updates()->updatesStale());
@@ -330,8 +347,8 @@ private Q_SLOTS:
         ModelTestSeam::setSearchError(*model, QStringLiteral("x"));
         model->search()->clearSearch();
         QVERIFY(model->search()->searchResults().isEmpty());
-        QCOMPARE(model->search()->searchError(), std::nullopt);
-        QCOMPARE(model->search()->installCandidate(), std::nullopt);
+        QCOMPARE(model->search()->searchError(), QString());
+        QVERIFY(!model->search()->hasInstallCandidate());
     }
 };
 

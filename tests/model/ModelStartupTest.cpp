@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 // Start-up: the login-environment capture, finding Homebrew, and the guards around it.
@@ -103,6 +105,63 @@ private Q_SLOTS:
         QVERIFY(!model->session()->busy());
         QTest::qWait(200);
         QVERIFY(!called);
+    }
+
+    // A --brew that cannot be started ends the start-up as "not found", naming the path, instead
+    // of reporting "Ready" and failing at the first command.
+    void unusableBrewOverrideIsNotFound_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("no execute bit") << "plain";
+    }
+    void unusableBrewOverrideIsNotFound() {
+        QFETCH(QString, kind);
+        ModelHarness harness;
+        QString path = harness.root() + QStringLiteral("/my-brew");
+        if (kind == u"folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == u"plain") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n");
+        }
+        harness.config.brewOverride = path;
+        auto model = harness.makeModel(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 10000);
+        QVERIFY(!model->session()->ready());
+        QVERIFY(model->session()->brewPath().isEmpty());
+        QCOMPARE(model->session()->status(), QStringLiteral("Homebrew not found"));
+        QVERIFY(model->session()->output().contains(
+            QStringLiteral("The brew given with --brew is not an executable file: ") + path +
+            QLatin1Char('\n')));
+        QVERIFY(model->session()->output().endsWith(
+            QStringLiteral("Install Homebrew from brew.sh, then choose Retry.\n")));
+    }
+
+    void usableBrewOverrideIsUsed() {
+        ModelHarness harness;
+        const QString path =
+            TestSupport::writeExecutable(harness.root(), QStringLiteral("my-brew"), "#!/bin/sh\n");
+        harness.config.brewOverride = path;
+        auto model = harness.makeModel(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 10000);
+        QVERIFY(model->session()->ready());
+        QCOMPARE(model->session()->brewPath(), path);
+    }
+
+    // Stop during the start-up ends the capture; the resolution that follows ends `stopping`.
+    void stopDuringStartupEndsStopping() {
+        ModelHarness harness;
+        harness.config.loginShell = shell(harness, "exec sleep 60\n");
+        auto model = harness.makeModel(true);
+        QVERIFY(model->session()->busy());
+        model->session()->stop();
+        QVERIFY(model->session()->stopping());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 10000);
+        QVERIFY(!model->session()->stopping());
+        QVERIFY(model->session()->ready());
+        QCOMPARE(model->session()->status(), QStringLiteral("Ready"));
     }
 
     void prepareTwiceStartsOneResolution() {

@@ -63,7 +63,7 @@ private Q_SLOTS:
         QVERIFY(!model->updates()->checkingUpdates());
         QVERIFY(model->updates()->updatesLoaded());
         QVERIFY(!model->updates()->updatesStale());
-        QCOMPARE(model->updates()->updatesError(), std::nullopt);
+        QCOMPARE(model->updates()->updatesError(), QString());
         QVERIFY(model->updates()->updatesChecked().isValid());
         QCOMPARE(ids(model->updates()->updates()), QStringList({"App:firefox", "Formula:wget"}));
         QCOMPARE(model->updates()->updateCount(), 2);
@@ -140,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(!model->session()->busy());
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("upgrade")), 0);
         model->updates()->checkUpdates(false);
-        QCOMPARE(model->updates()->updatesError(), std::nullopt);
+        QCOMPARE(model->updates()->updatesError(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QVERIFY(!model->updates()->updatesStale());
         model->updates()->upgrade(listed(*model, QStringLiteral("Formula:wget")));
@@ -246,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(model->updates()->updates(), before);
         QVERIFY(model->updates()->updatesStale());
         QVERIFY(model->inventory()->inventoryStale());
-        QCOMPARE(model->updates()->updatesError(), std::nullopt);
+        QCOMPARE(model->updates()->updatesError(), QString());
         QCOMPARE(CatalogueState::callCount(harness, checkArguments()), 1);
     }
 
