@@ -1,6 +1,6 @@
-#include "model/ModelTestSeam.h"
 #include "CatalogueState.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include "console/KeyboardShortcuts.h"
 
@@ -63,8 +63,8 @@ private Q_SLOTS:
             << 1 << 0 << 0 << 0;
         QTest::newRow("one gone") << QList<PackageUpdate>{a, c} << 0 << 0 << 1 << 0;
         QTest::newRow("one new")
-            << QList<PackageUpdate>{a, b, update(QStringLiteral("d"), QStringLiteral("1")), c}
-            << 0 << 1 << 0 << 0;
+            << QList<PackageUpdate>{a, b, update(QStringLiteral("d"), QStringLiteral("1")), c} << 0
+            << 1 << 0 << 0;
         QTest::newRow("reordered") << QList<PackageUpdate>{c, a, b} << 0 << 0 << 0 << 1;
         QTest::newRow("emptied") << QList<PackageUpdate>{} << 0 << 0 << 3 << 0;
     }
@@ -112,10 +112,10 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeModel(false);
         QList<QAbstractItemModel*> lists = {
-            model->inventory()->packageList(),    model->inventory()->filteredPackageList(),
-            model->search()->searchResultList(),  model->updates()->updateList(),
+            model->inventory()->packageList(),      model->inventory()->filteredPackageList(),
+            model->search()->searchResultList(),    model->updates()->updateList(),
             model->updates()->filteredUpdateList(), model->session()->downloadList(),
-            model->tools()->actionList(),         model->tools()->shortcutList()};
+            model->tools()->actionList(),           model->tools()->shortcutList()};
         std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
         for (QAbstractItemModel* list : lists)
             testers.push_back(std::make_unique<QAbstractItemModelTester>(

@@ -1,7 +1,7 @@
-#include "model/ModelTestSeam.h"
 #include "ModelHarness.h"
 #include "ReleaseFixture.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
 #include "update/SwapScript.h"
 
@@ -189,7 +189,8 @@ private Q_SLOTS:
         // Replacing the installed bundle is the script's job, after the app has quit.
         QVERIFY(installedIsUnchanged(setup));
 
-        const QStringList lines = model.session()->output().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            model.session()->output().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines,
                  (QStringList{QStringLiteral("  Starting update to Cellarix 2.0…"),
                               QStringLiteral("  Verified SHA-256 %1… against SHA256SUMS.txt.")
@@ -369,8 +370,8 @@ private Q_SLOTS:
         setup.model->appUpdate()->installUpdate();
         QTRY_VERIFY_WITH_TIMEOUT(!setup.model->appUpdate()->installingUpdate(), 20000);
         QCOMPARE(setup.model->appUpdate()->appUpdateStatus(),
-                 
-                     QStringLiteral("Download failed. Check your connection and try again."));
+
+                 QStringLiteral("Download failed. Check your connection and try again."));
 
         setup.release.publishArchive(tag, archive);
         setup.model->appUpdate()->installUpdate();
@@ -394,9 +395,9 @@ private Q_SLOTS:
         setup.model->appUpdate()->installUpdate();
         QVERIFY(!setup.model->appUpdate()->installingUpdate());
         QCOMPARE(setup.model->appUpdate()->appUpdateStatus(),
-                 
-                     QStringLiteral("This copy of Cellarix doesn't run from a Cellarix.app "
-                                    "folder, so it can't update itself. Your app is unchanged."));
+
+                 QStringLiteral("This copy of Cellarix doesn't run from a Cellarix.app "
+                                "folder, so it can't update itself. Your app is unchanged."));
         QCOMPARE(setup.release.server().requestCount(ReleaseFixture::assetPath(tag)), 0);
         QCOMPARE(setup.harness.leftoverTemporaryFiles(), QStringList());
     }

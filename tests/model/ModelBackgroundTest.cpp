@@ -1,14 +1,14 @@
-#include "model/ModelTestSeam.h"
 #include "CatalogueState.h"
 #include "ModelHarness.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
 #include <QFile>
-#include <algorithm>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -138,7 +138,8 @@ private Q_SLOTS:
         QVERIFY(!model->updates()->updatesStale());
         model->updates()->upgrade(wget);
         QVERIFY(model->session()->busy());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(),
+                                 30000);
         QCOMPARE(CatalogueState::callCount(harness, {"upgrade", "--formula", "wget"}), 1);
     }
 

@@ -1,5 +1,5 @@
-#include "model/ModelTestSeam.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,8 +33,9 @@ private:
 
 private Q_SLOTS:
     void dumpArgumentsKeepThePathWhole() {
-        QCOMPARE(MaintenanceTools::brewfileDumpArguments(QStringLiteral("/home/a b/My \"Brewfile\"")),
-                 QStringList({"bundle", "dump", "--force", "--file=/home/a b/My \"Brewfile\""}));
+        QCOMPARE(
+            MaintenanceTools::brewfileDumpArguments(QStringLiteral("/home/a b/My \"Brewfile\"")),
+            QStringList({"bundle", "dump", "--force", "--file=/home/a b/My \"Brewfile\""}));
     }
 
     void exportWritesTheBrewfile() {
@@ -54,7 +55,7 @@ private Q_SLOTS:
                  (QList<QStringList>{QStringList{"bundle", "dump", "--force", "--file=" + path}}));
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
         QVERIFY(model->session()->output().endsWith(QStringLiteral("Brewfile saved to ") + path +
-                                         QLatin1Char('\n')));
+                                                    QLatin1Char('\n')));
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readAll().contains("brew \"wget\""));
@@ -93,7 +94,8 @@ private Q_SLOTS:
         const QString path = folder(harness) + QStringLiteral("/Brewfile");
         harness.platform.dialogAnswers = {path};
         model->tools()->exportBrewfile();
-        QTRY_VERIFY_WITH_TIMEOUT(model->session()->output().contains(QStringLiteral("Still working")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Still working")), 20000);
         model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(model->session()->status(), QStringLiteral("Cancelled"));
@@ -131,7 +133,8 @@ private Q_SLOTS:
                  (QList<QStringList>{QStringList{"bundle", "install", "--file=" + second}}));
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
         QVERIFY(model->session()->output().contains(QStringLiteral("`brew bundle` complete!")));
-        QVERIFY(model->session()->output().endsWith(QStringLiteral("Brewfile restore complete.\n")));
+        QVERIFY(
+            model->session()->output().endsWith(QStringLiteral("Brewfile restore complete.\n")));
         QVERIFY(model->inventory()->inventoryStale());
         QVERIFY(model->updates()->updatesStale());
     }
@@ -180,7 +183,8 @@ private Q_SLOTS:
             writeBrewfile(folder(harness) + QStringLiteral("/Brewfile"), "brew \"jq\"\n")};
         model->tools()->chooseBrewfileToRestore();
         model->tools()->confirmRestoreBrewfile();
-        QTRY_VERIFY_WITH_TIMEOUT(model->session()->output().contains(QStringLiteral("Still working")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Still working")), 20000);
         model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(model->session()->status(), QStringLiteral("Cancelled"));
@@ -209,7 +213,8 @@ private Q_SLOTS:
         model->tools()->confirmRestoreBrewfile();
         QCOMPARE(model->tools()->brewfileRestoreCandidate(), path);
 
-        QTRY_VERIFY_WITH_TIMEOUT(model->session()->output().contains(QStringLiteral("Still working")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Still working")), 20000);
         model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         harness.setScenarios(*model, {});

@@ -1,6 +1,6 @@
-#include "model/ModelTestSeam.h"
 #include "CatalogueState.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -23,7 +23,8 @@ private:
     }
 
     static bool waitIdle(BrewModel& model) {
-        return QTest::qWaitFor([&] { return !model.session()->busy() && !model.details()->infoLoading(); }, 30000);
+        return QTest::qWaitFor(
+            [&] { return !model.session()->busy() && !model.details()->infoLoading(); }, 30000);
     }
 
 private Q_SLOTS:
@@ -120,7 +121,8 @@ private Q_SLOTS:
         QCOMPARE(model->details()->infoError(), error);
         QCOMPARE(model->details()->infoTarget(), id);
         QCOMPARE(model->details()->info(), std::nullopt);
-        QVERIFY2(model->session()->command().startsWith(lastCommand), qPrintable(model->session()->command()));
+        QVERIFY2(model->session()->command().startsWith(lastCommand),
+                 qPrintable(model->session()->command()));
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 
@@ -136,7 +138,7 @@ private Q_SLOTS:
         QSignalSpy record(model->details(), &PackageDetails::packageInfoChanged);
         QSignalSpy error(model->details(), &PackageDetails::infoErrorChanged);
         model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                         QStringLiteral("Formula:wget"));
+                                    QStringLiteral("Formula:wget"));
         QTRY_VERIFY_WITH_TIMEOUT(dismissed && !model->session()->busy(), 30000);
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
         // One reset by the request, one by the dismissal, none by the late result.
@@ -154,7 +156,7 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                         QStringLiteral("Formula:wget"));
+                                    QStringLiteral("Formula:wget"));
         model->details()->dismissInfo();
         QVERIFY(!model->details()->infoLoading());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
@@ -169,10 +171,10 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                         QStringLiteral("Formula:wget"));
+                                    QStringLiteral("Formula:wget"));
         QVERIFY(waitIdle(*model));
         model->details()->fetchInfo(QStringLiteral("firefox"), QStringLiteral("App"),
-                         QStringLiteral("App:firefox"));
+                                    QStringLiteral("App:firefox"));
         // The previous record goes at once.
         QCOMPARE(model->details()->info(), std::nullopt);
         QVERIFY(waitIdle(*model));
@@ -185,7 +187,7 @@ private Q_SLOTS:
         QVERIFY(model);
         ModelTestSeam::setInfoTarget(*model, QStringLiteral("Formula:git"));
         model->details()->fetchInfo(QStringLiteral("wget --force"), QStringLiteral("Formula"),
-                         QStringLiteral("Formula:wget --force"));
+                                    QStringLiteral("Formula:wget --force"));
         QCOMPARE(model->details()->infoError(), "Cannot look up this package.");
         QCOMPARE(model->details()->infoTarget(), "Formula:git");
         QVERIFY(!model->session()->busy());
@@ -194,9 +196,9 @@ private Q_SLOTS:
         QSignalSpy target(model->details(), &PackageDetails::infoTargetChanged);
         QSignalSpy error(model->details(), &PackageDetails::infoErrorChanged);
         model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                         QStringLiteral("Formula:wget"));
+                                    QStringLiteral("Formula:wget"));
         model->details()->fetchInfo(QStringLiteral("a b"), QStringLiteral("Formula"),
-                         QStringLiteral("Formula:a b"));
+                                    QStringLiteral("Formula:a b"));
         QCOMPARE(target.count(), 0);
         QCOMPARE(error.count(), 0);
         model->session()->stop();

@@ -1,6 +1,6 @@
-#include "model/ModelTestSeam.h"
 #include "ModelHarness.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -80,10 +80,10 @@ private Q_SLOTS:
         bool firstDone = false;
         bool secondCalled = false;
         ModelTestSeam::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
-                                [&](int, bool) { firstDone = true; });
+                               [&](int, bool) { firstDone = true; });
         QVERIFY(model->session()->busy());
         ModelTestSeam::execute(*model, {QStringLiteral("--version")}, std::nullopt, false,
-                                [&](int, bool) { secondCalled = true; });
+                               [&](int, bool) { secondCalled = true; });
         QCOMPARE(model->session()->command(), QStringLiteral("brew doctor"));
         model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(firstDone, 15000);
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(runToCompletion(*model, {QStringLiteral("--version")}));
         bool done = false;
         ModelTestSeam::execute(*model, {QStringLiteral("--version")}, std::nullopt, true,
-                                [&](int, bool) { done = true; });
+                               [&](int, bool) { done = true; });
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
         const QStringList shown = lines(model->session()->output());
         // header, version, footer, blank separator, header, version, footer, end
@@ -130,13 +130,13 @@ private Q_SLOTS:
         bool cancelled = false;
         bool done = false;
         ModelTestSeam::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
-                                [&](int s, bool c) {
-                                    status = s;
-                                    cancelled = c;
-                                    done = true;
-                                });
-        QTRY_VERIFY_WITH_TIMEOUT(model->session()->output().contains(QStringLiteral("Ignoring interrupts")),
-                                 10000);
+                               [&](int s, bool c) {
+                                   status = s;
+                                   cancelled = c;
+                                   done = true;
+                               });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Ignoring interrupts")), 10000);
         model->session()->stop();
         QVERIFY(model->session()->stopping());
         QCOMPARE(model->session()->status(), QStringLiteral("Stopping…"));
@@ -152,8 +152,9 @@ private Q_SLOTS:
         QVERIFY(!model->session()->recoveryHint().has_value());
         QVERIFY(model->session()->output().endsWith(QStringLiteral(
             "\nCompleted changes are not rolled back. Run Doctor to check Homebrew.\n")));
-        QVERIFY(isFooter(lines(model->session()->output()).value(lines(model->session()->output()).size() - 3),
-                         QStringLiteral("Cancelled"), 128 + SIGTERM));
+        QVERIFY(isFooter(
+            lines(model->session()->output()).value(lines(model->session()->output()).size() - 3),
+            QStringLiteral("Cancelled"), 128 + SIGTERM));
         QTRY_VERIFY_WITH_TIMEOUT(TestSupport::childProcesses().isEmpty(), 5000);
     }
 
@@ -277,8 +278,9 @@ private Q_SLOTS:
         QVERIFY(model);
         bool done = false;
         ModelTestSeam::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
-                                [&](int, bool) { done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(model->session()->output().contains(QStringLiteral("step 2 of 20")), 10000);
+                               [&](int, bool) { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("step 2 of 20")), 10000);
         model->session()->clear();
         QVERIFY(!model->session()->output().contains(QStringLiteral("$ brew doctor")));
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);

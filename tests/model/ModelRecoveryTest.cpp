@@ -1,5 +1,5 @@
-#include "model/ModelTestSeam.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QTest>
 
@@ -15,7 +15,8 @@ private:
         if (!model)
             return nullptr;
         int status = 0;
-        if (!runToCompletion(*model, arguments, &status) || status == 0 || !model->session()->recoveryHint())
+        if (!runToCompletion(*model, arguments, &status) || status == 0 ||
+            !model->session()->recoveryHint())
             return nullptr;
         return model;
     }
@@ -89,7 +90,8 @@ private Q_SLOTS:
         auto model =
             failedModel(harness, QStringLiteral("resume-error"), {"install", "--cask", "vlc"});
         QVERIFY(model);
-        ModelTestSeam::setRecovery(*model, RecoveryHint{RecoveryHint::Kind::ResumableDownload, token, true});
+        ModelTestSeam::setRecovery(
+            *model, RecoveryHint{RecoveryHint::Kind::ResumableDownload, token, true});
         model->session()->performRecovery();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 40000);
         QCOMPARE(callsAfterTheFailure(harness).value(0), QStringList{"cleanup"});
@@ -140,7 +142,8 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel({QStringLiteral("exit-status")});
         QVERIFY(model);
         QVERIFY(runToCompletion(*model, arguments));
-        ModelTestSeam::setRecovery(*model, RecoveryHint{RecoveryHint::Kind::StaleAppArtifact, "slack", true});
+        ModelTestSeam::setRecovery(
+            *model, RecoveryHint{RecoveryHint::Kind::StaleAppArtifact, "slack", true});
 
         model->session()->performRecovery();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 40000);
@@ -158,7 +161,8 @@ private Q_SLOTS:
         harness.setScenarios(*model, {QStringLiteral("slow-output")});
 
         model->session()->performRecovery();
-        QTRY_VERIFY_WITH_TIMEOUT(model->session()->output().contains(QStringLiteral("Still working")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Still working")), 20000);
         model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(model->session()->status(), QStringLiteral("Cancelled"));

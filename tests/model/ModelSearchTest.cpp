@@ -1,7 +1,7 @@
-#include "model/ModelTestSeam.h"
 #include "CatalogueState.h"
 #include "ModelHarness.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
 #include <QCollator>
 #include <QFile>
@@ -36,7 +36,8 @@ private:
     // Searches and waits for the chain to end; false when it did not.
     static bool searchAndWait(BrewModel& model, const QString& query) {
         model.search()->searchPackages(query);
-        return QTest::qWaitFor([&] { return !model.search()->searching() && !model.session()->busy(); }, 30000);
+        return QTest::qWaitFor(
+            [&] { return !model.search()->searching() && !model.session()->busy(); }, 30000);
     }
 
     static QString noMatch(const QString& query) {
@@ -135,9 +136,9 @@ private Q_SLOTS:
         QVERIFY(searchAndWait(*model, query));
         QCOMPARE(harness.brewCalls().value(0), QStringList({"search", term}));
         QCOMPARE(sortedTokens(model->search()->searchResults()), expected);
-        QVERIFY(
-            model->session()->output().endsWith(QStringLiteral("\nFound %1 installable packages for “%2”.\n")
-                                         .arg(QString::number(expected.size()), query)));
+        QVERIFY(model->session()->output().endsWith(
+            QStringLiteral("\nFound %1 installable packages for “%2”.\n")
+                .arg(QString::number(expected.size()), query)));
     }
 
     // Homebrew reports a search without matches as an error with exit status 1.
@@ -159,8 +160,7 @@ private Q_SLOTS:
         harness.setScenarios(*model, {QStringLiteral("search-fails")});
         QVERIFY(searchAndWait(*model, QStringLiteral("zzzz")));
         QCOMPARE(model->session()->exitStatus(), std::optional<int>(1));
-        QCOMPARE(model->search()->searchError(),
-                 "Search failed. See the console and retry.");
+        QCOMPARE(model->search()->searchError(), "Search failed. See the console and retry.");
     }
 
     void failedSearchShowsWhy_data() {
@@ -210,7 +210,8 @@ private Q_SLOTS:
         QVERIFY(model->search()->searchResults().isEmpty());
         QVERIFY(model->search()->searchPerformed());
         // Whether the details command ran at all, whatever the stand-in managed to log.
-        QVERIFY2(model->session()->command().startsWith(lastCommand), qPrintable(model->session()->command()));
+        QVERIFY2(model->session()->command().startsWith(lastCommand),
+                 qPrintable(model->session()->command()));
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 
@@ -265,7 +266,8 @@ private Q_SLOTS:
 
         model->search()->install(*result);
         QVERIFY(!model->search()->hasInstallCandidate());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->inventory()->loadingInventory(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !model->session()->busy() && !model->inventory()->loadingInventory(), 60000);
 
         QCOMPARE(harness.brewCalls().mid(2),
                  (QList<QStringList>{arguments, {"info", "--json=v2", "--installed"}}));
@@ -280,8 +282,8 @@ private Q_SLOTS:
         QCOMPARE(removed.count(), 0);
         // The install's output (its caveats) stays above the inventory read.
         const QString console = model->session()->output();
-        const qsizetype installHeader = console.indexOf(QStringLiteral("] $ brew ") +
-                                                        arguments.join(QLatin1Char(' ')));
+        const qsizetype installHeader =
+            console.indexOf(QStringLiteral("] $ brew ") + arguments.join(QLatin1Char(' ')));
         const qsizetype readHeader =
             console.indexOf(QStringLiteral("] $ brew info --json=v2 --installed"));
         QVERIFY2(installHeader >= 0 && readHeader > installHeader, qPrintable(console));
@@ -290,7 +292,8 @@ private Q_SLOTS:
         QVERIFY(model->inventory()->inventoryLoaded());
         QVERIFY(!model->inventory()->inventoryStale());
         QVERIFY(model->updates()->updatesStale());
-        QVERIFY(std::any_of(model->inventory()->packages().cbegin(), model->inventory()->packages().cend(),
+        QVERIFY(std::any_of(model->inventory()->packages().cbegin(),
+                            model->inventory()->packages().cend(),
                             [&](const InstalledPackage& p) { return p.token == token; }));
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }

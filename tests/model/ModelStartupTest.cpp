@@ -1,12 +1,12 @@
-#include "model/ModelTestSeam.h"
 #include "ModelHarness.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QDir>
-#include <QFile>
 #include <QTest>
 
 // Start-up: the login-environment capture, finding Homebrew, and the guards around it.
@@ -81,7 +81,8 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() >= 4500);
         QVERIFY(model->session()->ready());
         QCOMPARE(model->session()->status(), QStringLiteral("Ready"));
-        QVERIFY(model->session()->output().startsWith(QStringLiteral("Login environment unavailable")));
+        QVERIFY(
+            model->session()->output().startsWith(QStringLiteral("Login environment unavailable")));
         QTRY_VERIFY_WITH_TIMEOUT(TestSupport::childProcesses().isEmpty(), 5000);
     }
 
@@ -101,7 +102,7 @@ private Q_SLOTS:
         // Every command-starting operation stays inert.
         bool called = false;
         ModelTestSeam::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
-                                [&](int, bool) { called = true; });
+                               [&](int, bool) { called = true; });
         QVERIFY(!model->session()->busy());
         QTest::qWait(200);
         QVERIFY(!called);
@@ -189,13 +190,14 @@ private Q_SLOTS:
         // The first resolution's watchdog fires five seconds after it started, while this
         // slower retry is still running; it must leave the retry alone.
         QTest::qWait(1500);
-        ModelTestSeam::setLoginShell(*model,
-                                      shell(harness, "sleep 4; printf 'SECOND=yes\\000'\n"));
+        ModelTestSeam::setLoginShell(*model, shell(harness, "sleep 4; printf 'SECOND=yes\\000'\n"));
         model->prepare();
         QVERIFY(model->session()->busy());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 15000);
-        QCOMPARE(model->session()->environment().value(QStringLiteral("SECOND")), QStringLiteral("yes"));
-        QVERIFY(!model->session()->output().contains(QStringLiteral("Login environment unavailable")));
+        QCOMPARE(model->session()->environment().value(QStringLiteral("SECOND")),
+                 QStringLiteral("yes"));
+        QVERIFY(
+            !model->session()->output().contains(QStringLiteral("Login environment unavailable")));
     }
 
     void lazyLoadsAreGuarded() {

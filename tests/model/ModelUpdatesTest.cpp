@@ -1,6 +1,6 @@
-#include "model/ModelTestSeam.h"
 #include "CatalogueState.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -39,8 +39,8 @@ private:
         if (!model)
             return nullptr;
         model->updates()->checkUpdates(false);
-        if (!QTest::qWaitFor([&] { return !model->session()->busy(); }, 20000) || !model->updates()->updatesLoaded() ||
-            model->updates()->updatesStale())
+        if (!QTest::qWaitFor([&] { return !model->session()->busy(); }, 20000) ||
+            !model->updates()->updatesLoaded() || model->updates()->updatesStale())
             return nullptr;
         return model;
     }
@@ -67,7 +67,8 @@ private Q_SLOTS:
         QVERIFY(model->updates()->updatesChecked().isValid());
         QCOMPARE(ids(model->updates()->updates()), QStringList({"App:firefox", "Formula:wget"}));
         QCOMPARE(model->updates()->updateCount(), 2);
-        QVERIFY(model->session()->output().contains(QStringLiteral("] $ brew outdated --json=v2\n")));
+        QVERIFY(
+            model->session()->output().contains(QStringLiteral("] $ brew outdated --json=v2\n")));
         QVERIFY(model->session()->output().endsWith(
             QStringLiteral("\n2 available updates in current definitions.\n")));
         QCOMPARE(harness.brewCalls(), QList<QStringList>{checkArguments()});
@@ -155,7 +156,8 @@ private Q_SLOTS:
         QVERIFY(model);
         model->updates()->refreshDefinitions();
         QVERIFY(model->updates()->updatesStale());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(),
+                                 20000);
 
         QVERIFY(!model->updates()->updatesStale());
         // `brew update` brought a newer git.
@@ -222,7 +224,8 @@ private Q_SLOTS:
         // The row goes as soon as the upgrade succeeds, before the check that follows it.
         QTRY_VERIFY_WITH_TIMEOUT(updates.count() > 0, 30000);
         QCOMPARE(ids(model->updates()->updates()), remaining);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(),
+                                 30000);
 
         QCOMPARE(harness.brewCalls().mid(1), (QList<QStringList>{arguments, checkArguments()}));
         QCOMPARE(ids(model->updates()->updates()), remaining);
@@ -289,7 +292,8 @@ private Q_SLOTS:
         QVERIFY(model);
         model->updates()->upgradeAll();
         QVERIFY(model->session()->busy());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(),
+                                 30000);
         QCOMPARE(harness.brewCalls().mid(1),
                  (QList<QStringList>{{QStringLiteral("upgrade")}, checkArguments()}));
         // The pinned package stays outdated.
