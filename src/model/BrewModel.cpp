@@ -44,7 +44,10 @@ BrewModel::BrewModel(bool prepareOnLaunch, ModelConfig config, PlatformServices 
         prepare();
 }
 
-BrewModel::~BrewModel() = default;
+BrewModel::~BrewModel() {
+    // The areas go after this body; none of their signals may reach a root that is going.
+    m_session->disconnect(this);
+}
 
 void BrewModel::setAppearance(const QString& value) {
     // Stored and announced on every assignment, so the choice is saved even when it repeats.

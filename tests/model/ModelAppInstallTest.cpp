@@ -137,6 +137,8 @@ private Q_SLOTS:
 
         model.appUpdate()->installUpdate();
         QVERIFY(model.appUpdate()->installingUpdate());
+        // Progress starts at nothing; only changes notify from there on.
+        progress.prepend(model.appUpdate()->updateInstallProgress());
         model.appUpdate()->installUpdate(); // a second request while one runs is ignored
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(setup.handover), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(setup.harness.platform.quitRequests, 1, 10000);

@@ -268,8 +268,10 @@ private Q_SLOTS:
     void headerDescribesTheRunningCopy_data() {
         QTest::addColumn<std::optional<QString>>("build");
         QTest::addColumn<QString>("shownBuild");
-        QTest::newRow("with a build") << QStringLiteral("45") << QStringLiteral("45");
-        QTest::newRow("without a build") << QString() << QStringLiteral("?");
+        QTest::newRow("with a build")
+            << std::optional<QString>(QStringLiteral("45")) << QStringLiteral("45");
+        QTest::newRow("without a build")
+            << std::optional<QString>(QString()) << QStringLiteral("?");
     }
     void headerDescribesTheRunningCopy() {
         QFETCH(std::optional<QString>, build);

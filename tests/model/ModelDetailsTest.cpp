@@ -141,9 +141,10 @@ private Q_SLOTS:
                                     QStringLiteral("Formula:wget"));
         QTRY_VERIFY_WITH_TIMEOUT(dismissed && !model->session()->busy(), 30000);
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
-        // One reset by the request, one by the dismissal, none by the late result.
-        QCOMPARE(record.count(), 2);
-        QCOMPARE(error.count(), 2);
+        // The request and the dismissal find nothing to reset (only a change notifies), and the
+        // late result changes nothing.
+        QCOMPARE(record.count(), 0);
+        QCOMPARE(error.count(), 0);
         QCOMPARE(model->details()->infoTarget(), QString());
         QCOMPARE(model->details()->info(), std::nullopt);
         QCOMPARE(model->details()->infoError(), QString());

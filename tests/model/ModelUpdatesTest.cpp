@@ -218,7 +218,7 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = checkedModel(harness);
         QVERIFY(model);
-        QSignalSpy updates(model->updates(), &Updates::updatesChanged);
+        QSignalSpy updates(model->updates()->updateList(), &RecordListModel::contentChanged);
         model->updates()->upgrade(listed(*model, id));
         QVERIFY(model->session()->busy());
         // The row goes as soon as the upgrade succeeds, before the check that follows it.
