@@ -38,11 +38,21 @@ private Q_SLOTS:
             QStringList({"bundle", "dump", "--force", "--file=/home/a b/My \"Brewfile\""}));
     }
 
+    void exportWritesTheBrewfile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shownName");
+        QTest::newRow("plain") << QStringLiteral("Brew file") << QStringLiteral("Brew file");
+        // A name with control characters is shown, never interpreted by the console.
+        QTest::newRow("control characters") << QStringLiteral("Brew\rfile\x1b[2J\u2028x")
+                                            << QStringLiteral("Brew\uFFFDfile\uFFFD[2J\uFFFDx");
+    }
     void exportWritesTheBrewfile() {
+        QFETCH(QString, name);
+        QFETCH(QString, shownName);
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        const QString path = folder(harness) + QStringLiteral("/Brew file");
+        const QString path = folder(harness) + QLatin1Char('/') + name;
         harness.platform.dialogAnswers = {path};
 
         model->tools()->exportBrewfile();
@@ -54,8 +64,10 @@ private Q_SLOTS:
         QCOMPARE(harness.brewCalls(),
                  (QList<QStringList>{QStringList{"bundle", "dump", "--force", "--file=" + path}}));
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
-        QVERIFY(model->session()->output().endsWith(QStringLiteral("Brewfile saved to ") + path +
-                                                    QLatin1Char('\n')));
+        QVERIFY2(model->session()->output().endsWith(QStringLiteral("Brewfile saved to ") +
+                                                     folder(harness) + QLatin1Char('/') +
+                                                     shownName + QLatin1Char('\n')),
+                 qPrintable(model->session()->output()));
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readAll().contains("brew \"wget\""));
