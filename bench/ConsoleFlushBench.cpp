@@ -1,6 +1,6 @@
 // Cost of one console flush on a full console: screen model feed, trim, render, and the prompt
 // and download detectors that read the console's end.
-#include "BrewModelProbe.h"
+#include "model/ModelTestSeam.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,10 +37,10 @@ QByteArray progressBurst(qsizetype bytes) {
 // The model of a running pseudo-terminal command with a full console.
 std::unique_ptr<BrewModel> runningModel() {
     auto model = std::make_unique<BrewModel>(false);
-    BrewModelProbe::setBusy(*model, true);
-    BrewModelProbe::setUsingPTY(*model, true);
-    BrewModelProbe::feedPending(*model, fullConsole());
-    BrewModelProbe::flush(*model, false);
+    ModelTestSeam::setBusy(*model, true);
+    ModelTestSeam::setUsingPTY(*model, true);
+    ModelTestSeam::feedPending(*model, fullConsole());
+    ModelTestSeam::flush(*model, false);
     return model;
 }
 
@@ -48,11 +48,11 @@ void BM_FlushOneLineOnFullConsole(benchmark::State& state) {
     auto model = runningModel();
     const QByteArray line = "==> Installing dependencies for wget: libunistring, libidn2\r\n";
     for (auto _ : state) {
-        BrewModelProbe::feedPending(*model, line);
-        BrewModelProbe::flush(*model, false);
-        benchmark::DoNotOptimize(model->output().size());
+        ModelTestSeam::feedPending(*model, line);
+        ModelTestSeam::flush(*model, false);
+        benchmark::DoNotOptimize(model->session()->output().size());
     }
-    state.counters["console_bytes"] = double(model->output().toUtf8().size());
+    state.counters["console_bytes"] = double(model->session()->output().toUtf8().size());
 }
 BENCHMARK(BM_FlushOneLineOnFullConsole)->Unit(benchmark::kMillisecond);
 
@@ -62,12 +62,12 @@ void BM_FlushTenthOfASecondAt10MBps(benchmark::State& state) {
     auto model = runningModel();
     const QByteArray burst = progressBurst(1000000);
     for (auto _ : state) {
-        BrewModelProbe::feedPending(*model, burst);
-        BrewModelProbe::flush(*model, false);
-        benchmark::DoNotOptimize(model->output().size());
+        ModelTestSeam::feedPending(*model, burst);
+        ModelTestSeam::flush(*model, false);
+        benchmark::DoNotOptimize(model->session()->output().size());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * burst.size());
-    state.counters["pending_left"] = double(BrewModelProbe::pending(*model).size());
+    state.counters["pending_left"] = double(ModelTestSeam::pending(*model).size());
 }
 BENCHMARK(BM_FlushTenthOfASecondAt10MBps)->Unit(benchmark::kMillisecond);
 

@@ -129,8 +129,8 @@ void CellarixApp::start(bool trayAvailable, bool hidden) {
                 if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
                     togglePanel();
             });
-    connect(m_model.get(), &BrewModel::busyChanged, this, &CellarixApp::refreshTray);
-    connect(m_model.get(), &BrewModel::updateCountChanged, this, &CellarixApp::refreshTray);
+    connect(m_model->session(), &CommandSession::busyChanged, this, &CellarixApp::refreshTray);
+    connect(m_model->updates(), &Updates::updateCountChanged, this, &CellarixApp::refreshTray);
     refreshTray();
     m_tray->show();
     qCInfo(lcApp) << "tray icon shown";
@@ -175,8 +175,10 @@ void CellarixApp::handleLaunchRequest(const QByteArray& request) {
 void CellarixApp::refreshTray() {
     if (!m_tray)
         return;
-    m_tray->setIcon(BrandImages::menuBarBadged(m_model->updateCount(), m_model->busy()));
-    m_tray->setToolTip(statusTitle(m_model->updateCount(), m_model->busy()));
+    const qint64 count = m_model->updates()->updateCount();
+    const bool busy = m_model->session()->busy();
+    m_tray->setIcon(BrandImages::menuBarBadged(count, busy));
+    m_tray->setToolTip(statusTitle(count, busy));
 }
 
 void CellarixApp::createPanel() {
@@ -256,12 +258,12 @@ void CellarixApp::panelContentShown() {
 void CellarixApp::checkForUpdates() {
     showPanel();
     m_model->setSelectedTab(QStringLiteral("Updates"));
-    if (m_model->ready() && !m_model->busy())
-        m_model->checkUpdates(false);
+    if (m_model->session()->canRun())
+        m_model->updates()->checkUpdates(false);
 }
 
 bool CellarixApp::shouldTerminate() {
-    if (!m_delegateModel || !m_delegateModel->busy())
+    if (!m_delegateModel || !m_delegateModel->session()->busy())
         return true;
     QMessageBox alert;
     alert.setIcon(QMessageBox::Warning);

@@ -1,5 +1,6 @@
 #include "console/ConsoleText.h"
 
+#include <QLocale>
 #include <QtGlobal>
 
 namespace {
@@ -34,6 +35,25 @@ QRegularExpression compile(const QString& pattern, QRegularExpression::PatternOp
         qFatal("Invalid regular expression %s: %s", qPrintable(pattern),
                qPrintable(expression.errorString()));
     return expression;
+}
+
+QString visible(QString text) {
+    for (QChar& c : text) {
+        const bool control = c.category() == QChar::Other_Control && c != u'\t';
+        if (control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+QString time(const QDateTime& when) {
+    // The long time format is the locale's style with seconds; it ends in the time zone, which
+    // the console does not show.
+    const QLocale locale;
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
+    format.replace(zone, QStringLiteral(" "));
+    return locale.toString(when.time(), format.trimmed());
 }
 
 } // namespace ConsoleText

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringView>
@@ -16,5 +17,14 @@ QStringView trimSpacesAndTabs(QStringView text);
 // Compiles a pattern with Unicode-aware \d, \s and \b (the ICU meaning the patterns were written
 // for); a pattern that does not compile is a programming error and stops the program.
 QRegularExpression compile(const QString& pattern, QRegularExpression::PatternOptions options = {});
+
+// `text` as the console may show it when it comes from outside the command (typed input, a
+// chosen path, arguments): control characters other than a tab, and the Unicode line and
+// paragraph separators, become U+FFFD, so the screen model never takes them as cursor movement,
+// line breaks or escape sequences.
+QString visible(QString text);
+
+// The time of a console header or footer line in the locale's time style with seconds.
+QString time(const QDateTime& when);
 
 } // namespace ConsoleText

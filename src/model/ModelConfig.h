@@ -7,7 +7,11 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
+
+class CommandRunner;
 
 // Everything about the model's surroundings that differs between the installed app, a demo run
 // and the tests: where to look for the shell and `brew`, the hosts it names, and the delays of the
@@ -17,7 +21,8 @@ struct ModelConfig {
     QString loginShell = defaultLoginShell();
     // Where Homebrew is searched for.
     BrewEnvironment::Layout layout = BrewEnvironment::Layout::standard();
-    // A `brew` to use instead of the one found (demo runs on the stand-in).
+    // A `brew` to use instead of the one found (demo runs on the stand-in). It must be an
+    // executable file; anything else ends the start-up with Homebrew not found.
     std::optional<QString> brewOverride;
     // Host named in the install hint when Homebrew is missing.
     QString homebrewWebHost = defaultHomebrewWebHost();
@@ -39,6 +44,9 @@ struct ModelConfig {
     QString swapShell = QString::fromLatin1(SwapScript::shell);
     // The pause between starting the replacement script and quitting.
     std::chrono::milliseconds updateQuitDelay{600};
+    // Makes the runner of each foreground command and of the start-up capture; a plain
+    // CommandRunner when empty. Tests wrap or observe runs through it.
+    std::function<std::unique_ptr<CommandRunner>()> runnerFactory;
 
     // "/bin/zsh" when it exists, else the user's shell from the password database, else "/bin/sh".
     static QString defaultLoginShell();

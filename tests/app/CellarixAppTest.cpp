@@ -1,5 +1,6 @@
 #include "app/CellarixApp.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,8 +39,8 @@ private Q_SLOTS:
         harness.config.firstBackgroundCheckDelay = std::chrono::milliseconds(50);
         harness.config.firstReleaseCheckDelay = std::chrono::hours(1);
         CellarixApp app(harness.config);
-        QTRY_VERIFY_WITH_TIMEOUT(!app.model().busy(), 10000);
-        QVERIFY(app.model().ready());
+        QTRY_VERIFY_WITH_TIMEOUT(!app.model().session()->busy(), 10000);
+        QVERIFY(app.model().session()->ready());
         // Before the panel was ever shown, quitting is always allowed.
         QVERIFY(app.shouldTerminate());
 
@@ -56,35 +57,35 @@ private Q_SLOTS:
         auto* status = root->findChild<QQuickItem*>(QStringLiteral("statusLabel"));
         QVERIFY(status);
         QCOMPARE(status->property("text").toString(), QStringLiteral("Ready"));
-        app.model().setStatus(QStringLiteral("Running"));
+        ModelTestSeam::setStatus(app.model(), QStringLiteral("Running"));
         QCOMPARE(status->property("text").toString(), QStringLiteral("Running"));
 
         // A command typed into the panel runs through the model.
         auto* input = root->findChild<QQuickItem*>(QStringLiteral("consoleInput"));
         QVERIFY(input);
-        QTRY_VERIFY_WITH_TIMEOUT(!app.model().busy(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.model().session()->busy(), 10000);
         input->forceActiveFocus();
         for (const char key : QByteArrayLiteral("--version"))
             if (key)
                 QTest::keyClick(panel, key);
-        QCOMPARE(app.model().consoleInput(), QStringLiteral("--version"));
+        QCOMPARE(app.model().commandLine()->consoleInput(), QStringLiteral("--version"));
         QTest::keyClick(panel, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(app.model().output().contains(QStringLiteral("$ brew --version")),
-                                 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!app.model().busy(), 10000);
-        QCOMPARE(app.model().commandHistory(), QStringList{QStringLiteral("brew --version")});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            app.model().session()->output().contains(QStringLiteral("$ brew --version")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.model().session()->busy(), 10000);
+        QCOMPARE(app.model().commandLine()->commandHistory(),
+                 QStringList{QStringLiteral("brew --version")});
 
         // The question bar follows the model.
         auto* promptBar = root->findChild<QQuickItem*>(QStringLiteral("promptBar"));
         QVERIFY(promptBar);
         QVERIFY(!promptBar->isVisible());
-        app.model().setPromptText(QStringLiteral("Proceed? [y/n]"));
-        app.model().setAwaitingInput(true);
+        ModelTestSeam::setPrompt(app.model(), true, QStringLiteral("Proceed? [y/n]"));
         QVERIFY(promptBar->isVisible());
-        app.model().setAwaitingInput(false);
+        ModelTestSeam::setPrompt(app.model(), false, QStringLiteral("Proceed? [y/n]"));
 
         // While a command runs, a quit request is refused with an alert.
-        app.model().setBusy(true);
+        ModelTestSeam::setBusy(app.model(), true);
         QString alertText;
         QTimer::singleShot(100, this, [&alertText] {
             if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -97,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(alertText,
                  QStringLiteral("Homebrew is still running|Use Stop in Cellarix and wait for the "
                                 "command to finish before quitting.|Keep Running"));
-        app.model().setBusy(false);
+        ModelTestSeam::setBusy(app.model(), false);
         QVERIFY(app.shouldTerminate());
 
         const QImage frame = panel->grabWindow();

@@ -1,7 +1,7 @@
-#include "BrewModelProbe.h"
 #include "ModelHarness.h"
 #include "ReleaseFixture.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
 #include "update/SwapScript.h"
 
@@ -93,8 +93,8 @@ class ModelAppInstallTest : public QObject {
     // background check.
     static void start(Setup& setup) {
         setup.model = setup.harness.makeModel(false);
-        setup.model->checkForAppUpdate(false);
-        QTRY_VERIFY_WITH_TIMEOUT(setup.model->appUpdateAvailable(), 15000);
+        setup.model->appUpdate()->checkForAppUpdate(false);
+        QTRY_VERIFY_WITH_TIMEOUT(setup.model->appUpdate()->appUpdateAvailable(), 15000);
     }
 
     static bool installedIsUnchanged(const Setup& setup) {
@@ -129,21 +129,23 @@ private Q_SLOTS:
             return;
         BrewModel& model = *setup.model;
         QStringList stages;
-        connect(&model, &BrewModel::updateInstallStageChanged, &model,
-                [&] { stages.append(model.updateInstallStage()); });
+        connect(model.appUpdate(), &AppUpdater::updateInstallStageChanged, &model,
+                [&] { stages.append(model.appUpdate()->updateInstallStage()); });
         QList<double> progress;
-        connect(&model, &BrewModel::updateInstallProgressChanged, &model,
-                [&] { progress.append(model.updateInstallProgress()); });
+        connect(model.appUpdate(), &AppUpdater::updateInstallProgressChanged, &model,
+                [&] { progress.append(model.appUpdate()->updateInstallProgress()); });
 
-        model.installUpdate();
-        QVERIFY(model.installingUpdate());
-        model.installUpdate(); // a second request while one runs is ignored
+        model.appUpdate()->installUpdate();
+        QVERIFY(model.appUpdate()->installingUpdate());
+        // Progress starts at nothing; only changes notify from there on.
+        progress.prepend(model.appUpdate()->updateInstallProgress());
+        model.appUpdate()->installUpdate(); // a second request while one runs is ignored
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(setup.handover), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(setup.harness.platform.quitRequests, 1, 10000);
 
         QCOMPARE(setup.release.server().requestCount(ReleaseFixture::assetPath(tag)), 1);
         QCOMPARE(setup.release.server().requestCount(ReleaseFixture::checksumsPath()), 1);
-        QVERIFY(model.installingUpdate());
+        QVERIFY(model.appUpdate()->installingUpdate());
         QCOMPARE(stages, (QStringList{QStringLiteral("Downloading…"), QStringLiteral("Verifying…"),
                                       QStringLiteral("Installing…")}));
         QCOMPARE(progress.first(), 0.0);
@@ -189,7 +191,8 @@ private Q_SLOTS:
         // Replacing the installed bundle is the script's job, after the app has quit.
         QVERIFY(installedIsUnchanged(setup));
 
-        const QStringList lines = model.output().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            model.session()->output().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines,
                  (QStringList{QStringLiteral("  Starting update to Cellarix 2.0…"),
                               QStringLiteral("  Verified SHA-256 %1… against SHA256SUMS.txt.")
@@ -273,18 +276,18 @@ private Q_SLOTS:
             return;
         BrewModel& model = *setup.model;
         QStringList stages;
-        connect(&model, &BrewModel::updateInstallStageChanged, &model,
-                [&] { stages.append(model.updateInstallStage()); });
+        connect(model.appUpdate(), &AppUpdater::updateInstallStageChanged, &model,
+                [&] { stages.append(model.appUpdate()->updateInstallStage()); });
 
-        model.installUpdate();
-        QVERIFY(model.installingUpdate());
-        QTRY_VERIFY_WITH_TIMEOUT(!model.installingUpdate(), 20000);
+        model.appUpdate()->installUpdate();
+        QVERIFY(model.appUpdate()->installingUpdate());
+        QTRY_VERIFY_WITH_TIMEOUT(!model.appUpdate()->installingUpdate(), 20000);
 
-        QCOMPARE(model.appUpdateStatus(), std::optional<QString>(message));
-        QCOMPARE(model.output().split(QLatin1Char('\n'), Qt::SkipEmptyParts).last(),
+        QCOMPARE(model.appUpdate()->appUpdateStatus(), message);
+        QCOMPARE(model.session()->output().split(QLatin1Char('\n'), Qt::SkipEmptyParts).last(),
                  QStringLiteral("  ") + message);
-        QCOMPARE(model.updateInstallStage(), QString());
-        QCOMPARE(model.updateInstallProgress(), 0.0);
+        QCOMPARE(model.appUpdate()->updateInstallStage(), QString());
+        QCOMPARE(model.appUpdate()->updateInstallProgress(), 0.0);
         // Nothing from the archive is unpacked before its digest has matched.
         QCOMPARE(stages.contains(QStringLiteral("Installing…")), extracted);
         QCOMPARE(setup.harness.leftoverTemporaryFiles(), QStringList());
@@ -292,10 +295,69 @@ private Q_SLOTS:
         QVERIFY(installedIsUnchanged(setup));
         QVERIFY(!QFile::exists(setup.handover));
         // The offer stays, so the user can try again.
-        QVERIFY(model.appUpdateAvailable());
-        QCOMPARE(BrewModelProbe::pendingUpdateTag(model), std::optional<QString>(tag));
+        QVERIFY(model.appUpdate()->appUpdateAvailable());
+        QCOMPARE(ModelTestSeam::pendingUpdateTag(model), tag);
         QTest::qWait(200); // longer than the quit delay: the app must keep running
         QCOMPARE(setup.harness.platform.quitRequests, 0);
+    }
+
+    // The update ends with a quit; it never cuts off a running command.
+    void refusedWhileACommandRuns() {
+        Setup setup;
+        prepare(setup, zipArchive(bundleEntries("", "2.0")), QByteArray());
+        start(setup);
+        if (QTest::currentTestFailed())
+            return;
+        BrewModel& model = *setup.model;
+        ModelTestSeam::setBusy(model, true);
+        model.appUpdate()->installUpdate();
+        QVERIFY(!model.appUpdate()->installingUpdate());
+        QCOMPARE(model.appUpdate()->appUpdateStatus(),
+                 QStringLiteral("Cellarix can update once the running Homebrew command has "
+                                "finished."));
+        QCOMPARE(setup.release.server().requestCount(ReleaseFixture::assetPath(tag)), 0);
+        QCOMPARE(setup.harness.leftoverTemporaryFiles(), QStringList());
+        QCOMPARE(setup.harness.platform.quitRequests, 0);
+    }
+
+    // A command that starts while the update is under way delays the hand-over (or the quit)
+    // until it has ended; then the update goes on and the app quits for the relaunch.
+    void handOverWaitsForACommand_data() {
+        QTest::addColumn<bool>("duringDownload");
+        QTest::newRow("command starts during the download") << true;
+        QTest::newRow("command starts before the quit") << false;
+    }
+    void handOverWaitsForACommand() {
+        QFETCH(bool, duringDownload);
+        const QByteArray archive = zipArchive(bundleEntries("", "2.0"));
+        Setup setup;
+        prepare(setup, archive, checksumList(sha256(archive) + "  Cellarix-2.0.zip"));
+        if (!duringDownload)
+            setup.harness.config.updateQuitDelay = std::chrono::milliseconds(1000);
+        start(setup);
+        if (QTest::currentTestFailed())
+            return;
+        BrewModel& model = *setup.model;
+        const QString waiting = QStringLiteral("Waiting for the running command…");
+        model.appUpdate()->installUpdate();
+        QVERIFY(model.appUpdate()->installingUpdate());
+        if (duringDownload) {
+            ModelTestSeam::setBusy(model, true);
+            QTRY_COMPARE_WITH_TIMEOUT(model.appUpdate()->updateInstallStage(), waiting, 20000);
+            // Staged and verified, but not handed over: no script ran.
+            QVERIFY(!QFile::exists(setup.handover));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(setup.handover), 20000);
+            ModelTestSeam::setBusy(model, true);
+            QTRY_COMPARE_WITH_TIMEOUT(model.appUpdate()->updateInstallStage(), waiting, 20000);
+        }
+        QCOMPARE(setup.harness.platform.quitRequests, 0);
+        QVERIFY(model.appUpdate()->installingUpdate());
+
+        ModelTestSeam::setBusy(model, false);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(setup.handover), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(setup.harness.platform.quitRequests, 1, 10000);
+        QVERIFY(installedIsUnchanged(setup));
     }
 
     void retryAfterAFailedDownloadSucceeds() {
@@ -307,14 +369,14 @@ private Q_SLOTS:
             return;
         setup.release.server().setRoute(QStringLiteral("/storage/Cellarix-2.0.zip"),
                                         {500, {}, "try later"});
-        setup.model->installUpdate();
-        QTRY_VERIFY_WITH_TIMEOUT(!setup.model->installingUpdate(), 20000);
-        QCOMPARE(setup.model->appUpdateStatus(),
-                 std::optional<QString>(
-                     QStringLiteral("Download failed. Check your connection and try again.")));
+        setup.model->appUpdate()->installUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(!setup.model->appUpdate()->installingUpdate(), 20000);
+        QCOMPARE(setup.model->appUpdate()->appUpdateStatus(),
+
+                 QStringLiteral("Download failed. Check your connection and try again."));
 
         setup.release.publishArchive(tag, archive);
-        setup.model->installUpdate();
+        setup.model->appUpdate()->installUpdate();
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(setup.handover), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(setup.harness.platform.quitRequests, 1, 10000);
         QCOMPARE(setup.release.server().requestCount(ReleaseFixture::assetPath(tag)), 2);
@@ -332,12 +394,12 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
 
-        setup.model->installUpdate();
-        QVERIFY(!setup.model->installingUpdate());
-        QCOMPARE(setup.model->appUpdateStatus(),
-                 std::optional<QString>(
-                     QStringLiteral("This copy of Cellarix doesn't run from a Cellarix.app "
-                                    "folder, so it can't update itself. Your app is unchanged.")));
+        setup.model->appUpdate()->installUpdate();
+        QVERIFY(!setup.model->appUpdate()->installingUpdate());
+        QCOMPARE(setup.model->appUpdate()->appUpdateStatus(),
+
+                 QStringLiteral("This copy of Cellarix doesn't run from a Cellarix.app "
+                                "folder, so it can't update itself. Your app is unchanged."));
         QCOMPARE(setup.release.server().requestCount(ReleaseFixture::assetPath(tag)), 0);
         QCOMPARE(setup.harness.leftoverTemporaryFiles(), QStringList());
     }
@@ -349,7 +411,7 @@ private Q_SLOTS:
         start(setup);
         if (QTest::currentTestFailed())
             return;
-        setup.model->installUpdate();
+        setup.model->appUpdate()->installUpdate();
         QCOMPARE(setup.harness.leftoverTemporaryFiles().size(), 1);
         setup.model.reset();
         QCOMPARE(setup.harness.leftoverTemporaryFiles(), QStringList());
@@ -358,12 +420,12 @@ private Q_SLOTS:
     void nothingPendingDoesNothing() {
         ModelHarness harness;
         auto model = harness.makeModel(false);
-        QSignalSpy installing(model.get(), &BrewModel::installingUpdateChanged);
-        QSignalSpy status(model.get(), &BrewModel::appUpdateStatusChanged);
-        model->installUpdate();
+        QSignalSpy installing(model->appUpdate(), &AppUpdater::installingUpdateChanged);
+        QSignalSpy status(model->appUpdate(), &AppUpdater::appUpdateStatusChanged);
+        model->appUpdate()->installUpdate();
         QCOMPARE(installing.count(), 0);
         QCOMPARE(status.count(), 0);
-        QCOMPARE(model->output(), QString());
+        QCOMPARE(model->session()->output(), QString());
     }
 };
 

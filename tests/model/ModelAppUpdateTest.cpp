@@ -1,7 +1,7 @@
-#include "BrewModelProbe.h"
 #include "ModelHarness.h"
 #include "ReleaseFixture.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -23,12 +23,12 @@ private:
 
     // Runs one check and waits until its last request has been answered and evaluated.
     static bool runCheck(BrewModel& model, bool manual) {
-        model.checkForAppUpdate(manual);
-        return QTest::qWaitFor([&] { return !BrewModelProbe::appUpdateInFlight(model); }, 15000);
+        model.appUpdate()->checkForAppUpdate(manual);
+        return QTest::qWaitFor([&] { return !ModelTestSeam::appUpdateInFlight(model); }, 15000);
     }
 
     static QStringList consoleLines(const BrewModel& model) {
-        return model.output().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return model.session()->output().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
 private Q_SLOTS:
@@ -47,20 +47,19 @@ private Q_SLOTS:
         QVERIFY(release.isListening());
         release.publishRelease(QStringLiteral("v2.0"), withZip);
         auto model = makeModel(harness, release);
-        QSignalSpy checking(model.get(), &BrewModel::checkingAppUpdateChanged);
+        QSignalSpy checking(model->appUpdate(), &AppUpdater::checkingAppUpdateChanged);
 
-        model->checkForAppUpdate(true);
-        QVERIFY(model->checkingAppUpdate());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->checkingAppUpdate(), 15000);
+        model->appUpdate()->checkForAppUpdate(true);
+        QVERIFY(model->appUpdate()->checkingAppUpdate());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->appUpdate()->checkingAppUpdate(), 15000);
         QCOMPARE(checking.count(), 2);
 
-        QVERIFY(model->appUpdateAvailable());
-        QCOMPARE(model->latestAppVersion(), std::optional<QString>(QStringLiteral("2.0")));
-        QCOMPARE(model->appUpdateStatus(),
-                 std::optional<QString>(QStringLiteral("Cellarix 2.0 is available.")));
-        QCOMPARE(BrewModelProbe::pendingUpdateTag(*model),
-                 std::optional<QString>(QStringLiteral("v2.0")));
-        QCOMPARE(BrewModelProbe::pendingUpdateURL(*model),
+        QVERIFY(model->appUpdate()->appUpdateAvailable());
+        QCOMPARE(model->appUpdate()->latestAppVersion(), QStringLiteral("2.0"));
+        QCOMPARE(model->appUpdate()->appUpdateStatus(),
+                 QStringLiteral("Cellarix 2.0 is available."));
+        QCOMPARE(ModelTestSeam::pendingUpdateTag(*model), QStringLiteral("v2.0"));
+        QCOMPARE(ModelTestSeam::pendingUpdateURL(*model),
                  std::optional<QUrl>(release.server().url(archivePath)));
         QCOMPARE(consoleLines(*model).last(),
                  QStringLiteral("  Update available: Cellarix 2.0 (latest release v2.0). Use "
@@ -91,17 +90,16 @@ private Q_SLOTS:
         // An earlier check offered a release that has since been withdrawn.
         release.publishRelease(QStringLiteral("v9.0"));
         QVERIFY(runCheck(*model, false));
-        QVERIFY(model->appUpdateAvailable());
+        QVERIFY(model->appUpdate()->appUpdateAvailable());
 
         release.publishRelease(tag);
         QVERIFY(runCheck(*model, true));
-        QVERIFY(!model->checkingAppUpdate());
-        QVERIFY(!model->appUpdateAvailable());
-        QCOMPARE(model->latestAppVersion(), std::nullopt);
-        QCOMPARE(BrewModelProbe::pendingUpdateTag(*model), std::nullopt);
-        QCOMPARE(BrewModelProbe::pendingUpdateURL(*model), std::nullopt);
-        QCOMPARE(model->appUpdateStatus(),
-                 std::optional<QString>(QStringLiteral("You're up to date.")));
+        QVERIFY(!model->appUpdate()->checkingAppUpdate());
+        QVERIFY(!model->appUpdate()->appUpdateAvailable());
+        QCOMPARE(model->appUpdate()->latestAppVersion(), QString());
+        QCOMPARE(ModelTestSeam::pendingUpdateTag(*model), std::nullopt);
+        QCOMPARE(ModelTestSeam::pendingUpdateURL(*model), std::nullopt);
+        QCOMPARE(model->appUpdate()->appUpdateStatus(), QStringLiteral("You're up to date."));
         QCOMPARE(consoleLines(*model).last(),
                  QStringLiteral("  You're up to date — Cellarix %1 is the latest release.")
                      .arg(current));
@@ -113,17 +111,17 @@ private Q_SLOTS:
         QVERIFY(release.isListening());
         release.publishRelease(QStringLiteral("v2.0"));
         auto model = makeModel(harness, release);
-        QSignalSpy checking(model.get(), &BrewModel::checkingAppUpdateChanged);
-        QSignalSpy status(model.get(), &BrewModel::appUpdateStatusChanged);
-        QSignalSpy output(model.get(), &BrewModel::outputChanged);
+        QSignalSpy checking(model->appUpdate(), &AppUpdater::checkingAppUpdateChanged);
+        QSignalSpy status(model->appUpdate(), &AppUpdater::appUpdateStatusChanged);
+        QSignalSpy output(model->session(), &CommandSession::outputChanged);
 
         QVERIFY(runCheck(*model, false));
-        QVERIFY(model->appUpdateAvailable());
-        QCOMPARE(model->latestAppVersion(), std::optional<QString>(QStringLiteral("2.0")));
+        QVERIFY(model->appUpdate()->appUpdateAvailable());
+        QCOMPARE(model->appUpdate()->latestAppVersion(), QStringLiteral("2.0"));
         QCOMPARE(checking.count(), 0);
         QCOMPARE(status.count(), 0);
         QCOMPARE(output.count(), 0);
-        QCOMPARE(model->output(), QString());
+        QCOMPARE(model->session()->output(), QString());
     }
 
     void failingAPIFallsBackToTheReleasePage_data() {
@@ -144,13 +142,13 @@ private Q_SLOTS:
         auto model = makeModel(harness, release);
 
         QVERIFY(runCheck(*model, true));
-        QVERIFY(model->appUpdateAvailable());
-        QCOMPARE(model->latestAppVersion(), std::optional<QString>(QStringLiteral("2.1")));
-        QCOMPARE(model->appUpdateStatus(),
-                 std::optional<QString>(QStringLiteral("Cellarix 2.1 is available.")));
+        QVERIFY(model->appUpdate()->appUpdateAvailable());
+        QCOMPARE(model->appUpdate()->latestAppVersion(), QStringLiteral("2.1"));
+        QCOMPARE(model->appUpdate()->appUpdateStatus(),
+                 QStringLiteral("Cellarix 2.1 is available."));
         // The page carries no archive address; GitHub's download location of the tag is used.
         QCOMPARE(
-            BrewModelProbe::pendingUpdateURL(*model),
+            ModelTestSeam::pendingUpdateURL(*model),
             std::optional<QUrl>(release.server().url(ReleaseFixture::fallbackArchivePath("v2.1"))));
 
         QCOMPARE(release.server().requestCount(ReleaseFixture::apiPath()), 1);
@@ -179,7 +177,7 @@ private Q_SLOTS:
         auto model = makeModel(harness, release);
         release.publishRelease(QStringLiteral("v2.0"));
         QVERIFY(runCheck(*model, false));
-        QVERIFY(model->appUpdateAvailable());
+        QVERIFY(model->appUpdate()->appUpdateAvailable());
 
         release.failAPI(403);
         if (pageWithoutTag) {
@@ -189,27 +187,26 @@ private Q_SLOTS:
                                          release.server().url(releases));
             release.server().setRoute(releases, {200, {}, "<html>releases</html>"});
         }
-        QSignalSpy output(model.get(), &BrewModel::outputChanged);
-        QSignalSpy status(model.get(), &BrewModel::appUpdateStatusChanged);
-        QSignalSpy checking(model.get(), &BrewModel::checkingAppUpdateChanged);
-        QSignalSpy available(model.get(), &BrewModel::appUpdateAvailableChanged);
-        QSignalSpy latest(model.get(), &BrewModel::latestAppVersionChanged);
+        QSignalSpy output(model->session(), &CommandSession::outputChanged);
+        QSignalSpy status(model->appUpdate(), &AppUpdater::appUpdateStatusChanged);
+        QSignalSpy checking(model->appUpdate(), &AppUpdater::checkingAppUpdateChanged);
+        QSignalSpy available(model->appUpdate(), &AppUpdater::appUpdateAvailableChanged);
+        QSignalSpy latest(model->appUpdate(), &AppUpdater::latestAppVersionChanged);
 
         QVERIFY(runCheck(*model, manual));
         QCOMPARE(release.server().requestCount(ReleaseFixture::pagePath()), 1);
 
         // The earlier result stands either way.
-        QVERIFY(model->appUpdateAvailable());
-        QCOMPARE(model->latestAppVersion(), std::optional<QString>(QStringLiteral("2.0")));
-        QCOMPARE(BrewModelProbe::pendingUpdateTag(*model),
-                 std::optional<QString>(QStringLiteral("v2.0")));
+        QVERIFY(model->appUpdate()->appUpdateAvailable());
+        QCOMPARE(model->appUpdate()->latestAppVersion(), QStringLiteral("2.0"));
+        QCOMPARE(ModelTestSeam::pendingUpdateTag(*model), QStringLiteral("v2.0"));
         QCOMPARE(available.count(), 0);
         QCOMPARE(latest.count(), 0);
         if (manual) {
-            QVERIFY(!model->checkingAppUpdate());
-            QCOMPARE(model->appUpdateStatus(),
-                     std::optional<QString>(
-                         QStringLiteral("Couldn't check for updates. Try again later.")));
+            QVERIFY(!model->appUpdate()->checkingAppUpdate());
+            QCOMPARE(model->appUpdate()->appUpdateStatus(),
+
+                     QStringLiteral("Couldn't check for updates. Try again later."));
             QCOMPARE(consoleLines(*model).last(),
                      QStringLiteral("  Could not reach GitHub Releases. Check your connection "
                                     "and try again."));
@@ -217,7 +214,7 @@ private Q_SLOTS:
             QCOMPARE(output.count(), 0);
             QCOMPARE(status.count(), 0);
             QCOMPARE(checking.count(), 0);
-            QCOMPARE(model->appUpdateStatus(), std::nullopt);
+            QCOMPARE(model->appUpdate()->appUpdateStatus(), QString());
         }
     }
 
@@ -227,18 +224,18 @@ private Q_SLOTS:
         QVERIFY(release.isListening());
         release.publishRelease(QStringLiteral("v2.0"));
         auto model = makeModel(harness, release);
-        QSignalSpy status(model.get(), &BrewModel::appUpdateStatusChanged);
-        QSignalSpy checking(model.get(), &BrewModel::checkingAppUpdateChanged);
+        QSignalSpy status(model->appUpdate(), &AppUpdater::appUpdateStatusChanged);
+        QSignalSpy checking(model->appUpdate(), &AppUpdater::checkingAppUpdateChanged);
 
-        model->checkForAppUpdate(false);
-        model->checkForAppUpdate(true);
-        QVERIFY(!model->checkingAppUpdate());
-        QTRY_VERIFY_WITH_TIMEOUT(!BrewModelProbe::appUpdateInFlight(*model), 15000);
-        QVERIFY(model->appUpdateAvailable());
+        model->appUpdate()->checkForAppUpdate(false);
+        model->appUpdate()->checkForAppUpdate(true);
+        QVERIFY(!model->appUpdate()->checkingAppUpdate());
+        QTRY_VERIFY_WITH_TIMEOUT(!ModelTestSeam::appUpdateInFlight(*model), 15000);
+        QVERIFY(model->appUpdate()->appUpdateAvailable());
         QCOMPARE(release.server().requestCount(ReleaseFixture::apiPath()), 1);
         QCOMPARE(status.count(), 0);
         QCOMPARE(checking.count(), 0);
-        QCOMPARE(model->output(), QString());
+        QCOMPARE(model->session()->output(), QString());
     }
 
     void manualCheckDuringACommandWritesNothingToTheConsole() {
@@ -252,19 +249,20 @@ private Q_SLOTS:
         QVERIFY(model);
 
         bool done = false;
-        BrewModelProbe::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
-                                [&](int, bool) { done = true; });
-        QVERIFY(model->busy());
+        ModelTestSeam::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
+                               [&](int, bool) { done = true; });
+        QVERIFY(model->session()->busy());
         QVERIFY(runCheck(*model, true));
-        QVERIFY(model->busy());
-        QVERIFY(model->appUpdateAvailable());
-        QCOMPARE(model->appUpdateStatus(),
-                 std::optional<QString>(QStringLiteral("Cellarix 2.0 is available.")));
+        QVERIFY(model->session()->busy());
+        QVERIFY(model->appUpdate()->appUpdateAvailable());
+        QCOMPARE(model->appUpdate()->appUpdateStatus(),
+                 QStringLiteral("Cellarix 2.0 is available."));
 
-        model->stop();
+        model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
-        QVERIFY(!model->output().contains(QStringLiteral("Checking for Cellarix updates")));
-        QVERIFY(!model->output().contains(QStringLiteral("Update available")));
+        QVERIFY(
+            !model->session()->output().contains(QStringLiteral("Checking for Cellarix updates")));
+        QVERIFY(!model->session()->output().contains(QStringLiteral("Update available")));
     }
 
     void headerDescribesTheRunningCopy_data() {
@@ -308,7 +306,7 @@ private Q_SLOTS:
         ReleaseFixture release;
         QVERIFY(release.isListening());
         auto model = makeModel(harness, release);
-        model->openAppReleasePage();
+        model->appUpdate()->openAppReleasePage();
         QCOMPARE(harness.platform.openedUrls,
                  QList<QUrl>{release.server().url(ReleaseFixture::pagePath())});
         QCOMPARE(release.server().requests().size(), 0);

@@ -1,13 +1,14 @@
-#include "BrewModelProbe.h"
 #include "CatalogueState.h"
 #include "ModelHarness.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -74,7 +75,7 @@ private:
 
     // Starts a background check and waits for it to end.
     static bool checkInBackground(const ModelHarness& harness, BrewModel& model) {
-        model.backgroundCheckUpdates();
+        model.updates()->backgroundCheckUpdates();
         if (backgroundFiles(harness).size() != 1)
             return false;
         return QTest::qWaitFor([&] { return backgroundFiles(harness).isEmpty(); }, 20000);
@@ -85,13 +86,13 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        QSignalSpy busy(model.get(), &BrewModel::busyChanged);
-        QSignalSpy status(model.get(), &BrewModel::statusChanged);
-        QSignalSpy output(model.get(), &BrewModel::outputChanged);
-        QSignalSpy failed(model.get(), &BrewModel::failedChanged);
-        QSignalSpy checking(model.get(), &BrewModel::checkingUpdatesChanged);
+        QSignalSpy busy(model->session(), &CommandSession::busyChanged);
+        QSignalSpy status(model->session(), &CommandSession::statusChanged);
+        QSignalSpy output(model->session(), &CommandSession::outputChanged);
+        QSignalSpy failed(model->session(), &CommandSession::failedChanged);
+        QSignalSpy checking(model->updates(), &Updates::checkingUpdatesChanged);
 
-        model->backgroundCheckUpdates();
+        model->updates()->backgroundCheckUpdates();
         const QStringList files = backgroundFiles(harness);
         QCOMPARE(files.size(), 1);
         QVERIFY(
@@ -102,18 +103,18 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(harness.tempDir() + QLatin1Char('/') + files.first()) &
                      ~(QFile::ReadUser | QFile::WriteUser),
                  QFile::ReadOwner | QFile::WriteOwner);
-        QTRY_COMPARE_WITH_TIMEOUT(model->updateCount(), 3, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(model->updates()->updateCount(), 3, 20000);
 
-        QCOMPARE(ids(model->updates()),
+        QCOMPARE(ids(model->updates()->updates()),
                  QStringList({"App:firefox", "Formula:someuser/tools/foo", "Formula:wget"}));
-        QVERIFY(model->updatesLoaded());
-        QVERIFY(model->updatesStale());
+        QVERIFY(model->updates()->updatesLoaded());
+        QVERIFY(model->updates()->updatesStale());
         QCOMPARE(busy.count(), 0);
         QCOMPARE(status.count(), 0);
         QCOMPARE(output.count(), 0);
         QCOMPARE(failed.count(), 0);
         QCOMPARE(checking.count(), 0);
-        QCOMPARE(model->output(), QString());
+        QCOMPARE(model->session()->output(), QString());
         QCOMPARE(harness.brewCalls(), QList<QStringList>{checkArguments()});
         QTRY_COMPARE_WITH_TIMEOUT(harness.leftoverTemporaryFiles(), QStringList(), 5000);
     }
@@ -123,21 +124,22 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         QVERIFY(checkInBackground(harness, *model));
-        QVERIFY(model->updatesStale());
-        const PackageUpdate wget = model->updates().last();
+        QVERIFY(model->updates()->updatesStale());
+        const PackageUpdate wget = model->updates()->updates().last();
         QCOMPARE(wget.id(), QStringLiteral("Formula:wget"));
 
-        QSignalSpy busy(model.get(), &BrewModel::busyChanged);
-        model->upgrade(wget);
-        model->upgradeAll();
+        QSignalSpy busy(model->session(), &CommandSession::busyChanged);
+        model->updates()->upgrade(wget);
+        model->updates()->upgradeAll();
         QCOMPARE(busy.count(), 0);
 
-        model->checkUpdates(false);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
-        QVERIFY(!model->updatesStale());
-        model->upgrade(wget);
-        QVERIFY(model->busy());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy() && !model->checkingUpdates(), 30000);
+        model->updates()->checkUpdates(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QVERIFY(!model->updates()->updatesStale());
+        model->updates()->upgrade(wget);
+        QVERIFY(model->session()->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(),
+                                 30000);
         QCOMPARE(CatalogueState::callCount(harness, {"upgrade", "--formula", "wget"}), 1);
     }
 
@@ -146,42 +148,87 @@ private Q_SLOTS:
         QCOMPARE(CatalogueState::keepInstalled(harness, {"git", "wget"}, {"firefox"}), QString());
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        model->checkUpdates(false);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
-        QCOMPARE(model->updateCount(), 2);
-        const QList<PackageUpdate> foreground = model->updates();
+        model->updates()->checkUpdates(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QCOMPARE(model->updates()->updateCount(), 2);
+        const QList<PackageUpdate> foreground = model->updates()->updates();
         // New definitions make git outdated too.
         QVERIFY(runToCompletion(*model, {QStringLiteral("update")}));
-        const QString output = model->output();
+        const QString output = model->session()->output();
 
         QVERIFY(checkInBackground(harness, *model));
-        QCOMPARE(model->updateCount(), 3);
-        QCOMPARE(model->updates(), foreground);
-        QVERIFY(!model->updatesStale());
-        QCOMPARE(model->output(), output);
+        QCOMPARE(model->updates()->updateCount(), 3);
+        QCOMPARE(model->updates()->updates(), foreground);
+        QVERIFY(!model->updates()->updatesStale());
+        QCOMPARE(model->session()->output(), output);
+    }
+
+    // A background answer taken before a foreground check (or an upgrade) began is older than
+    // that check's: it must not replace the newer count or the badge.
+    void olderBackgroundCountIsDropped_data() {
+        QTest::addColumn<bool>("upgrade");
+        QTest::newRow("foreground check") << false;
+        QTest::newRow("upgrade") << true;
+    }
+    void olderBackgroundCountIsDropped() {
+        QFETCH(bool, upgrade);
+        ModelHarness harness;
+        QCOMPARE(CatalogueState::keepInstalled(harness, {"git", "wget"}, {"firefox"}), QString());
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        // New definitions make git outdated too: three updates.
+        QVERIFY(runToCompletion(*model, {QStringLiteral("update")}));
+        model->updates()->checkUpdates(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QCOMPARE(model->updates()->updateCount(), 3);
+
+        // The background check answers "three" at once and ends ten seconds later.
+        harness.setScenarios(*model, {QStringLiteral("outdated-late-exit")});
+        model->updates()->backgroundCheckUpdates();
+        QTRY_COMPARE_WITH_TIMEOUT(CatalogueState::commandCount(harness, "outdated"), 2, 20000);
+        harness.setScenarios(*model, {});
+        QSignalSpy count(model->updates(), &Updates::updateCountChanged);
+        if (upgrade) {
+            const QList<PackageUpdate> listed = model->updates()->updates();
+            const auto wget = std::find_if(listed.cbegin(), listed.cend(), [](const auto& u) {
+                return u.name == QStringLiteral("wget");
+            });
+            QVERIFY(wget != listed.cend());
+            model->updates()->upgrade(*wget);
+        } else {
+            // Meanwhile git is gone: a foreground check counts two.
+            QCOMPARE(CatalogueState::keepInstalled(harness, {"wget"}, {"firefox"}), QString());
+            model->updates()->checkUpdates(false);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(),
+                                 20000);
+        QCOMPARE(model->updates()->updateCount(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(backgroundFiles(harness).isEmpty(), 20000);
+        QCOMPARE(model->updates()->updateCount(), 2);
+        QCOMPARE(count.count(), 1);
     }
 
     void runsBesideAForegroundCommand() {
         ModelHarness harness;
         auto model = harness.makeReadyModel({QStringLiteral("slow-output")});
         QVERIFY(model);
-        model->backgroundCheckUpdates();
+        model->updates()->backgroundCheckUpdates();
         // The foreground command starts while the check still runs.
-        BrewModelProbe::execute(*model, {QStringLiteral("doctor")});
-        QVERIFY(model->busy());
+        ModelTestSeam::execute(*model, {QStringLiteral("doctor")});
+        QVERIFY(model->session()->busy());
         QCOMPARE(backgroundFiles(harness).size(), 1);
 
-        QTRY_COMPARE_WITH_TIMEOUT(model->updateCount(), 3, 20000);
-        QVERIFY(model->busy());
-        QCOMPARE(model->status(), QStringLiteral("Running"));
-        QVERIFY(model->output().contains(QStringLiteral("] $ brew doctor\n")));
-        QVERIFY(!model->output().contains(QStringLiteral("outdated")));
-        QVERIFY(!model->checkingUpdates());
+        QTRY_COMPARE_WITH_TIMEOUT(model->updates()->updateCount(), 3, 20000);
+        QVERIFY(model->session()->busy());
+        QCOMPARE(model->session()->status(), QStringLiteral("Running"));
+        QVERIFY(model->session()->output().contains(QStringLiteral("] $ brew doctor\n")));
+        QVERIFY(!model->session()->output().contains(QStringLiteral("outdated")));
+        QVERIFY(!model->updates()->checkingUpdates());
         QCOMPARE(backgroundFiles(harness), QStringList());
 
-        model->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
-        QCOMPARE(model->status(), QStringLiteral("Cancelled"));
+        model->session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QCOMPARE(model->session()->status(), QStringLiteral("Cancelled"));
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 
@@ -189,17 +236,17 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel({QStringLiteral("slow-output")});
         QVERIFY(model);
-        model->backgroundCheckUpdates();
-        model->backgroundCheckUpdates();
+        model->updates()->backgroundCheckUpdates();
+        model->updates()->backgroundCheckUpdates();
         QCOMPARE(backgroundFiles(harness).size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(backgroundFiles(harness).isEmpty(), 20000);
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("outdated")), 1);
 
-        BrewModelProbe::execute(*model, {QStringLiteral("doctor")});
-        model->backgroundCheckUpdates();
+        ModelTestSeam::execute(*model, {QStringLiteral("doctor")});
+        model->updates()->backgroundCheckUpdates();
         QCOMPARE(backgroundFiles(harness), QStringList());
-        model->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        model->session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
     }
 
     void failuresChangeNothing_data() {
@@ -215,21 +262,21 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         QVERIFY(checkInBackground(harness, *model));
-        QCOMPARE(model->updateCount(), 2);
-        const QList<PackageUpdate> before = model->updates();
+        QCOMPARE(model->updates()->updateCount(), 2);
+        const QList<PackageUpdate> before = model->updates()->updates();
         // Make a real change the failing check would otherwise report.
         QVERIFY(runToCompletion(*model, {QStringLiteral("update")}));
-        const QString output = model->output();
-        const QString status = model->status();
+        const QString output = model->session()->output();
+        const QString status = model->session()->status();
 
         harness.setScenarios(*model, {scenario});
         QVERIFY(checkInBackground(harness, *model));
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("outdated")), 2);
-        QCOMPARE(model->updateCount(), 2);
-        QCOMPARE(model->updates(), before);
-        QCOMPARE(model->output(), output);
-        QCOMPARE(model->status(), status);
-        QVERIFY(!model->failed());
+        QCOMPARE(model->updates()->updateCount(), 2);
+        QCOMPARE(model->updates()->updates(), before);
+        QCOMPARE(model->session()->output(), output);
+        QCOMPARE(model->session()->status(), status);
+        QVERIFY(!model->session()->failed());
     }
 
     void modelGoneDuringACheck() {
@@ -242,7 +289,7 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel({QStringLiteral("outdated-slow")});
         QVERIFY(model);
         model->startBackgroundUpdateChecks();
-        model->backgroundCheckUpdates();
+        model->updates()->backgroundCheckUpdates();
         QTRY_COMPARE_WITH_TIMEOUT(CatalogueState::commandCount(harness, "outdated"), 1, 20000);
         QCOMPARE(backgroundFiles(harness).size(), 1);
         model.reset();
@@ -266,7 +313,7 @@ private Q_SLOTS:
         QVERIFY(model);
         model->startBackgroundUpdateChecks();
         QCOMPARE(harness.brewCalls(), QList<QStringList>());
-        QTRY_COMPARE_WITH_TIMEOUT(model->updateCount(), 3, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(model->updates()->updateCount(), 3, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(feed.apiRequests, 1, 20000);
 
         // The schedule exists once: a second start adds no first checks of its own.
@@ -290,7 +337,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             CatalogueState::commandCount(harness, QStringLiteral("outdated")) >= 2, 20000);
         QTRY_VERIFY_WITH_TIMEOUT(feed.apiRequests >= 2, 20000);
-        QCOMPARE(model->output(), QString());
+        QCOMPARE(model->session()->output(), QString());
     }
 };
 

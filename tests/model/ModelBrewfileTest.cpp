@@ -1,5 +1,5 @@
-#include "BrewModelProbe.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,28 +33,41 @@ private:
 
 private Q_SLOTS:
     void dumpArgumentsKeepThePathWhole() {
-        QCOMPARE(BrewModel::brewfileDumpArguments(QStringLiteral("/home/a b/My \"Brewfile\"")),
-                 QStringList({"bundle", "dump", "--force", "--file=/home/a b/My \"Brewfile\""}));
+        QCOMPARE(
+            MaintenanceTools::brewfileDumpArguments(QStringLiteral("/home/a b/My \"Brewfile\"")),
+            QStringList({"bundle", "dump", "--force", "--file=/home/a b/My \"Brewfile\""}));
     }
 
+    void exportWritesTheBrewfile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shownName");
+        QTest::newRow("plain") << QStringLiteral("Brew file") << QStringLiteral("Brew file");
+        // A name with control characters is shown, never interpreted by the console.
+        QTest::newRow("control characters") << QStringLiteral("Brew\rfile\x1b[2J\u2028x")
+                                            << QStringLiteral("Brew\uFFFDfile\uFFFD[2J\uFFFDx");
+    }
     void exportWritesTheBrewfile() {
+        QFETCH(QString, name);
+        QFETCH(QString, shownName);
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        const QString path = folder(harness) + QStringLiteral("/Brew file");
+        const QString path = folder(harness) + QLatin1Char('/') + name;
         harness.platform.dialogAnswers = {path};
 
-        model->exportBrewfile();
+        model->tools()->exportBrewfile();
         QCOMPARE(harness.platform.dialogRequests,
                  QList<QStringList>(
                      {{"Export Brewfile", exportMessage(), QDir::homePath(), "Brewfile"}}));
-        QVERIFY(model->busy());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        QVERIFY(model->session()->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(harness.brewCalls(),
                  (QList<QStringList>{QStringList{"bundle", "dump", "--force", "--file=" + path}}));
-        QCOMPARE(model->status(), QStringLiteral("Succeeded"));
-        QVERIFY(model->output().endsWith(QStringLiteral("Brewfile saved to ") + path +
-                                         QLatin1Char('\n')));
+        QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
+        QVERIFY2(model->session()->output().endsWith(QStringLiteral("Brewfile saved to ") +
+                                                     folder(harness) + QLatin1Char('/') +
+                                                     shownName + QLatin1Char('\n')),
+                 qPrintable(model->session()->output()));
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readAll().contains("brew \"wget\""));
@@ -64,14 +77,14 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        BrewModelProbe::append(*model, QStringLiteral("\rearlier output\n"));
-        const QString before = model->output();
+        ModelTestSeam::append(*model, QStringLiteral("\rearlier output\n"));
+        const QString before = model->session()->output();
         harness.platform.dialogAnswers = {std::nullopt};
 
-        model->exportBrewfile();
+        model->tools()->exportBrewfile();
         QCOMPARE(harness.platform.dialogRequests.size(), 1);
-        QVERIFY(!model->busy());
-        QCOMPARE(model->output(), before);
+        QVERIFY(!model->session()->busy());
+        QCOMPARE(model->session()->output(), before);
         QVERIFY(harness.brewCalls().isEmpty());
     }
 
@@ -80,10 +93,10 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         harness.platform.dialogAnswers = {harness.root() + QStringLiteral("/missing/Brewfile")};
-        model->exportBrewfile();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
-        QCOMPARE(model->status(), QStringLiteral("Needs attention"));
-        QVERIFY(!model->output().contains(QStringLiteral("Brewfile saved")));
+        model->tools()->exportBrewfile();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QCOMPARE(model->session()->status(), QStringLiteral("Needs attention"));
+        QVERIFY(!model->session()->output().contains(QStringLiteral("Brewfile saved")));
     }
 
     void stoppedExportPrintsNoSavedLine() {
@@ -92,12 +105,13 @@ private Q_SLOTS:
         QVERIFY(model);
         const QString path = folder(harness) + QStringLiteral("/Brewfile");
         harness.platform.dialogAnswers = {path};
-        model->exportBrewfile();
-        QTRY_VERIFY_WITH_TIMEOUT(model->output().contains(QStringLiteral("Still working")), 20000);
-        model->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
-        QCOMPARE(model->status(), QStringLiteral("Cancelled"));
-        QVERIFY(!model->output().contains(QStringLiteral("Brewfile saved")));
+        model->tools()->exportBrewfile();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Still working")), 20000);
+        model->session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QCOMPARE(model->session()->status(), QStringLiteral("Cancelled"));
+        QVERIFY(!model->session()->output().contains(QStringLiteral("Brewfile saved")));
         QVERIFY(!QFile::exists(path));
     }
 
@@ -111,29 +125,30 @@ private Q_SLOTS:
                                              "tap \"someuser/tools\"\nbrew \"jq\"\n");
         harness.platform.dialogAnswers = {first, second};
 
-        model->chooseBrewfileToRestore();
+        model->tools()->chooseBrewfileToRestore();
         QCOMPARE(harness.platform.dialogRequests,
                  QList<QStringList>({{"Restore from Brewfile",
                                       "Choose a Brewfile to install its formulae, casks, and taps.",
                                       QDir::homePath(), QString()}}));
-        QCOMPARE(model->brewfileRestoreCandidate(), std::optional<QString>(first));
-        QVERIFY(!model->busy());
+        QCOMPARE(model->tools()->brewfileRestoreCandidate(), first);
+        QVERIFY(!model->session()->busy());
 
         // A second choice replaces the pending one.
-        model->chooseBrewfileToRestore();
-        QCOMPARE(model->brewfileRestoreCandidate(), std::optional<QString>(second));
+        model->tools()->chooseBrewfileToRestore();
+        QCOMPARE(model->tools()->brewfileRestoreCandidate(), second);
 
-        model->confirmRestoreBrewfile();
-        QVERIFY(model->busy());
-        QVERIFY(!model->brewfileRestoreCandidate().has_value());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 30000);
+        model->tools()->confirmRestoreBrewfile();
+        QVERIFY(model->session()->busy());
+        QVERIFY(model->tools()->brewfileRestoreCandidate().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
         QCOMPARE(harness.brewCalls(),
                  (QList<QStringList>{QStringList{"bundle", "install", "--file=" + second}}));
-        QCOMPARE(model->status(), QStringLiteral("Succeeded"));
-        QVERIFY(model->output().contains(QStringLiteral("`brew bundle` complete!")));
-        QVERIFY(model->output().endsWith(QStringLiteral("Brewfile restore complete.\n")));
-        QVERIFY(model->inventoryStale());
-        QVERIFY(model->updatesStale());
+        QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
+        QVERIFY(model->session()->output().contains(QStringLiteral("`brew bundle` complete!")));
+        QVERIFY(
+            model->session()->output().endsWith(QStringLiteral("Brewfile restore complete.\n")));
+        QVERIFY(model->inventory()->inventoryStale());
+        QVERIFY(model->updates()->updatesStale());
     }
 
     void declinedRestoreRunsNothing() {
@@ -143,18 +158,18 @@ private Q_SLOTS:
         const QString path = writeBrewfile(folder(harness) + QStringLiteral("/Brewfile"), "");
         harness.platform.dialogAnswers = {path, std::nullopt};
 
-        model->chooseBrewfileToRestore();
+        model->tools()->chooseBrewfileToRestore();
         // Cancelling a second dialog keeps the pending choice.
-        model->chooseBrewfileToRestore();
-        QCOMPARE(model->brewfileRestoreCandidate(), std::optional<QString>(path));
+        model->tools()->chooseBrewfileToRestore();
+        QCOMPARE(model->tools()->brewfileRestoreCandidate(), path);
 
-        model->cancelRestoreBrewfile();
-        QVERIFY(!model->brewfileRestoreCandidate().has_value());
-        model->confirmRestoreBrewfile();
-        QVERIFY(!model->busy());
-        QCOMPARE(model->output(), QString());
+        model->tools()->cancelRestoreBrewfile();
+        QVERIFY(model->tools()->brewfileRestoreCandidate().isEmpty());
+        model->tools()->confirmRestoreBrewfile();
+        QVERIFY(!model->session()->busy());
+        QCOMPARE(model->session()->output(), QString());
         QVERIFY(harness.brewCalls().isEmpty());
-        QVERIFY(!model->inventoryStale());
+        QVERIFY(!model->inventory()->inventoryStale());
     }
 
     void failedRestoreMarksListsStaleWithoutCompletionLine() {
@@ -162,14 +177,14 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         harness.platform.dialogAnswers = {harness.root() + QStringLiteral("/gone/Brewfile")};
-        model->chooseBrewfileToRestore();
-        model->confirmRestoreBrewfile();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
-        QCOMPARE(model->status(), QStringLiteral("Needs attention"));
-        QVERIFY(model->output().contains(QStringLiteral("No Brewfile found")));
-        QVERIFY(!model->output().contains(QStringLiteral("Brewfile restore complete")));
-        QVERIFY(model->inventoryStale());
-        QVERIFY(model->updatesStale());
+        model->tools()->chooseBrewfileToRestore();
+        model->tools()->confirmRestoreBrewfile();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QCOMPARE(model->session()->status(), QStringLiteral("Needs attention"));
+        QVERIFY(model->session()->output().contains(QStringLiteral("No Brewfile found")));
+        QVERIFY(!model->session()->output().contains(QStringLiteral("Brewfile restore complete")));
+        QVERIFY(model->inventory()->inventoryStale());
+        QVERIFY(model->updates()->updatesStale());
     }
 
     void stoppedRestoreMarksListsStaleWithoutCompletionLine() {
@@ -178,15 +193,16 @@ private Q_SLOTS:
         QVERIFY(model);
         harness.platform.dialogAnswers = {
             writeBrewfile(folder(harness) + QStringLiteral("/Brewfile"), "brew \"jq\"\n")};
-        model->chooseBrewfileToRestore();
-        model->confirmRestoreBrewfile();
-        QTRY_VERIFY_WITH_TIMEOUT(model->output().contains(QStringLiteral("Still working")), 20000);
-        model->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
-        QCOMPARE(model->status(), QStringLiteral("Cancelled"));
-        QVERIFY(!model->output().contains(QStringLiteral("Brewfile restore complete")));
-        QVERIFY(model->inventoryStale());
-        QVERIFY(model->updatesStale());
+        model->tools()->chooseBrewfileToRestore();
+        model->tools()->confirmRestoreBrewfile();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Still working")), 20000);
+        model->session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QCOMPARE(model->session()->status(), QStringLiteral("Cancelled"));
+        QVERIFY(!model->session()->output().contains(QStringLiteral("Brewfile restore complete")));
+        QVERIFY(model->inventory()->inventoryStale());
+        QVERIFY(model->updates()->updatesStale());
     }
 
     // While a command runs no dialog opens, and a pending restore waits for the model to be idle.
@@ -197,26 +213,27 @@ private Q_SLOTS:
         const QString path =
             writeBrewfile(folder(harness) + QStringLiteral("/Brewfile"), "brew \"jq\"\n");
         harness.platform.dialogAnswers = {path};
-        model->chooseBrewfileToRestore();
+        model->tools()->chooseBrewfileToRestore();
         QCOMPARE(harness.platform.dialogRequests.size(), 1);
 
-        BrewModelProbe::execute(*model, {QStringLiteral("doctor")});
-        QVERIFY(model->busy());
+        ModelTestSeam::execute(*model, {QStringLiteral("doctor")});
+        QVERIFY(model->session()->busy());
         harness.platform.dialogAnswers = {path, path};
-        model->exportBrewfile();
-        model->chooseBrewfileToRestore();
+        model->tools()->exportBrewfile();
+        model->tools()->chooseBrewfileToRestore();
         QCOMPARE(harness.platform.dialogRequests.size(), 1);
-        model->confirmRestoreBrewfile();
-        QCOMPARE(model->brewfileRestoreCandidate(), std::optional<QString>(path));
+        model->tools()->confirmRestoreBrewfile();
+        QCOMPARE(model->tools()->brewfileRestoreCandidate(), path);
 
-        QTRY_VERIFY_WITH_TIMEOUT(model->output().contains(QStringLiteral("Still working")), 20000);
-        model->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Still working")), 20000);
+        model->session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         harness.setScenarios(*model, {});
-        model->confirmRestoreBrewfile();
-        QVERIFY(model->busy());
-        QVERIFY(!model->brewfileRestoreCandidate().has_value());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 30000);
+        model->tools()->confirmRestoreBrewfile();
+        QVERIFY(model->session()->busy());
+        QVERIFY(model->tools()->brewfileRestoreCandidate().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
         QCOMPARE(harness.brewCalls(),
                  QList<QStringList>({{"doctor"}, {"bundle", "install", "--file=" + path}}));
     }

@@ -1,5 +1,5 @@
-#include "BrewModelProbe.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QTest>
 
@@ -16,89 +16,18 @@ private:
     }
 
     static void submit(BrewModel& model, const QString& text) {
-        model.setConsoleInput(text);
-        model.runConsoleInput();
+        model.commandLine()->setConsoleInput(text);
+        model.commandLine()->runConsoleInput();
     }
 
     // Submits a line that only asks for confirmation and declines it: a history entry, no run.
     static void submitAndDecline(BrewModel& model, const QString& text) {
         submit(model, text);
-        QVERIFY(model.consoleCommandCandidate().has_value());
-        model.cancelConsoleCommand();
+        QVERIFY(!model.commandLine()->consoleCommandCandidate().isEmpty());
+        model.commandLine()->cancelConsoleCommand();
     }
 
 private Q_SLOTS:
-    void confirmationRule_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<QString>("reason"); // empty: no confirmation
-        const QString modify = QStringLiteral("may modify your system");
-        const QString bundleInstall = QStringLiteral("installs everything listed in a Brewfile");
-
-        QTest::newRow("empty") << QStringList{} << QString();
-        QTest::newRow("--force after install")
-            << QStringList{"install", "--force", "wget"} << forceful();
-        QTest::newRow("-F after a read-only command") << QStringList{"list", "-F"} << forceful();
-        QTest::newRow("--force-bottle")
-            << QStringList{"install", "--force-bottle", "x"} << forceful();
-        QTest::newRow("--overwrite") << QStringList{"link", "--overwrite", "x"} << forceful();
-        QTest::newRow("forceful flag beats bundle dump")
-            << QStringList{"bundle", "dump", "--force"} << forceful();
-        QTest::newRow("--force as subcommand") << QStringList{"--force"} << modify;
-        QTest::newRow("-f as subcommand") << QStringList{"-f", "wget"} << modify;
-        QTest::newRow("unknown subcommand") << QStringList{"brew"} << modify;
-        QTest::newRow("services") << QStringList{"services", "list"} << modify;
-        QTest::newRow("Upgrade capitalised")
-            << QStringList{"Upgrade"} << QStringLiteral("upgrades installed packages");
-
-        const QList<std::pair<const char*, const char*>> table = {
-            {"uninstall", "uninstalls packages"},
-            {"remove", "uninstalls packages"},
-            {"rm", "uninstalls packages"},
-            {"zap", "removes a cask and all its leftover files"},
-            {"upgrade", "upgrades installed packages"},
-            {"install", "installs software and may run package scripts"},
-            {"reinstall", "installs software and may run package scripts"},
-            {"cleanup", "deletes old versions and cached downloads"},
-            {"autoremove", "uninstalls unused dependencies"},
-            {"pin", "changes which packages are held back"},
-            {"unpin", "changes which packages are held back"},
-            {"link", "changes symlinks in your Homebrew prefix"},
-            {"unlink", "changes symlinks in your Homebrew prefix"},
-            {"tap", "adds or removes a package source"},
-            {"untap", "adds or removes a package source"},
-            {"postinstall", "re-runs a package's install script"},
-        };
-        for (const auto& [command, reason] : table)
-            QTest::newRow(command) << QStringList{command, "wget"} << QString::fromUtf8(reason);
-
-        QTest::newRow("bundle alone") << QStringList{"bundle"} << bundleInstall;
-        QTest::newRow("bundle flags only") << QStringList{"bundle", "--global"} << bundleInstall;
-        QTest::newRow("bundle INSTALL") << QStringList{"bundle", "INSTALL"} << bundleInstall;
-        QTest::newRow("bundle exec") << QStringList{"bundle", "exec", "make"} << bundleInstall;
-        QTest::newRow("bundle flag then dump") << QStringList{"bundle", "--verbose", "dump"}
-                                               << QStringLiteral("writes a Brewfile to disk");
-        QTest::newRow("bundle check") << QStringList{"bundle", "check"} << QString();
-
-        const QStringList readOnly = {"list",      "ls",       "info",   "abv",      "search",
-                                      "home",      "homepage", "desc",   "outdated", "deps",
-                                      "uses",      "leaves",   "doctor", "dr",       "config",
-                                      "--version", "-v",       "--help", "-h",       "help",
-                                      "commands",  "options",  "cat",    "which",    "tap-info",
-                                      "analytics", "shellenv", "casks",  "formulae"};
-        QCOMPARE(readOnly.size(), 29);
-        for (const QString& command : readOnly)
-            QTest::newRow(qPrintable(QStringLiteral("read-only ") + command))
-                << QStringList{command, "wget"} << QString();
-        QTest::newRow("read-only INFO") << QStringList{"INFO", "wget"} << QString();
-    }
-    void confirmationRule() {
-        QFETCH(QStringList, arguments);
-        QFETCH(QString, reason);
-        const std::optional<QString> expected =
-            reason.isEmpty() ? std::nullopt : std::optional<QString>(reason);
-        QCOMPARE(BrewModel::destructiveConsoleReason(arguments), expected);
-    }
-
     // Accepted text is split at spaces and handed to brew as separate, literal arguments.
     void acceptedCommandReachesBrewLiterally_data() {
         QTest::addColumn<QString>("typed");
@@ -126,13 +55,14 @@ private Q_SLOTS:
         QVERIFY(model);
 
         submit(*model, typed);
-        QVERIFY(model->busy());
-        QCOMPARE(model->consoleInput(), QString());
-        QCOMPARE(model->commandHistory(), QStringList{historyLine});
-        QVERIFY(!model->consoleCommandCandidate().has_value());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        QVERIFY(model->session()->busy());
+        QCOMPARE(model->commandLine()->consoleInput(), QString());
+        QCOMPARE(model->commandLine()->commandHistory(), QStringList{historyLine});
+        QVERIFY(model->commandLine()->consoleCommandCandidate().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(harness.brewCalls(), QList<QStringList>{arguments});
-        QVERIFY(model->output().contains(QStringLiteral("$ brew ") + arguments.join(u' ')));
+        QVERIFY(
+            model->session()->output().contains(QStringLiteral("$ brew ") + arguments.join(u' ')));
     }
 
     // Shell syntax has no place in a brew argument: it is refused before anything runs.
@@ -163,6 +93,11 @@ private Q_SLOTS:
                                                   << "wget\uFFFD";
         QTest::newRow("escape sequence") << "info \x1b[2Jwget"
                                          << "\uFFFD[2Jwget";
+        // Unicode's own line and paragraph separators would break the console's line too.
+        QTest::newRow("line separator")
+            << QStringLiteral("info a\u2028b") << QStringLiteral("a\uFFFDb");
+        QTest::newRow("paragraph separator")
+            << QStringLiteral("info a\u2029b") << QStringLiteral("a\uFFFDb");
     }
     void invalidArgumentIsRejected() {
         QFETCH(QString, typed);
@@ -172,13 +107,14 @@ private Q_SLOTS:
         QVERIFY(model);
 
         submit(*model, typed);
-        QVERIFY(!model->busy());
-        QCOMPARE(model->output(), QStringLiteral("[Cellarix] Invalid characters in \"") + shown +
-                                      QStringLiteral("\". Only letters, numbers, and common brew "
-                                                     "flags are accepted.\n"));
-        QCOMPARE(model->consoleInput(), typed);
-        QVERIFY(model->commandHistory().isEmpty());
-        QVERIFY(!model->consoleCommandCandidate().has_value());
+        QVERIFY(!model->session()->busy());
+        QCOMPARE(model->session()->output(),
+                 QStringLiteral("[Cellarix] Invalid characters in \"") + shown +
+                     QStringLiteral("\". Only letters, numbers, and common brew "
+                                    "flags are accepted.\n"));
+        QCOMPARE(model->commandLine()->consoleInput(), typed);
+        QVERIFY(model->commandLine()->commandHistory().isEmpty());
+        QVERIFY(model->commandLine()->consoleCommandCandidate().isEmpty());
         QVERIFY(harness.brewCalls().isEmpty());
     }
 
@@ -187,11 +123,12 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         submit(*model, QStringLiteral("install\twget"));
-        QVERIFY(model->output().startsWith(QStringLiteral("[Cellarix] Invalid characters in")));
-        QVERIFY(model->output().contains(QStringLiteral("install")));
-        QCOMPARE(model->consoleInput(), QStringLiteral("install\twget"));
-        QVERIFY(model->commandHistory().isEmpty());
-        QVERIFY(!model->consoleCommandCandidate().has_value());
+        QVERIFY(model->session()->output().startsWith(
+            QStringLiteral("[Cellarix] Invalid characters in")));
+        QVERIFY(model->session()->output().contains(QStringLiteral("install")));
+        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("install\twget"));
+        QVERIFY(model->commandLine()->commandHistory().isEmpty());
+        QVERIFY(model->commandLine()->consoleCommandCandidate().isEmpty());
     }
 
     void blankInputDoesNothing() {
@@ -199,19 +136,19 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         submit(*model, QStringLiteral(" \t\n  "));
-        QCOMPARE(model->consoleInput(), QStringLiteral(" \t\n  "));
-        QCOMPARE(model->output(), QString());
-        QVERIFY(model->commandHistory().isEmpty());
-        QVERIFY(!model->busy());
+        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral(" \t\n  "));
+        QCOMPARE(model->session()->output(), QString());
+        QVERIFY(model->commandLine()->commandHistory().isEmpty());
+        QVERIFY(!model->session()->busy());
     }
 
     void submitBeforeReadyIsIgnored() {
         ModelHarness harness;
         auto model = harness.makeModel(false);
         submit(*model, QStringLiteral("info wget"));
-        QCOMPARE(model->consoleInput(), QStringLiteral("info wget"));
-        QVERIFY(model->commandHistory().isEmpty());
-        QVERIFY(!model->busy());
+        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("info wget"));
+        QVERIFY(model->commandLine()->commandHistory().isEmpty());
+        QVERIFY(!model->session()->busy());
     }
 
     void bareBrewWordIsASubcommand() {
@@ -219,18 +156,18 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         submit(*model, QStringLiteral("brew"));
-        QCOMPARE(model->consoleCommandCandidate(), std::optional<QStringList>(QStringList{"brew"}));
-        QCOMPARE(model->consoleCommandReason(),
-                 std::optional<QString>(QStringLiteral("may modify your system")));
-        QCOMPARE(model->commandHistory(), QStringList{QStringLiteral("brew brew")});
-        QCOMPARE(model->consoleInput(), QString());
-        QVERIFY(!model->busy());
+        QCOMPARE(model->commandLine()->consoleCommandCandidate(), QStringList{"brew"});
+        QCOMPARE(model->commandLine()->consoleCommandReason(),
+                 QStringLiteral("may modify your system"));
+        QCOMPARE(model->commandLine()->commandHistory(), QStringList{QStringLiteral("brew brew")});
+        QCOMPARE(model->commandLine()->consoleInput(), QString());
+        QVERIFY(!model->session()->busy());
 
-        model->confirmConsoleCommand();
-        QVERIFY(model->busy());
-        QVERIFY(!model->consoleCommandCandidate().has_value());
-        QVERIFY(!model->consoleCommandReason().has_value());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        model->commandLine()->confirmConsoleCommand();
+        QVERIFY(model->session()->busy());
+        QVERIFY(model->commandLine()->consoleCommandCandidate().isEmpty());
+        QVERIFY(model->commandLine()->consoleCommandReason().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(harness.brewCalls(), (QList<QStringList>{QStringList{"brew"}}));
     }
 
@@ -239,17 +176,17 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         submit(*model, QStringLiteral("install --force jq"));
-        QCOMPARE(model->consoleCommandReason(), std::optional<QString>(forceful()));
-        QCOMPARE(model->consoleCommandCandidate(),
-                 std::optional<QStringList>(QStringList{"install", "--force", "jq"}));
-        model->cancelConsoleCommand();
-        QVERIFY(!model->consoleCommandCandidate().has_value());
-        QVERIFY(!model->consoleCommandReason().has_value());
-        QVERIFY(!model->busy());
-        QCOMPARE(model->output(), QString());
-        QCOMPARE(model->commandHistory(), QStringList{"brew install --force jq"});
-        model->confirmConsoleCommand(); // nothing left to confirm
-        QVERIFY(!model->busy());
+        QCOMPARE(model->commandLine()->consoleCommandReason(), forceful());
+        QCOMPARE(model->commandLine()->consoleCommandCandidate(),
+                 (QStringList{"install", "--force", "jq"}));
+        model->commandLine()->cancelConsoleCommand();
+        QVERIFY(model->commandLine()->consoleCommandCandidate().isEmpty());
+        QVERIFY(model->commandLine()->consoleCommandReason().isEmpty());
+        QVERIFY(!model->session()->busy());
+        QCOMPARE(model->session()->output(), QString());
+        QCOMPARE(model->commandLine()->commandHistory(), QStringList{"brew install --force jq"});
+        model->commandLine()->confirmConsoleCommand(); // nothing left to confirm
+        QVERIFY(!model->session()->busy());
         QVERIFY(harness.brewCalls().isEmpty());
     }
 
@@ -272,13 +209,13 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         submit(*model, typed);
-        if (model->consoleCommandCandidate())
-            model->confirmConsoleCommand();
-        QVERIFY(model->busy());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 30000);
+        if (model->commandLine()->hasConsoleCommand())
+            model->commandLine()->confirmConsoleCommand();
+        QVERIFY(model->session()->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
         QCOMPARE(harness.brewCalls(), QList<QStringList>{typed.split(u' ')});
-        QCOMPARE(model->inventoryStale(), stale);
-        QCOMPARE(model->updatesStale(), stale);
+        QCOMPARE(model->inventory()->inventoryStale(), stale);
+        QCOMPARE(model->updates()->updatesStale(), stale);
     }
 
     void stoppedChangingCommandStillMarksListsStale() {
@@ -286,13 +223,14 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel({QStringLiteral("slow-output")});
         QVERIFY(model);
         submit(*model, QStringLiteral("cleanup"));
-        model->confirmConsoleCommand();
-        QTRY_VERIFY_WITH_TIMEOUT(model->output().contains(QStringLiteral("Still working")), 20000);
-        model->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
-        QCOMPARE(model->status(), QStringLiteral("Cancelled"));
-        QVERIFY(model->inventoryStale());
-        QVERIFY(model->updatesStale());
+        model->commandLine()->confirmConsoleCommand();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Still working")), 20000);
+        model->session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QCOMPARE(model->session()->status(), QStringLiteral("Cancelled"));
+        QVERIFY(model->inventory()->inventoryStale());
+        QVERIFY(model->updates()->updatesStale());
     }
 
     // While a command runs, submitting and confirming are ignored; text and question stay.
@@ -301,26 +239,27 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel({QStringLiteral("slow-output")});
         QVERIFY(model);
         submit(*model, QStringLiteral("cleanup"));
-        QVERIFY(model->consoleCommandCandidate().has_value());
+        QVERIFY(!model->commandLine()->consoleCommandCandidate().isEmpty());
 
         submit(*model, QStringLiteral("doctor"));
-        QVERIFY(model->busy());
+        QVERIFY(model->session()->busy());
         submit(*model, QStringLiteral("info wget"));
-        QCOMPARE(model->consoleInput(), QStringLiteral("info wget"));
-        model->confirmConsoleCommand();
-        QCOMPARE(model->consoleCommandCandidate(),
-                 std::optional<QStringList>(QStringList{"cleanup"}));
-        QCOMPARE(model->commandHistory(), QStringList({"brew cleanup", "brew doctor"}));
+        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("info wget"));
+        model->commandLine()->confirmConsoleCommand();
+        QCOMPARE(model->commandLine()->consoleCommandCandidate(), QStringList{"cleanup"});
+        QCOMPARE(model->commandLine()->commandHistory(),
+                 QStringList({"brew cleanup", "brew doctor"}));
 
-        QTRY_VERIFY_WITH_TIMEOUT(model->output().contains(QStringLiteral("Still working")), 20000);
-        model->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Still working")), 20000);
+        model->session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         harness.setScenarios(*model, {});
-        model->confirmConsoleCommand();
-        QVERIFY(model->busy());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        model->commandLine()->confirmConsoleCommand();
+        QVERIFY(model->session()->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(harness.brewCalls(), QList<QStringList>({{"doctor"}, {"cleanup"}}));
-        QCOMPARE(model->consoleInput(), QStringLiteral("info wget"));
+        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("info wget"));
     }
 
     void historyKeepsFiftyWithoutRepeats() {
@@ -329,16 +268,17 @@ private Q_SLOTS:
         QVERIFY(model);
         submitAndDecline(*model, QStringLiteral("zz"));
         submitAndDecline(*model, QStringLiteral("brew zz"));
-        QCOMPARE(model->commandHistory(), QStringList{"brew zz"});
+        QCOMPARE(model->commandLine()->commandHistory(), QStringList{"brew zz"});
         submitAndDecline(*model, QStringLiteral("yy"));
         submitAndDecline(*model, QStringLiteral("zz"));
-        QCOMPARE(model->commandHistory(), QStringList({"brew zz", "brew yy", "brew zz"}));
+        QCOMPARE(model->commandLine()->commandHistory(),
+                 QStringList({"brew zz", "brew yy", "brew zz"}));
 
         for (int i = 1; i <= 51; ++i)
             submitAndDecline(*model, QStringLiteral("cmd%1").arg(i));
-        QCOMPARE(model->commandHistory().size(), 50);
-        QCOMPARE(model->commandHistory().first(), QStringLiteral("brew cmd2"));
-        QCOMPARE(model->commandHistory().last(), QStringLiteral("brew cmd51"));
+        QCOMPARE(model->commandLine()->commandHistory().size(), 50);
+        QCOMPARE(model->commandLine()->commandHistory().first(), QStringLiteral("brew cmd2"));
+        QCOMPARE(model->commandLine()->commandHistory().last(), QStringLiteral("brew cmd51"));
         QVERIFY(harness.brewCalls().isEmpty());
     }
 
@@ -346,16 +286,16 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        model->setConsoleInput(QStringLiteral("draft"));
-        model->historyUp(); // empty history
-        QCOMPARE(model->consoleInput(), QStringLiteral("draft"));
-        QCOMPARE(model->historyIndex(), -1);
+        model->commandLine()->setConsoleInput(QStringLiteral("draft"));
+        model->commandLine()->historyUp(); // empty history
+        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("draft"));
+        QCOMPARE(model->commandLine()->historyIndex(), -1);
 
         for (const char* line : {"a1", "a2", "a3"})
             submitAndDecline(*model, QString::fromLatin1(line));
-        model->setConsoleInput(QStringLiteral("inst"));
-        model->historyDown(); // not browsing
-        QCOMPARE(model->consoleInput(), QStringLiteral("inst"));
+        model->commandLine()->setConsoleInput(QStringLiteral("inst"));
+        model->commandLine()->historyDown(); // not browsing
+        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("inst"));
 
         const QList<std::pair<bool, QString>> steps = {
             {true, "brew a3"},  {true, "brew a2"},
@@ -365,22 +305,23 @@ private Q_SLOTS:
         };
         const QList<int> indexes = {2, 1, 0, 0, 1, 2, -1, -1};
         for (qsizetype i = 0; i < steps.size(); ++i) {
-            steps[i].first ? model->historyUp() : model->historyDown();
-            QCOMPARE(model->consoleInput(), steps[i].second);
-            QCOMPARE(model->historyIndex(), indexes[i]);
+            steps[i].first ? model->commandLine()->historyUp()
+                           : model->commandLine()->historyDown();
+            QCOMPARE(model->commandLine()->consoleInput(), steps[i].second);
+            QCOMPARE(model->commandLine()->historyIndex(), indexes[i]);
         }
 
         // An edit turns the shown line into the draft.
-        model->historyUp();
-        model->setConsoleInput(QStringLiteral("brew a3 x"));
-        model->didTypeInConsoleInput();
-        QCOMPARE(model->historyIndex(), -1);
-        model->historyDown();
-        QCOMPARE(model->consoleInput(), QStringLiteral("brew a3 x"));
-        model->historyUp();
-        QCOMPARE(model->consoleInput(), QStringLiteral("brew a3"));
-        model->historyDown();
-        QCOMPARE(model->consoleInput(), QStringLiteral("brew a3 x"));
+        model->commandLine()->historyUp();
+        model->commandLine()->setConsoleInput(QStringLiteral("brew a3 x"));
+        model->commandLine()->didTypeInConsoleInput();
+        QCOMPARE(model->commandLine()->historyIndex(), -1);
+        model->commandLine()->historyDown();
+        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("brew a3 x"));
+        model->commandLine()->historyUp();
+        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("brew a3"));
+        model->commandLine()->historyDown();
+        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("brew a3 x"));
     }
 
     void recalledLineRunsTheSameCommandAgain() {
@@ -388,16 +329,16 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         submit(*model, QStringLiteral("info wget"));
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
-        model->historyUp();
-        QCOMPARE(model->consoleInput(), QStringLiteral("brew info wget"));
-        model->runConsoleInput();
-        QVERIFY(model->busy());
-        QCOMPARE(model->historyIndex(), -1);
-        QCOMPARE(model->consoleInput(), QString());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        model->commandLine()->historyUp();
+        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("brew info wget"));
+        model->commandLine()->runConsoleInput();
+        QVERIFY(model->session()->busy());
+        QCOMPARE(model->commandLine()->historyIndex(), -1);
+        QCOMPARE(model->commandLine()->consoleInput(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(harness.brewCalls(), QList<QStringList>({{"info", "wget"}, {"info", "wget"}}));
-        QCOMPARE(model->commandHistory(), QStringList{"brew info wget"});
+        QCOMPARE(model->commandLine()->commandHistory(), QStringList{"brew info wget"});
     }
 };
 

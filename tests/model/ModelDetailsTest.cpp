@@ -1,6 +1,6 @@
-#include "BrewModelProbe.h"
 #include "CatalogueState.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -14,16 +14,17 @@ private:
     // Calls `action` once the JSON step has started (after the call that starts it returns).
     static void whenJsonStepStarts(BrewModel& model, std::function<void()> action) {
         QObject::connect(
-            &model, &BrewModel::commandChanged, &model,
+            model.session(), &CommandSession::commandChanged, &model,
             [&model, action] {
-                if (model.command().startsWith(QStringLiteral("brew info --json=v2")))
+                if (model.session()->command().startsWith(QStringLiteral("brew info --json=v2")))
                     action();
             },
             Qt::QueuedConnection);
     }
 
     static bool waitIdle(BrewModel& model) {
-        return QTest::qWaitFor([&] { return !model.busy() && !model.infoLoading(); }, 30000);
+        return QTest::qWaitFor(
+            [&] { return !model.session()->busy() && !model.details()->infoLoading(); }, 30000);
     }
 
 private Q_SLOTS:
@@ -54,20 +55,20 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         const QString id = kind + QLatin1Char(':') + token;
-        model->fetchInfo(token, kind, id);
-        QCOMPARE(model->infoTarget(), std::optional<QString>(id));
-        QVERIFY(model->infoLoading());
+        model->details()->fetchInfo(token, kind, id);
+        QCOMPARE(model->details()->infoTarget(), id);
+        QVERIFY(model->details()->infoLoading());
         QVERIFY(waitIdle(*model));
 
         QCOMPARE(harness.brewCalls(),
                  (QList<QStringList>{{"info", flag, token}, {"info", "--json=v2", flag, token}}));
-        QCOMPARE(model->infoTarget(), std::optional<QString>(id));
-        QCOMPARE(model->infoError(), std::nullopt);
-        QVERIFY(model->packageInfo());
-        QCOMPARE(model->packageInfo()->token, token);
-        QCOMPARE(model->packageInfo()->name, name);
+        QCOMPARE(model->details()->infoTarget(), id);
+        QCOMPARE(model->details()->infoError(), QString());
+        QVERIFY(model->details()->info());
+        QCOMPARE(model->details()->info()->token, token);
+        QCOMPARE(model->details()->info()->name, name);
         // The readable report stays in the console, the JSON step follows it.
-        const QString output = model->output();
+        const QString output = model->session()->output();
         const qsizetype report =
             output.indexOf(QStringLiteral("] $ brew info %1 %2\n").arg(flag, token));
         const qsizetype json =
@@ -110,17 +111,18 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel({scenario});
         QVERIFY(model);
         if (stopAt == QStringLiteral("json"))
-            whenJsonStepStarts(*model, [&] { model->stop(); });
+            whenJsonStepStarts(*model, [&] { model->session()->stop(); });
         const QString id = QStringLiteral("Formula:") + token;
-        model->fetchInfo(token, QStringLiteral("Formula"), id);
+        model->details()->fetchInfo(token, QStringLiteral("Formula"), id);
         if (stopAt == QStringLiteral("report"))
-            model->stop();
+            model->session()->stop();
         QVERIFY(waitIdle(*model));
 
-        QCOMPARE(model->infoError(), std::optional<QString>(error));
-        QCOMPARE(model->infoTarget(), std::optional<QString>(id));
-        QCOMPARE(model->packageInfo(), std::nullopt);
-        QVERIFY2(model->command().startsWith(lastCommand), qPrintable(model->command()));
+        QCOMPARE(model->details()->infoError(), error);
+        QCOMPARE(model->details()->infoTarget(), id);
+        QCOMPARE(model->details()->info(), std::nullopt);
+        QVERIFY2(model->session()->command().startsWith(lastCommand),
+                 qPrintable(model->session()->command()));
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 
@@ -130,22 +132,23 @@ private Q_SLOTS:
         QVERIFY(model);
         bool dismissed = false;
         whenJsonStepStarts(*model, [&] {
-            dismissed = model->busy();
-            model->dismissInfo();
+            dismissed = model->session()->busy();
+            model->details()->dismissInfo();
         });
-        QSignalSpy record(model.get(), &BrewModel::packageInfoChanged);
-        QSignalSpy error(model.get(), &BrewModel::infoErrorChanged);
-        model->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                         QStringLiteral("Formula:wget"));
-        QTRY_VERIFY_WITH_TIMEOUT(dismissed && !model->busy(), 30000);
-        QCOMPARE(model->status(), QStringLiteral("Succeeded"));
-        // One reset by the request, one by the dismissal, none by the late result.
-        QCOMPARE(record.count(), 2);
-        QCOMPARE(error.count(), 2);
-        QCOMPARE(model->infoTarget(), std::nullopt);
-        QCOMPARE(model->packageInfo(), std::nullopt);
-        QCOMPARE(model->infoError(), std::nullopt);
-        QVERIFY(!model->infoLoading());
+        QSignalSpy record(model->details(), &PackageDetails::packageInfoChanged);
+        QSignalSpy error(model->details(), &PackageDetails::infoErrorChanged);
+        model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
+                                    QStringLiteral("Formula:wget"));
+        QTRY_VERIFY_WITH_TIMEOUT(dismissed && !model->session()->busy(), 30000);
+        QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
+        // The request and the dismissal find nothing to reset (only a change notifies), and the
+        // late result changes nothing.
+        QCOMPARE(record.count(), 0);
+        QCOMPARE(error.count(), 0);
+        QCOMPARE(model->details()->infoTarget(), QString());
+        QCOMPARE(model->details()->info(), std::nullopt);
+        QCOMPARE(model->details()->infoError(), QString());
+        QVERIFY(!model->details()->infoLoading());
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 
@@ -153,54 +156,54 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        model->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                         QStringLiteral("Formula:wget"));
-        model->dismissInfo();
-        QVERIFY(!model->infoLoading());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 30000);
+        model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
+                                    QStringLiteral("Formula:wget"));
+        model->details()->dismissInfo();
+        QVERIFY(!model->details()->infoLoading());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
         QCOMPARE(harness.brewCalls(), (QList<QStringList>{{"info", "--formula", "wget"}}));
-        QCOMPARE(model->infoTarget(), std::nullopt);
-        QCOMPARE(model->infoError(), std::nullopt);
-        QVERIFY(!model->infoLoading());
+        QCOMPARE(model->details()->infoTarget(), QString());
+        QCOMPARE(model->details()->infoError(), QString());
+        QVERIFY(!model->details()->infoLoading());
     }
 
     void anotherPackageReplacesTheRequest() {
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        model->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                         QStringLiteral("Formula:wget"));
+        model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
+                                    QStringLiteral("Formula:wget"));
         QVERIFY(waitIdle(*model));
-        model->fetchInfo(QStringLiteral("firefox"), QStringLiteral("App"),
-                         QStringLiteral("App:firefox"));
+        model->details()->fetchInfo(QStringLiteral("firefox"), QStringLiteral("App"),
+                                    QStringLiteral("App:firefox"));
         // The previous record goes at once.
-        QCOMPARE(model->packageInfo(), std::nullopt);
+        QCOMPARE(model->details()->info(), std::nullopt);
         QVERIFY(waitIdle(*model));
-        QCOMPARE(model->packageInfo()->token, QStringLiteral("firefox"));
+        QCOMPARE(model->details()->info()->token, QStringLiteral("firefox"));
     }
 
     void unsafeTokenOrBusyModelRunsNothing() {
         ModelHarness harness;
         auto model = harness.makeReadyModel({QStringLiteral("slow-output")});
         QVERIFY(model);
-        model->setInfoTarget(QStringLiteral("Formula:git"));
-        model->fetchInfo(QStringLiteral("wget --force"), QStringLiteral("Formula"),
-                         QStringLiteral("Formula:wget --force"));
-        QCOMPARE(model->infoError(), std::optional<QString>("Cannot look up this package."));
-        QCOMPARE(model->infoTarget(), std::optional<QString>("Formula:git"));
-        QVERIFY(!model->busy());
+        ModelTestSeam::setInfoTarget(*model, QStringLiteral("Formula:git"));
+        model->details()->fetchInfo(QStringLiteral("wget --force"), QStringLiteral("Formula"),
+                                    QStringLiteral("Formula:wget --force"));
+        QCOMPARE(model->details()->infoError(), "Cannot look up this package.");
+        QCOMPARE(model->details()->infoTarget(), "Formula:git");
+        QVERIFY(!model->session()->busy());
 
-        BrewModelProbe::execute(*model, {QStringLiteral("doctor")});
-        QSignalSpy target(model.get(), &BrewModel::infoTargetChanged);
-        QSignalSpy error(model.get(), &BrewModel::infoErrorChanged);
-        model->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                         QStringLiteral("Formula:wget"));
-        model->fetchInfo(QStringLiteral("a b"), QStringLiteral("Formula"),
-                         QStringLiteral("Formula:a b"));
+        ModelTestSeam::execute(*model, {QStringLiteral("doctor")});
+        QSignalSpy target(model->details(), &PackageDetails::infoTargetChanged);
+        QSignalSpy error(model->details(), &PackageDetails::infoErrorChanged);
+        model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
+                                    QStringLiteral("Formula:wget"));
+        model->details()->fetchInfo(QStringLiteral("a b"), QStringLiteral("Formula"),
+                                    QStringLiteral("Formula:a b"));
         QCOMPARE(target.count(), 0);
         QCOMPARE(error.count(), 0);
-        model->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        model->session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("info")), 0);
     }
 };

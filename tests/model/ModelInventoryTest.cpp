@@ -1,6 +1,6 @@
-#include "BrewModelProbe.h"
 #include "CatalogueState.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -33,8 +33,9 @@ private:
         auto model = harness.makeReadyModel();
         if (!model)
             return nullptr;
-        model->refreshInstalled();
-        if (!QTest::qWaitFor([&] { return !model->busy(); }, 20000) || !model->inventoryLoaded())
+        model->inventory()->refreshInstalled();
+        if (!QTest::qWaitFor([&] { return !model->session()->busy(); }, 20000) ||
+            !model->inventory()->inventoryLoaded())
             return nullptr;
         return model;
     }
@@ -53,25 +54,26 @@ private Q_SLOTS:
                  QString());
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        model->refreshInstalled();
-        QVERIFY(model->loadingInventory());
-        QVERIFY(model->busy());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        model->inventory()->refreshInstalled();
+        QVERIFY(model->inventory()->loadingInventory());
+        QVERIFY(model->session()->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
 
-        QVERIFY(!model->loadingInventory());
-        QVERIFY(model->inventoryLoaded());
-        QVERIFY(!model->inventoryStale());
-        QCOMPARE(model->inventoryError(), std::nullopt);
-        QCOMPARE(ids(model->packages()),
+        QVERIFY(!model->inventory()->loadingInventory());
+        QVERIFY(model->inventory()->inventoryLoaded());
+        QVERIFY(!model->inventory()->inventoryStale());
+        QCOMPARE(model->inventory()->inventoryError(), QString());
+        QCOMPARE(ids(model->inventory()->packages()),
                  QStringList({"Formula:git", "App:firefox", "Formula:wget"}));
-        QCOMPARE(model->packages().at(2).version, QStringLiteral("1.25.0"));
-        QCOMPARE(model->status(), QStringLiteral("Succeeded"));
-        QVERIFY(model->output().startsWith(QLatin1Char('[')));
-        QVERIFY(model->output().contains(QStringLiteral("] $ brew info --json=v2 --installed\n")));
+        QCOMPARE(model->inventory()->packages().at(2).version, QStringLiteral("1.25.0"));
+        QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
+        QVERIFY(model->session()->output().startsWith(QLatin1Char('[')));
+        QVERIFY(model->session()->output().contains(
+            QStringLiteral("] $ brew info --json=v2 --installed\n")));
         // Standard output went to the file: none of the JSON reached the console.
-        QVERIFY(!model->output().contains(QStringLiteral("\"formulae\"")));
-        QVERIFY(
-            model->output().endsWith(QStringLiteral("Loaded 3 installed Homebrew packages.\n")));
+        QVERIFY(!model->session()->output().contains(QStringLiteral("\"formulae\"")));
+        QVERIFY(model->session()->output().endsWith(
+            QStringLiteral("Loaded 3 installed Homebrew packages.\n")));
         QCOMPARE(harness.brewCalls(), QList<QStringList>{readArguments()});
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
@@ -110,33 +112,33 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = loadedModel(harness);
         QVERIFY(model);
-        const QList<InstalledPackage> before = model->packages();
+        const QList<InstalledPackage> before = model->inventory()->packages();
 
         harness.setScenarios(*model, {scenario});
-        model->refreshInstalled();
-        QCOMPARE(model->inventoryError(), std::nullopt);
+        model->inventory()->refreshInstalled();
+        QCOMPARE(model->inventory()->inventoryError(), QString());
         if (stop)
-            model->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+            model->session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
 
-        QVERIFY(!model->loadingInventory());
-        QCOMPARE(model->inventoryError(), std::optional<QString>(error));
-        QVERIFY(model->inventoryStale());
-        QVERIFY(model->inventoryLoaded());
-        QCOMPARE(model->packages(), before);
-        QCOMPARE(model->status(), status);
-        QCOMPARE(model->failed(), failed);
+        QVERIFY(!model->inventory()->loadingInventory());
+        QCOMPARE(model->inventory()->inventoryError(), error);
+        QVERIFY(model->inventory()->inventoryStale());
+        QVERIFY(model->inventory()->inventoryLoaded());
+        QCOMPARE(model->inventory()->packages(), before);
+        QCOMPARE(model->session()->status(), status);
+        QCOMPARE(model->session()->failed(), failed);
         if (!consoleLine.isEmpty())
-            QVERIFY(model->output().contains(QLatin1Char('\n') + consoleLine));
+            QVERIFY(model->session()->output().contains(QLatin1Char('\n') + consoleLine));
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
 
         // The next successful read clears the mark; the error went when that read started.
         harness.setScenarios(*model, {});
-        model->refreshInstalled();
-        QCOMPARE(model->inventoryError(), std::nullopt);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
-        QVERIFY(!model->inventoryStale());
-        QCOMPARE(model->inventoryError(), std::nullopt);
+        model->inventory()->refreshInstalled();
+        QCOMPARE(model->inventory()->inventoryError(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QVERIFY(!model->inventory()->inventoryStale());
+        QCOMPARE(model->inventory()->inventoryError(), QString());
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 
@@ -144,15 +146,14 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel({QStringLiteral("json-garbage")});
         QVERIFY(model);
-        model->loadInstalledIfNeeded();
-        QVERIFY(model->busy());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
-        QVERIFY(!model->inventoryLoaded());
-        QVERIFY(model->inventoryStale());
-        QVERIFY(model->packages().isEmpty());
-        QCOMPARE(
-            model->inventoryError(),
-            std::optional<QString>("Homebrew returned an unreadable package list. Try Refresh."));
+        model->inventory()->loadInstalledIfNeeded();
+        QVERIFY(model->session()->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QVERIFY(!model->inventory()->inventoryLoaded());
+        QVERIFY(model->inventory()->inventoryStale());
+        QVERIFY(model->inventory()->packages().isEmpty());
+        QCOMPARE(model->inventory()->inventoryError(),
+                 "Homebrew returned an unreadable package list. Try Refresh.");
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 
@@ -163,15 +164,15 @@ private Q_SLOTS:
         QVERIFY(model);
         const QString missing = harness.root() + QStringLiteral("/missing");
         qputenv("TMPDIR", missing.toLocal8Bit());
-        model->refreshInstalled();
-        QVERIFY(!model->busy());
-        QVERIFY(!model->loadingInventory());
-        QVERIFY(model->inventoryStale());
-        QCOMPARE(model->inventoryError(),
-                 std::optional<QString>(
-                     "Could not read installed packages. See the console, then retry."));
+        model->inventory()->refreshInstalled();
+        QVERIFY(!model->session()->busy());
+        QVERIFY(!model->inventory()->loadingInventory());
+        QVERIFY(model->inventory()->inventoryStale());
+        QCOMPARE(model->inventory()->inventoryError(),
+
+                 "Could not read installed packages. See the console, then retry.");
         QCOMPARE(
-            model->output(),
+            model->session()->output(),
             QStringLiteral("Could not create a temporary file in %1: No such file or directory\n")
                 .arg(missing));
         QCOMPARE(harness.brewCalls(), QList<QStringList>());
@@ -181,11 +182,11 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        model->loadInstalledIfNeeded();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
-        QVERIFY(model->inventoryLoaded());
-        model->loadInstalledIfNeeded();
-        QVERIFY(!model->busy());
+        model->inventory()->loadInstalledIfNeeded();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QVERIFY(model->inventory()->inventoryLoaded());
+        model->inventory()->loadInstalledIfNeeded();
+        QVERIFY(!model->session()->busy());
         QCOMPARE(CatalogueState::callCount(harness, readArguments()), 1);
     }
 
@@ -193,16 +194,16 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel({QStringLiteral("slow-output")});
         QVERIFY(model);
-        BrewModelProbe::execute(*model, {QStringLiteral("doctor")});
-        QVERIFY(model->busy());
-        QSignalSpy loading(model.get(), &BrewModel::loadingInventoryChanged);
-        QSignalSpy error(model.get(), &BrewModel::inventoryErrorChanged);
-        model->refreshInstalled();
-        model->loadInstalledIfNeeded();
+        ModelTestSeam::execute(*model, {QStringLiteral("doctor")});
+        QVERIFY(model->session()->busy());
+        QSignalSpy loading(model->inventory(), &Inventory::loadingInventoryChanged);
+        QSignalSpy error(model->inventory(), &Inventory::inventoryErrorChanged);
+        model->inventory()->refreshInstalled();
+        model->inventory()->loadInstalledIfNeeded();
         QCOMPARE(loading.count(), 0);
         QCOMPARE(error.count(), 0);
-        model->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        model->session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(CatalogueState::callCount(harness, readArguments()), 0);
     }
 
@@ -227,14 +228,15 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         ModelHarness harness;
         auto model = harness.makeModel(false);
-        model->setPackages({
-            package("git", "git", "Distributed revision control system", "Formula"),
-            package("iterm2", "iTerm2", "Terminal emulator", "App"),
-            package("libapparmor", "libapparmor", "Profile library", "Formula"),
-            package("wget", "wget", "Internet file retriever", "Formula"),
-        });
-        model->setSearch(search);
-        QCOMPARE(ids(model->filteredPackages()), expected);
+        ModelTestSeam::setPackages(
+            *model, {
+                        package("git", "git", "Distributed revision control system", "Formula"),
+                        package("iterm2", "iTerm2", "Terminal emulator", "App"),
+                        package("libapparmor", "libapparmor", "Profile library", "Formula"),
+                        package("wget", "wget", "Internet file retriever", "Formula"),
+                    });
+        model->inventory()->setSearch(search);
+        QCOMPARE(ids(model->inventory()->filteredPackages()), expected);
     }
 
     void uninstallRemovesTheRowAndMarksBothListsStale_data() {
@@ -249,22 +251,23 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = loadedModel(harness);
         QVERIFY(model);
-        const auto found = std::find_if(model->packages().cbegin(), model->packages().cend(),
+        const auto found = std::find_if(model->inventory()->packages().cbegin(),
+                                        model->inventory()->packages().cend(),
                                         [&](const InstalledPackage& p) { return p.id() == id; });
-        QVERIFY(found != model->packages().cend());
+        QVERIFY(found != model->inventory()->packages().cend());
         const InstalledPackage target = *found;
-        model->setUninstallCandidate(target);
+        model->inventory()->setUninstallCandidate(target);
 
-        model->uninstall(target);
-        QVERIFY(model->busy());
-        QCOMPARE(model->uninstallCandidate(), std::nullopt);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        model->inventory()->uninstall(target);
+        QVERIFY(model->session()->busy());
+        QVERIFY(!model->inventory()->hasUninstallCandidate());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
 
-        QCOMPARE(model->status(), QStringLiteral("Succeeded"));
-        QVERIFY(!ids(model->packages()).contains(id));
-        QCOMPARE(model->packages().size(), 2);
-        QVERIFY(model->inventoryStale());
-        QVERIFY(model->updatesStale());
+        QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
+        QVERIFY(!ids(model->inventory()->packages()).contains(id));
+        QCOMPARE(model->inventory()->packages().size(), 2);
+        QVERIFY(model->inventory()->inventoryStale());
+        QVERIFY(model->updates()->updatesStale());
         // No re-read: the row went at once.
         QCOMPARE(harness.brewCalls(), (QList<QStringList>{readArguments(), arguments}));
     }
@@ -273,9 +276,9 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        model->refreshInstalled();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
-        const QList<InstalledPackage> before = model->packages();
+        model->inventory()->refreshInstalled();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        const QList<InstalledPackage> before = model->inventory()->packages();
         const auto openssl =
             std::find_if(before.cbegin(), before.cend(), [](const InstalledPackage& p) {
                 return p.id() == QStringLiteral("Formula:openssl@3");
@@ -283,13 +286,13 @@ private Q_SLOTS:
         QVERIFY(openssl != before.cend());
 
         // wget needs it, so Homebrew refuses.
-        model->uninstall(*openssl);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
-        QCOMPARE(model->status(), QStringLiteral("Needs attention"));
-        QVERIFY(model->output().contains(QStringLiteral("Refusing to uninstall")));
-        QCOMPARE(model->packages(), before);
-        QVERIFY(model->inventoryStale());
-        QVERIFY(model->updatesStale());
+        model->inventory()->uninstall(*openssl);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QCOMPARE(model->session()->status(), QStringLiteral("Needs attention"));
+        QVERIFY(model->session()->output().contains(QStringLiteral("Refusing to uninstall")));
+        QCOMPARE(model->inventory()->packages(), before);
+        QVERIFY(model->inventory()->inventoryStale());
+        QVERIFY(model->updates()->updatesStale());
     }
 
     void uninstallIgnoresWhatIsNotListedOrUnsafe() {
@@ -300,17 +303,17 @@ private Q_SLOTS:
         const InstalledPackage gone = package("redis", "redis", "Key-value store", "Formula");
         // Listed, but its token could act as an option or carry a second name.
         const InstalledPackage unsafe = package("git --force", "git", "x", "Formula");
-        QList<InstalledPackage> listed = model->packages();
+        QList<InstalledPackage> listed = model->inventory()->packages();
         listed.append(unsafe);
-        model->setPackages(listed);
+        ModelTestSeam::setPackages(*model, listed);
         const qsizetype calls = harness.brewCalls().size();
 
-        QSignalSpy busy(model.get(), &BrewModel::busyChanged);
-        model->uninstall(gone);
-        model->uninstall(unsafe);
+        QSignalSpy busy(model->session(), &CommandSession::busyChanged);
+        model->inventory()->uninstall(gone);
+        model->inventory()->uninstall(unsafe);
         QCOMPARE(busy.count(), 0);
         QCOMPARE(harness.brewCalls().size(), calls);
-        QCOMPARE(model->packages(), listed);
+        QCOMPARE(model->inventory()->packages(), listed);
     }
 };
 

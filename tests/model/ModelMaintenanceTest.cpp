@@ -1,5 +1,5 @@
-#include "BrewModelProbe.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -36,32 +36,32 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        BrewModelProbe::append(*model, QStringLiteral("\rearlier output\n"));
+        ModelTestSeam::append(*model, QStringLiteral("\rearlier output\n"));
 
-        model->perform(action(command));
-        QVERIFY(model->busy());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 30000);
+        model->tools()->perform(action(command));
+        QVERIFY(model->session()->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
         QCOMPARE(harness.brewCalls(), QList<QStringList>{arguments});
         // The console was restarted with this command.
-        QVERIFY(!model->output().contains(QStringLiteral("earlier output")));
-        QVERIFY(model->output().startsWith(QLatin1Char('[')));
-        QVERIFY(model->output().contains(QStringLiteral("$ brew ") + arguments.join(u' ') +
-                                         QLatin1Char('\n')));
-        QCOMPARE(model->status(), QStringLiteral("Succeeded"));
-        QVERIFY(model->inventoryStale());
-        QVERIFY(model->updatesStale());
+        QVERIFY(!model->session()->output().contains(QStringLiteral("earlier output")));
+        QVERIFY(model->session()->output().startsWith(QLatin1Char('[')));
+        QVERIFY(model->session()->output().contains(QStringLiteral("$ brew ") +
+                                                    arguments.join(u' ') + QLatin1Char('\n')));
+        QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
+        QVERIFY(model->inventory()->inventoryStale());
+        QVERIFY(model->updates()->updatesStale());
     }
 
     void failedRunStillMarksListsStale() {
         ModelHarness harness;
         auto model = harness.makeReadyModel({QStringLiteral("exit-status")});
         QVERIFY(model);
-        model->perform(action(QStringLiteral("doctor")));
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 30000);
-        QCOMPARE(model->exitCode(), std::optional<int>(3));
-        QCOMPARE(model->status(), QStringLiteral("Needs attention"));
-        QVERIFY(model->inventoryStale());
-        QVERIFY(model->updatesStale());
+        model->tools()->perform(action(QStringLiteral("doctor")));
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
+        QCOMPARE(model->session()->exitStatus(), std::optional<int>(3));
+        QCOMPARE(model->session()->status(), QStringLiteral("Needs attention"));
+        QVERIFY(model->inventory()->inventoryStale());
+        QVERIFY(model->updates()->updatesStale());
     }
 
     void promptActionFillsTheInput_data() {
@@ -75,20 +75,20 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        QSignalSpy focus(model.get(), &BrewModel::focusInputRequestChanged);
-        model->setConsoleInput(QStringLiteral("half typed"));
+        QSignalSpy focus(model->commandLine(), &CommandLine::focusInputRequestChanged);
+        model->commandLine()->setConsoleInput(QStringLiteral("half typed"));
 
-        model->perform(action(command));
-        QCOMPARE(model->consoleInput(), command + QLatin1Char(' '));
-        QVERIFY(model->focusInputRequest());
+        model->tools()->perform(action(command));
+        QCOMPARE(model->commandLine()->consoleInput(), command + QLatin1Char(' '));
+        QVERIFY(model->commandLine()->focusInputRequest());
         QCOMPARE(focus.count(), 1);
-        QVERIFY(!model->busy());
+        QVERIFY(!model->session()->busy());
 
         // The input field consumes the request; performing again replaces the text.
-        model->setFocusInputRequest(false);
-        model->perform(action(command));
-        QCOMPARE(model->consoleInput(), command + QLatin1Char(' '));
-        QVERIFY(model->focusInputRequest());
+        model->commandLine()->setFocusInputRequest(false);
+        model->tools()->perform(action(command));
+        QCOMPARE(model->commandLine()->consoleInput(), command + QLatin1Char(' '));
+        QVERIFY(model->commandLine()->focusInputRequest());
         QVERIFY(harness.brewCalls().isEmpty());
     }
 
@@ -96,15 +96,15 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        model->setConsoleInput(QStringLiteral("zz"));
-        model->runConsoleInput(); // asks for confirmation; only recorded
-        model->cancelConsoleCommand();
-        model->historyUp();
-        QCOMPARE(model->historyIndex(), 0);
-        model->perform(action(QStringLiteral("search")));
-        QCOMPARE(model->historyIndex(), -1);
-        model->historyDown();
-        QCOMPARE(model->consoleInput(), QStringLiteral("search "));
+        model->commandLine()->setConsoleInput(QStringLiteral("zz"));
+        model->commandLine()->runConsoleInput(); // asks for confirmation; only recorded
+        model->commandLine()->cancelConsoleCommand();
+        model->commandLine()->historyUp();
+        QCOMPARE(model->commandLine()->historyIndex(), 0);
+        model->tools()->perform(action(QStringLiteral("search")));
+        QCOMPARE(model->commandLine()->historyIndex(), -1);
+        model->commandLine()->historyDown();
+        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("search "));
     }
 
     // While a command runs, tiles do nothing: no second command, no change to the input.
@@ -112,29 +112,30 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel({QStringLiteral("slow-output")});
         QVERIFY(model);
-        model->perform(action(QStringLiteral("doctor")));
-        QVERIFY(model->busy());
-        model->setConsoleInput(QStringLiteral("typed"));
+        model->tools()->perform(action(QStringLiteral("doctor")));
+        QVERIFY(model->session()->busy());
+        model->commandLine()->setConsoleInput(QStringLiteral("typed"));
 
-        model->perform(action(QStringLiteral("pin")));
-        model->perform(action(QStringLiteral("leaves")));
-        model->perform(action(QStringLiteral("bundle")));
-        QCOMPARE(model->consoleInput(), QStringLiteral("typed"));
-        QVERIFY(!model->focusInputRequest());
+        model->tools()->perform(action(QStringLiteral("pin")));
+        model->tools()->perform(action(QStringLiteral("leaves")));
+        model->tools()->perform(action(QStringLiteral("bundle")));
+        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("typed"));
+        QVERIFY(!model->commandLine()->focusInputRequest());
         QVERIFY(harness.platform.dialogRequests.isEmpty());
 
-        QTRY_VERIFY_WITH_TIMEOUT(model->output().contains(QStringLiteral("Still working")), 20000);
-        model->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Still working")), 20000);
+        model->session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(harness.brewCalls(), (QList<QStringList>{QStringList{"doctor"}}));
     }
 
     void promptBeforeReadyDoesNothing() {
         ModelHarness harness;
         auto model = harness.makeModel(false);
-        model->perform(action(QStringLiteral("search")));
-        QCOMPARE(model->consoleInput(), QString());
-        QVERIFY(!model->focusInputRequest());
+        model->tools()->perform(action(QStringLiteral("search")));
+        QCOMPARE(model->commandLine()->consoleInput(), QString());
+        QVERIFY(!model->commandLine()->focusInputRequest());
     }
 
     void exportActionAsksForADestination() {
@@ -142,11 +143,11 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         harness.platform.dialogAnswers = {std::nullopt};
-        model->perform(action(QStringLiteral("bundle")));
+        model->tools()->perform(action(QStringLiteral("bundle")));
         QCOMPARE(harness.platform.dialogRequests.size(), 1);
         QCOMPARE(harness.platform.dialogRequests.first().first(),
                  QStringLiteral("Export Brewfile"));
-        QVERIFY(!model->busy());
+        QVERIFY(!model->session()->busy());
     }
 
     // Only complete argument lists run: a bare `brew bundle` or `brew pin` is never started.
@@ -154,9 +155,9 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        model->run(action(QStringLiteral("bundle")));
-        model->run(action(QStringLiteral("pin")));
-        QVERIFY(!model->busy());
+        model->tools()->run(action(QStringLiteral("bundle")));
+        model->tools()->run(action(QStringLiteral("pin")));
+        QVERIFY(!model->session()->busy());
         QVERIFY(harness.platform.dialogRequests.isEmpty());
         QVERIFY(harness.brewCalls().isEmpty());
     }

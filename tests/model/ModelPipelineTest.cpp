@@ -1,6 +1,6 @@
-#include "BrewModelProbe.h"
 #include "ModelHarness.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -30,21 +30,21 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        QSignalSpy busy(model.get(), &BrewModel::busyChanged);
+        QSignalSpy busy(model->session(), &CommandSession::busyChanged);
         int status = -1;
         bool cancelled = true;
         QVERIFY(runToCompletion(*model, {QStringLiteral("--version")}, &status, &cancelled));
         QCOMPARE(status, 0);
         QVERIFY(!cancelled);
-        QCOMPARE(model->status(), QStringLiteral("Succeeded"));
-        QCOMPARE(model->exitCode(), std::optional<int>(0));
-        QVERIFY(!model->failed());
-        QVERIFY(!model->busy());
-        QCOMPARE(model->command(), QStringLiteral("brew --version"));
-        QVERIFY(model->finished().isValid());
+        QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
+        QCOMPARE(model->session()->exitStatus(), std::optional<int>(0));
+        QVERIFY(!model->session()->failed());
+        QVERIFY(!model->session()->busy());
+        QCOMPARE(model->session()->command(), QStringLiteral("brew --version"));
+        QVERIFY(model->session()->finished().isValid());
 
-        const QStringList shown = lines(model->output());
-        QVERIFY2(shown.size() == 4, qPrintable(model->output()));
+        const QStringList shown = lines(model->session()->output());
+        QVERIFY2(shown.size() == 4, qPrintable(model->session()->output()));
         QVERIFY(QRegularExpression(
                     QStringLiteral("^\\[\\d{1,2}:\\d\\d:\\d\\d [AP]M\\] \\$ brew --version$"))
                     .match(shown[0])
@@ -54,7 +54,23 @@ private Q_SLOTS:
         QCOMPARE(shown[3], QString());
         QCOMPARE(harness.platform.activitiesBegun, 1);
         QCOMPARE(harness.platform.activeActivities, 0);
-        QVERIFY(!BrewModelProbe::hasRunner(*model));
+        QVERIFY(!ModelTestSeam::hasRunner(*model));
+    }
+
+    // Arguments reach the console header as text: a control character in one shows as a
+    // replacement and never moves the cursor or clears the screen. The command itself gets
+    // the argument unchanged.
+    void headerShowsControlCharactersVisibly() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        const QString argument = QStringLiteral("a\x1b[2J\rb\u2028c");
+        QVERIFY(runToCompletion(*model, {QStringLiteral("info"), argument}));
+        const QStringList shown = lines(model->session()->output());
+        QVERIFY2(shown[0].endsWith(QStringLiteral("] $ brew info a\uFFFD[2J\uFFFDb\uFFFDc")),
+                 qPrintable(shown[0]));
+        QCOMPARE(model->session()->command(), QStringLiteral("brew info ") + argument);
+        QCOMPARE(harness.brewCalls().last(), (QStringList{QStringLiteral("info"), argument}));
     }
 
     void secondCommandWhileBusyIsIgnored() {
@@ -63,13 +79,13 @@ private Q_SLOTS:
         QVERIFY(model);
         bool firstDone = false;
         bool secondCalled = false;
-        BrewModelProbe::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
-                                [&](int, bool) { firstDone = true; });
-        QVERIFY(model->busy());
-        BrewModelProbe::execute(*model, {QStringLiteral("--version")}, std::nullopt, false,
-                                [&](int, bool) { secondCalled = true; });
-        QCOMPARE(model->command(), QStringLiteral("brew doctor"));
-        model->stop();
+        ModelTestSeam::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
+                               [&](int, bool) { firstDone = true; });
+        QVERIFY(model->session()->busy());
+        ModelTestSeam::execute(*model, {QStringLiteral("--version")}, std::nullopt, false,
+                               [&](int, bool) { secondCalled = true; });
+        QCOMPARE(model->session()->command(), QStringLiteral("brew doctor"));
+        model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(firstDone, 15000);
         QVERIFY(!secondCalled);
     }
@@ -81,12 +97,12 @@ private Q_SLOTS:
         int status = 0;
         QVERIFY(runToCompletion(*model, {QStringLiteral("no-such-command")}, &status));
         QCOMPARE(status, 1);
-        QVERIFY(model->failed());
-        QCOMPARE(model->status(), QStringLiteral("Needs attention"));
-        const QStringList shown = lines(model->output());
+        QVERIFY(model->session()->failed());
+        QCOMPARE(model->session()->status(), QStringLiteral("Needs attention"));
+        const QStringList shown = lines(model->session()->output());
         QVERIFY(shown.contains(QStringLiteral("Error: Unknown command: no-such-command")));
         QVERIFY(isFooter(shown[shown.size() - 2], QStringLiteral("Needs attention"), 1));
-        QVERIFY(!model->recovery().has_value());
+        QVERIFY(!model->session()->recoveryHint().has_value());
     }
 
     void preservedOutputStartsAtTheMargin() {
@@ -95,12 +111,12 @@ private Q_SLOTS:
         QVERIFY(model);
         QVERIFY(runToCompletion(*model, {QStringLiteral("--version")}));
         bool done = false;
-        BrewModelProbe::execute(*model, {QStringLiteral("--version")}, std::nullopt, true,
-                                [&](int, bool) { done = true; });
+        ModelTestSeam::execute(*model, {QStringLiteral("--version")}, std::nullopt, true,
+                               [&](int, bool) { done = true; });
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
-        const QStringList shown = lines(model->output());
+        const QStringList shown = lines(model->session()->output());
         // header, version, footer, blank separator, header, version, footer, end
-        QVERIFY2(shown.size() == 8, qPrintable(model->output()));
+        QVERIFY2(shown.size() == 8, qPrintable(model->session()->output()));
         QCOMPARE(shown[3], QString());
         QVERIFY(shown[4].contains(QStringLiteral("$ brew --version")));
         QVERIFY(shown[5].startsWith(QStringLiteral("Homebrew ")));
@@ -113,31 +129,32 @@ private Q_SLOTS:
         int status = 0;
         bool cancelled = false;
         bool done = false;
-        BrewModelProbe::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
-                                [&](int s, bool c) {
-                                    status = s;
-                                    cancelled = c;
-                                    done = true;
-                                });
-        QTRY_VERIFY_WITH_TIMEOUT(model->output().contains(QStringLiteral("Ignoring interrupts")),
-                                 10000);
-        model->stop();
-        QVERIFY(model->stopping());
-        QCOMPARE(model->status(), QStringLiteral("Stopping…"));
+        ModelTestSeam::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
+                               [&](int s, bool c) {
+                                   status = s;
+                                   cancelled = c;
+                                   done = true;
+                               });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Ignoring interrupts")), 10000);
+        model->session()->stop();
+        QVERIFY(model->session()->stopping());
+        QCOMPARE(model->session()->status(), QStringLiteral("Stopping…"));
         // A password request while stopping raises nothing.
-        BrewModelProbe::requestPassword(*model);
-        QVERIFY(!model->awaitingPassword());
+        ModelTestSeam::requestPassword(*model);
+        QVERIFY(!model->session()->awaitingPassword());
         QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
         QVERIFY(cancelled);
         QCOMPARE(status, 128 + SIGTERM);
-        QCOMPARE(model->status(), QStringLiteral("Cancelled"));
-        QVERIFY(!model->failed());
-        QVERIFY(!model->stopping());
-        QVERIFY(!model->recovery().has_value());
-        QVERIFY(model->output().endsWith(QStringLiteral(
+        QCOMPARE(model->session()->status(), QStringLiteral("Cancelled"));
+        QVERIFY(!model->session()->failed());
+        QVERIFY(!model->session()->stopping());
+        QVERIFY(!model->session()->recoveryHint().has_value());
+        QVERIFY(model->session()->output().endsWith(QStringLiteral(
             "\nCompleted changes are not rolled back. Run Doctor to check Homebrew.\n")));
-        QVERIFY(isFooter(lines(model->output()).value(lines(model->output()).size() - 3),
-                         QStringLiteral("Cancelled"), 128 + SIGTERM));
+        QVERIFY(isFooter(
+            lines(model->session()->output()).value(lines(model->session()->output()).size() - 3),
+            QStringLiteral("Cancelled"), 128 + SIGTERM));
         QTRY_VERIFY_WITH_TIMEOUT(TestSupport::childProcesses().isEmpty(), 5000);
     }
 
@@ -145,10 +162,10 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        QSignalSpy status(model.get(), &BrewModel::statusChanged);
-        model->stop();
+        QSignalSpy status(model->session(), &CommandSession::statusChanged);
+        model->session()->stop();
         QCOMPARE(status.count(), 0);
-        QVERIFY(!model->stopping());
+        QVERIFY(!model->session()->stopping());
     }
 
     void questionIsAnsweredThroughTheTerminal_data() {
@@ -165,26 +182,26 @@ private Q_SLOTS:
         QVERIFY(model);
         int status = -1;
         bool done = false;
-        BrewModelProbe::execute(
+        ModelTestSeam::execute(
             *model,
             {QStringLiteral("install"), QStringLiteral("--formula"), QStringLiteral("tree")},
             std::nullopt, false, [&](int s, bool) {
                 status = s;
                 done = true;
             });
-        QTRY_VERIFY_WITH_TIMEOUT(model->awaitingInput(), 15000);
-        QCOMPARE(model->promptText(),
+        QTRY_VERIFY_WITH_TIMEOUT(model->session()->awaitingInput(), 15000);
+        QCOMPARE(model->session()->promptText(),
                  QStringLiteral("==> Do you want to proceed with the installation? [y/n]"));
-        model->answer(yes);
-        QVERIFY(!model->awaitingInput());
-        QCOMPARE(model->promptText(), QString());
+        model->session()->answer(yes);
+        QVERIFY(!model->session()->awaitingInput());
+        QCOMPARE(model->session()->promptText(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
         QCOMPARE(status, expectedStatus);
-        QVERIFY(!model->awaitingInput());
+        QVERIFY(!model->session()->awaitingInput());
         // The stand-in's state shows which way the answer went.
         QVERIFY(runToCompletion(
             *model, {QStringLiteral("list"), QStringLiteral("--formula"), QStringLiteral("-1")}));
-        QCOMPARE(model->output().contains(QStringLiteral("\ntree")), yes);
+        QCOMPARE(model->session()->output().contains(QStringLiteral("\ntree")), yes);
     }
 
     void downloadsFollowTheQueueAndEmptyAtTheEnd() {
@@ -192,15 +209,15 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel({QStringLiteral("download-grid")});
         QVERIFY(model);
         QList<QList<DownloadEntry>> snapshots;
-        connect(model.get(), &BrewModel::downloadsChanged, this,
-                [&] { snapshots.append(model->downloads()); });
+        connect(model->session()->downloadList(), &RecordListModel::contentChanged, this,
+                [&] { snapshots.append(model->session()->downloads()); });
         int status = -1;
         QVERIFY(runToCompletion(
             *model,
             {QStringLiteral("install"), QStringLiteral("--formula"), QStringLiteral("tree")},
             &status));
         QCOMPARE(status, 0);
-        QVERIFY(model->downloads().isEmpty());
+        QVERIFY(model->session()->downloads().isEmpty());
         QVERIFY(snapshots.size() >= 3);
 
         QSet<QString> names;
@@ -246,13 +263,13 @@ private Q_SLOTS:
         QVERIFY(model);
         int status = 0;
         QVERIFY(runToCompletion(*model, arguments, &status));
-        QVERIFY2(status != 0, qPrintable(model->output()));
-        QVERIFY(model->recovery().has_value());
-        QCOMPARE(int(model->recovery()->kind), kind);
-        QCOMPARE(model->recovery()->token, std::optional<QString>(token));
+        QVERIFY2(status != 0, qPrintable(model->session()->output()));
+        QVERIFY(model->session()->recoveryHint().has_value());
+        QCOMPARE(int(model->session()->recoveryHint()->kind), kind);
+        QCOMPARE(model->session()->recoveryHint()->token, token);
         // The next command starts without the hint.
         QVERIFY(runToCompletion(*model, {QStringLiteral("--version")}));
-        QVERIFY(!model->recovery().has_value());
+        QVERIFY(!model->session()->recoveryHint().has_value());
     }
 
     void clearDuringACommandStartsAnEmptyScreen() {
@@ -260,15 +277,16 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel({QStringLiteral("slow-output")});
         QVERIFY(model);
         bool done = false;
-        BrewModelProbe::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
-                                [&](int, bool) { done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(model->output().contains(QStringLiteral("step 2 of 20")), 10000);
-        model->clear();
-        QVERIFY(!model->output().contains(QStringLiteral("$ brew doctor")));
+        ModelTestSeam::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
+                               [&](int, bool) { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("step 2 of 20")), 10000);
+        model->session()->clear();
+        QVERIFY(!model->session()->output().contains(QStringLiteral("$ brew doctor")));
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
-        QVERIFY(!model->output().contains(QStringLiteral("$ brew doctor")));
-        QVERIFY(!model->output().contains(QStringLiteral("step 1 of 20")));
-        QVERIFY(model->output().contains(QStringLiteral("step 20 of 20")));
+        QVERIFY(!model->session()->output().contains(QStringLiteral("$ brew doctor")));
+        QVERIFY(!model->session()->output().contains(QStringLiteral("step 1 of 20")));
+        QVERIFY(model->session()->output().contains(QStringLiteral("step 20 of 20")));
     }
 
     void copyAppendsTheDownloads() {
@@ -276,8 +294,8 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         QVERIFY(runToCompletion(*model, {QStringLiteral("--version")}));
-        model->copy();
-        QCOMPARE(harness.platform.clipboardText, model->output());
+        model->session()->copy();
+        QCOMPARE(harness.platform.clipboardText, model->session()->output());
     }
 
     void manyCommandsLeaveNothingBehind() {

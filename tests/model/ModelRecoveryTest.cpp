@@ -1,5 +1,5 @@
-#include "BrewModelProbe.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QTest>
 
@@ -15,7 +15,8 @@ private:
         if (!model)
             return nullptr;
         int status = 0;
-        if (!runToCompletion(*model, arguments, &status) || status == 0 || !model->recovery())
+        if (!runToCompletion(*model, arguments, &status) || status == 0 ||
+            !model->session()->recoveryHint())
             return nullptr;
         return model;
     }
@@ -35,18 +36,18 @@ private Q_SLOTS:
         const QStringList install = {"install", "--cask", "vlc"};
         auto model = failedModel(harness, QStringLiteral("resume-error"), install);
         QVERIFY(model);
-        QCOMPARE(model->recovery()->kind, RecoveryHint::Kind::ResumableDownload);
-        QCOMPARE(model->recovery()->token, std::optional<QString>(QStringLiteral("vlc")));
+        QCOMPARE(model->session()->recoveryHint()->kind, RecoveryHint::Kind::ResumableDownload);
+        QCOMPARE(model->session()->recoveryHint()->token, QStringLiteral("vlc"));
 
-        model->performRecovery();
-        QVERIFY(!model->recovery().has_value());
-        QVERIFY(model->busy());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 40000);
+        model->session()->performRecovery();
+        QVERIFY(!model->session()->recoveryHint().has_value());
+        QVERIFY(model->session()->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 40000);
         QCOMPARE(callsAfterTheFailure(harness),
                  QList<QStringList>({{"cleanup", "vlc"}, install, outdatedCheck()}));
 
         // The cleanup restarted the console; the re-run and the check were appended below it.
-        const QString output = model->output();
+        const QString output = model->session()->output();
         QVERIFY(!output.contains(QStringLiteral("Download failed on Cask")));
         const qsizetype cleanup = output.indexOf(QStringLiteral("$ brew cleanup vlc"));
         const qsizetype rerun = output.indexOf(QStringLiteral("$ brew install --cask vlc"));
@@ -56,10 +57,10 @@ private Q_SLOTS:
         QVERIFY(check > rerun);
         QVERIFY(output.contains(QStringLiteral("vlc was successfully installed")));
         QVERIFY(output.contains(QStringLiteral("available updates in current definitions.")));
-        QCOMPARE(model->status(), QStringLiteral("Succeeded"));
-        QVERIFY(model->inventoryStale());
-        QVERIFY(model->updatesLoaded());
-        QVERIFY(!model->recovery().has_value());
+        QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
+        QVERIFY(model->inventory()->inventoryStale());
+        QVERIFY(model->updates()->updatesLoaded());
+        QVERIFY(!model->session()->recoveryHint().has_value());
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 
@@ -68,10 +69,10 @@ private Q_SLOTS:
         const QStringList install = {"install", "--formula", "jq"};
         auto model = failedModel(harness, QStringLiteral("resume-error"), install);
         QVERIFY(model);
-        QCOMPARE(model->recovery()->token, std::nullopt);
+        QCOMPARE(model->session()->recoveryHint()->token, std::nullopt);
 
-        model->performRecovery();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 40000);
+        model->session()->performRecovery();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 40000);
         QCOMPARE(callsAfterTheFailure(harness),
                  QList<QStringList>({{"cleanup"}, install, outdatedCheck()}));
     }
@@ -89,9 +90,10 @@ private Q_SLOTS:
         auto model =
             failedModel(harness, QStringLiteral("resume-error"), {"install", "--cask", "vlc"});
         QVERIFY(model);
-        model->setRecovery(RecoveryHint{RecoveryHint::Kind::ResumableDownload, token, true});
-        model->performRecovery();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 40000);
+        ModelTestSeam::setRecovery(
+            *model, RecoveryHint{RecoveryHint::Kind::ResumableDownload, token, true});
+        model->session()->performRecovery();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 40000);
         QCOMPARE(callsAfterTheFailure(harness).value(0), QStringList{"cleanup"});
     }
 
@@ -100,16 +102,16 @@ private Q_SLOTS:
         const QStringList install = {"install", "--cask", "slack"};
         auto model = failedModel(harness, QStringLiteral("app-exists"), install);
         QVERIFY(model);
-        QCOMPARE(model->recovery()->kind, RecoveryHint::Kind::StaleAppArtifact);
-        QCOMPARE(model->recovery()->token, std::optional<QString>(QStringLiteral("slack")));
+        QCOMPARE(model->session()->recoveryHint()->kind, RecoveryHint::Kind::StaleAppArtifact);
+        QCOMPARE(model->session()->recoveryHint()->token, QStringLiteral("slack"));
 
-        model->performRecovery();
-        QVERIFY(!model->recovery().has_value());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 40000);
+        model->session()->performRecovery();
+        QVERIFY(!model->session()->recoveryHint().has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 40000);
         QCOMPARE(callsAfterTheFailure(harness),
                  QList<QStringList>({install + QStringList{"--force"}, outdatedCheck()}));
         // The re-run is appended below the failure it remedies.
-        const QString output = model->output();
+        const QString output = model->session()->output();
         const qsizetype failure =
             output.indexOf(QStringLiteral("It seems there is already an App"));
         const qsizetype rerun =
@@ -117,8 +119,8 @@ private Q_SLOTS:
         QVERIFY(failure >= 0);
         QVERIFY(rerun > failure);
         QVERIFY(output.contains(QStringLiteral("slack was successfully installed")));
-        QCOMPARE(model->status(), QStringLiteral("Succeeded"));
-        QVERIFY(model->inventoryStale());
+        QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
+        QVERIFY(model->inventory()->inventoryStale());
     }
 
     // The re-run keeps the arguments and adds "--force" only when it is not there yet; a failed
@@ -140,14 +142,15 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel({QStringLiteral("exit-status")});
         QVERIFY(model);
         QVERIFY(runToCompletion(*model, arguments));
-        model->setRecovery(RecoveryHint{RecoveryHint::Kind::StaleAppArtifact, "slack", true});
+        ModelTestSeam::setRecovery(
+            *model, RecoveryHint{RecoveryHint::Kind::StaleAppArtifact, "slack", true});
 
-        model->performRecovery();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 40000);
+        model->session()->performRecovery();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 40000);
         QCOMPARE(callsAfterTheFailure(harness), QList<QStringList>{rerun});
-        QCOMPARE(model->status(), QStringLiteral("Needs attention"));
-        QVERIFY(model->inventoryStale());
-        QVERIFY(model->updatesStale());
+        QCOMPARE(model->session()->status(), QStringLiteral("Needs attention"));
+        QVERIFY(model->inventory()->inventoryStale());
+        QVERIFY(model->updates()->updatesStale());
     }
 
     void stoppedCleanupCancelsTheRetry() {
@@ -157,14 +160,15 @@ private Q_SLOTS:
         QVERIFY(model);
         harness.setScenarios(*model, {QStringLiteral("slow-output")});
 
-        model->performRecovery();
-        QTRY_VERIFY_WITH_TIMEOUT(model->output().contains(QStringLiteral("Still working")), 20000);
-        model->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
-        QCOMPARE(model->status(), QStringLiteral("Cancelled"));
+        model->session()->performRecovery();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Still working")), 20000);
+        model->session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QCOMPARE(model->session()->status(), QStringLiteral("Cancelled"));
         QCOMPARE(callsAfterTheFailure(harness),
                  (QList<QStringList>{QStringList{"cleanup", "vlc"}}));
-        QVERIFY(!model->recovery().has_value());
+        QVERIFY(!model->session()->recoveryHint().has_value());
     }
 
     void failedCleanupStillRetries() {
@@ -174,12 +178,12 @@ private Q_SLOTS:
         QVERIFY(model);
         harness.setScenarios(*model, {QStringLiteral("exit-status")});
 
-        model->performRecovery();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 40000);
+        model->session()->performRecovery();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 40000);
         QCOMPARE(callsAfterTheFailure(harness), QList<QStringList>({{"cleanup", "vlc"}, install}));
-        QCOMPARE(model->status(), QStringLiteral("Needs attention"));
-        QVERIFY(model->inventoryStale());
-        QVERIFY(model->updatesStale());
+        QCOMPARE(model->session()->status(), QStringLiteral("Needs attention"));
+        QVERIFY(model->inventory()->inventoryStale());
+        QVERIFY(model->updates()->updatesStale());
     }
 
     void remedyWhileBusyKeepsTheHint() {
@@ -187,11 +191,11 @@ private Q_SLOTS:
         auto model =
             failedModel(harness, QStringLiteral("app-exists"), {"install", "--cask", "slack"});
         QVERIFY(model);
-        const std::optional<RecoveryHint> hint = model->recovery();
-        BrewModelProbe::setBusy(*model, true);
-        model->performRecovery();
-        BrewModelProbe::setBusy(*model, false);
-        QCOMPARE(model->recovery(), hint);
+        const std::optional<RecoveryHint> hint = model->session()->recoveryHint();
+        ModelTestSeam::setBusy(*model, true);
+        model->session()->performRecovery();
+        ModelTestSeam::setBusy(*model, false);
+        QCOMPARE(model->session()->recoveryHint(), hint);
         QCOMPARE(harness.brewCalls().size(), 1);
     }
 
@@ -200,10 +204,10 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         const RecoveryHint hint{RecoveryHint::Kind::StaleAppArtifact, "slack", true};
-        model->setRecovery(hint);
-        model->performRecovery();
-        QVERIFY(!model->busy());
-        QCOMPARE(model->recovery(), std::optional<RecoveryHint>(hint));
+        ModelTestSeam::setRecovery(*model, hint);
+        model->session()->performRecovery();
+        QVERIFY(!model->session()->busy());
+        QCOMPARE(model->session()->recoveryHint(), std::optional<RecoveryHint>(hint));
         QVERIFY(harness.brewCalls().isEmpty());
     }
 
@@ -212,10 +216,10 @@ private Q_SLOTS:
         auto model =
             failedModel(harness, QStringLiteral("app-exists"), {"install", "--cask", "slack"});
         QVERIFY(model);
-        model->dismissRecovery();
-        QVERIFY(!model->recovery().has_value());
-        model->performRecovery();
-        QVERIFY(!model->busy());
+        model->session()->dismissRecovery();
+        QVERIFY(!model->session()->recoveryHint().has_value());
+        model->session()->performRecovery();
+        QVERIFY(!model->session()->busy());
         QCOMPARE(harness.brewCalls().size(), 1);
     }
 };

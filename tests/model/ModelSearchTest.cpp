@@ -1,7 +1,7 @@
-#include "BrewModelProbe.h"
 #include "CatalogueState.h"
 #include "ModelHarness.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
 #include <QCollator>
 #include <QFile>
@@ -26,7 +26,7 @@ private:
     }
 
     static std::optional<SearchResult> shown(const BrewModel& model, const QString& token) {
-        for (const SearchResult& result : model.searchResults()) {
+        for (const SearchResult& result : model.search()->searchResults()) {
             if (result.token == token)
                 return result;
         }
@@ -35,8 +35,9 @@ private:
 
     // Searches and waits for the chain to end; false when it did not.
     static bool searchAndWait(BrewModel& model, const QString& query) {
-        model.searchPackages(query);
-        return QTest::qWaitFor([&] { return !model.searching() && !model.busy(); }, 30000);
+        model.search()->searchPackages(query);
+        return QTest::qWaitFor(
+            [&] { return !model.search()->searching() && !model.session()->busy(); }, 30000);
     }
 
     static QString noMatch(const QString& query) {
@@ -46,10 +47,10 @@ private:
     // Stops the chain as soon as its second command has started.
     static void stopWhenInfoStarts(BrewModel& model) {
         QObject::connect(
-            &model, &BrewModel::commandChanged, &model,
+            model.session(), &CommandSession::commandChanged, &model,
             [&model] {
-                if (model.command().startsWith(QStringLiteral("brew info")))
-                    model.stop();
+                if (model.session()->command().startsWith(QStringLiteral("brew info")))
+                    model.session()->stop();
             },
             Qt::QueuedConnection);
     }
@@ -59,24 +60,24 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        model->searchPackages(QStringLiteral("  git\n"));
-        QVERIFY(model->searching());
-        QVERIFY(model->searchPerformed());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->searching(), 30000);
-        QVERIFY(!model->busy());
+        model->search()->searchPackages(QStringLiteral("  git\n"));
+        QVERIFY(model->search()->searching());
+        QVERIFY(model->search()->searchPerformed());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->search()->searching(), 30000);
+        QVERIFY(!model->session()->busy());
 
         const QStringList names{"git", "git-lfs", "gitui", "lazygit", "github", "gitkraken"};
         QCOMPARE(harness.brewCalls(),
                  (QList<QStringList>{{"search", "git"}, QStringList{"info", "--json=v2"} + names}));
-        QCOMPARE(sortedTokens(model->searchResults()),
+        QCOMPARE(sortedTokens(model->search()->searchResults()),
                  QStringList({"git", "git-lfs", "github", "gitkraken", "gitui", "lazygit"}));
         QVERIFY(shown(*model, QStringLiteral("git"))->installed);
         QVERIFY(!shown(*model, QStringLiteral("gitui"))->installed);
         QCOMPARE(shown(*model, QStringLiteral("github"))->kind, QStringLiteral("App"));
-        QCOMPARE(model->searchError(), std::nullopt);
+        QCOMPARE(model->search()->searchError(), QString());
 
         // The search's output, then the details command's, in one console.
-        const QString output = model->output();
+        const QString output = model->session()->output();
         const qsizetype search = output.indexOf(QStringLiteral("] $ brew search git\n"));
         const qsizetype info = output.indexOf(QStringLiteral("] $ brew info --json=v2 ") +
                                               names.join(QLatin1Char(' ')) + "\n");
@@ -106,8 +107,8 @@ private Q_SLOTS:
         const QList<QStringList> calls = harness.brewCalls();
         QCOMPARE(calls.size(), 2);
         QCOMPARE(calls.at(1), QStringList({"info", "--json=v2"}) + formulae.mid(0, 40));
-        QCOMPARE(model->searchResults().size(), 40);
-        QVERIFY(model->output().endsWith(
+        QCOMPARE(model->search()->searchResults().size(), 40);
+        QVERIFY(model->session()->output().endsWith(
             QStringLiteral("\nFound 40 installable packages for “lua”.\n")));
     }
 
@@ -134,10 +135,10 @@ private Q_SLOTS:
         QVERIFY(model);
         QVERIFY(searchAndWait(*model, query));
         QCOMPARE(harness.brewCalls().value(0), QStringList({"search", term}));
-        QCOMPARE(sortedTokens(model->searchResults()), expected);
-        QVERIFY(
-            model->output().endsWith(QStringLiteral("\nFound %1 installable packages for “%2”.\n")
-                                         .arg(QString::number(expected.size()), query)));
+        QCOMPARE(sortedTokens(model->search()->searchResults()), expected);
+        QVERIFY(model->session()->output().endsWith(
+            QStringLiteral("\nFound %1 installable packages for “%2”.\n")
+                .arg(QString::number(expected.size()), query)));
     }
 
     // Homebrew reports a search without matches as an error with exit status 1.
@@ -146,21 +147,20 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         QVERIFY(searchAndWait(*model, QStringLiteral("zzzz")));
-        QVERIFY(model->output().contains(
+        QVERIFY(model->session()->output().contains(
             QStringLiteral("Error: No formulae or casks found for \"zzzz\".")));
-        QCOMPARE(model->exitCode(), std::optional<int>(1));
-        QCOMPARE(model->searchError(), std::optional<QString>(noMatch("zzzz")));
-        QVERIFY(model->searchResults().isEmpty());
-        QVERIFY(model->searchPerformed());
+        QCOMPARE(model->session()->exitStatus(), std::optional<int>(1));
+        QCOMPARE(model->search()->searchError(), noMatch("zzzz"));
+        QVERIFY(model->search()->searchResults().isEmpty());
+        QVERIFY(model->search()->searchPerformed());
         QCOMPARE(harness.brewCalls(), (QList<QStringList>{{"search", "zzzz"}}));
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
 
         // The message must come from this search: the same failure with another error is one.
         harness.setScenarios(*model, {QStringLiteral("search-fails")});
         QVERIFY(searchAndWait(*model, QStringLiteral("zzzz")));
-        QCOMPARE(model->exitCode(), std::optional<int>(1));
-        QCOMPARE(model->searchError(),
-                 std::optional<QString>("Search failed. See the console and retry."));
+        QCOMPARE(model->session()->exitStatus(), std::optional<int>(1));
+        QCOMPARE(model->search()->searchError(), "Search failed. See the console and retry.");
     }
 
     void failedSearchShowsWhy_data() {
@@ -201,16 +201,17 @@ private Q_SLOTS:
         QVERIFY(model);
         if (stopAt == QStringLiteral("info"))
             stopWhenInfoStarts(*model);
-        model->searchPackages(QStringLiteral("git"));
+        model->search()->searchPackages(QStringLiteral("git"));
         if (stopAt == QStringLiteral("search"))
-            model->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->searching() && !model->busy(), 30000);
+            model->session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->search()->searching() && !model->session()->busy(), 30000);
 
-        QCOMPARE(model->searchError(), std::optional<QString>(error));
-        QVERIFY(model->searchResults().isEmpty());
-        QVERIFY(model->searchPerformed());
+        QCOMPARE(model->search()->searchError(), error);
+        QVERIFY(model->search()->searchResults().isEmpty());
+        QVERIFY(model->search()->searchPerformed());
         // Whether the details command ran at all, whatever the stand-in managed to log.
-        QVERIFY2(model->command().startsWith(lastCommand), qPrintable(model->command()));
+        QVERIFY2(model->session()->command().startsWith(lastCommand),
+                 qPrintable(model->session()->command()));
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 
@@ -220,23 +221,23 @@ private Q_SLOTS:
         QVERIFY(model);
         const QString tooShort = QStringLiteral("Type at least two characters to search.");
 
-        model->searchPackages(QStringLiteral("ab!"));
-        model->searchPackages(QStringLiteral("-rf"));
-        QCOMPARE(model->searchError(), std::nullopt);
-        QVERIFY(!model->searchPerformed());
-        QVERIFY(!model->busy());
+        model->search()->searchPackages(QStringLiteral("ab!"));
+        model->search()->searchPackages(QStringLiteral("-rf"));
+        QCOMPARE(model->search()->searchError(), QString());
+        QVERIFY(!model->search()->searchPerformed());
+        QVERIFY(!model->session()->busy());
 
-        BrewModelProbe::execute(*model, {QStringLiteral("doctor")});
-        QVERIFY(model->busy());
+        ModelTestSeam::execute(*model, {QStringLiteral("doctor")});
+        QVERIFY(model->session()->busy());
         // Reported even while a command runs; nothing else is.
-        model->searchPackages(QStringLiteral(" a "));
-        QCOMPARE(model->searchError(), std::optional<QString>(tooShort));
-        model->searchPackages(QStringLiteral("git"));
-        QVERIFY(!model->searching());
-        QVERIFY(!model->searchPerformed());
-        QCOMPARE(model->searchError(), std::optional<QString>(tooShort));
-        model->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        model->search()->searchPackages(QStringLiteral(" a "));
+        QCOMPARE(model->search()->searchError(), tooShort);
+        model->search()->searchPackages(QStringLiteral("git"));
+        QVERIFY(!model->search()->searching());
+        QVERIFY(!model->search()->searchPerformed());
+        QCOMPARE(model->search()->searchError(), tooShort);
+        model->session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("search")), 0);
     }
 
@@ -256,12 +257,17 @@ private Q_SLOTS:
         const std::optional<SearchResult> result = shown(*model, token);
         QVERIFY(result);
         QVERIFY(!result->installed);
-        const QList<SearchResult> before = model->searchResults();
-        model->setInstallCandidate(result);
+        const QList<SearchResult> before = model->search()->searchResults();
+        model->search()->setInstallCandidate(*result);
+        QVERIFY(model->search()->hasInstallCandidate());
+        QSignalSpy changed(model->search()->searchResultList(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(model->search()->searchResultList(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(model->search()->searchResultList(), &QAbstractItemModel::rowsRemoved);
 
-        model->install(*result);
-        QCOMPARE(model->installCandidate(), std::nullopt);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy() && !model->loadingInventory(), 60000);
+        model->search()->install(*result);
+        QVERIFY(!model->search()->hasInstallCandidate());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !model->session()->busy() && !model->inventory()->loadingInventory(), 60000);
 
         QCOMPARE(harness.brewCalls().mid(2),
                  (QList<QStringList>{arguments, {"info", "--json=v2", "--installed"}}));
@@ -269,11 +275,25 @@ private Q_SLOTS:
         // Only that row changed, in place.
         QList<SearchResult> expected = before;
         expected[before.indexOf(*result)].installed = true;
-        QCOMPARE(model->searchResults(), expected);
-        QVERIFY(model->inventoryLoaded());
-        QVERIFY(!model->inventoryStale());
-        QVERIFY(model->updatesStale());
-        QVERIFY(std::any_of(model->packages().cbegin(), model->packages().cend(),
+        QCOMPARE(model->search()->searchResults(), expected);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), int(before.indexOf(*result)));
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(removed.count(), 0);
+        // The install's output (its caveats) stays above the inventory read.
+        const QString console = model->session()->output();
+        const qsizetype installHeader =
+            console.indexOf(QStringLiteral("] $ brew ") + arguments.join(QLatin1Char(' ')));
+        const qsizetype readHeader =
+            console.indexOf(QStringLiteral("] $ brew info --json=v2 --installed"));
+        QVERIFY2(installHeader >= 0 && readHeader > installHeader, qPrintable(console));
+        QVERIFY(console.indexOf(QStringLiteral("Succeeded · Exit 0")) > installHeader);
+        QVERIFY(console.contains(QStringLiteral("Loaded ")));
+        QVERIFY(model->inventory()->inventoryLoaded());
+        QVERIFY(!model->inventory()->inventoryStale());
+        QVERIFY(model->updates()->updatesStale());
+        QVERIFY(std::any_of(model->inventory()->packages().cbegin(),
+                            model->inventory()->packages().cend(),
                             [&](const InstalledPackage& p) { return p.token == token; }));
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
@@ -283,14 +303,14 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         QVERIFY(searchAndWait(*model, QStringLiteral("tree")));
-        const QList<SearchResult> before = model->searchResults();
+        const QList<SearchResult> before = model->search()->searchResults();
         harness.setScenarios(*model, {QStringLiteral("exit-status")});
-        model->install(*shown(*model, QStringLiteral("tree")));
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 60000);
-        QCOMPARE(model->status(), QStringLiteral("Needs attention"));
-        QCOMPARE(model->searchResults(), before);
-        QVERIFY(model->inventoryStale());
-        QVERIFY(model->updatesStale());
+        model->search()->install(*shown(*model, QStringLiteral("tree")));
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 60000);
+        QCOMPARE(model->session()->status(), QStringLiteral("Needs attention"));
+        QCOMPARE(model->search()->searchResults(), before);
+        QVERIFY(model->inventory()->inventoryStale());
+        QVERIFY(model->updates()->updatesStale());
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("install")), 1);
         QCOMPARE(CatalogueState::callCount(harness, {"info", "--json=v2", "--installed"}), 0);
     }
@@ -304,9 +324,9 @@ private Q_SLOTS:
         QVERIFY(installed.installed);
         SearchResult unsafe = *shown(*model, QStringLiteral("gitui"));
         unsafe.token = QStringLiteral("gitui lazygit");
-        QSignalSpy busy(model.get(), &BrewModel::busyChanged);
-        model->install(installed);
-        model->install(unsafe);
+        QSignalSpy busy(model->session(), &CommandSession::busyChanged);
+        model->search()->install(installed);
+        model->search()->install(unsafe);
         QCOMPARE(busy.count(), 0);
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("install")), 0);
     }
@@ -315,23 +335,23 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        model->setSearchQuery(QStringLiteral("git"));
-        model->searchPackages(model->searchQuery());
-        model->clearSearch();
-        QVERIFY(model->searching());
-        QVERIFY(!model->searchPerformed());
-        QCOMPARE(model->searchQuery(), QString());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->searching(), 30000);
+        model->search()->setSearchQuery(QStringLiteral("git"));
+        model->search()->searchPackages(model->search()->searchQuery());
+        model->search()->clearSearch();
+        QVERIFY(model->search()->searching());
+        QVERIFY(!model->search()->searchPerformed());
+        QCOMPARE(model->search()->searchQuery(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->search()->searching(), 30000);
         // The results land in the cleared view.
-        QCOMPARE(model->searchResults().size(), 6);
-        QVERIFY(!model->searchPerformed());
+        QCOMPARE(model->search()->searchResults().size(), 6);
+        QVERIFY(!model->search()->searchPerformed());
 
-        model->setInstallCandidate(model->searchResults().first());
-        model->setSearchError(QStringLiteral("x"));
-        model->clearSearch();
-        QVERIFY(model->searchResults().isEmpty());
-        QCOMPARE(model->searchError(), std::nullopt);
-        QCOMPARE(model->installCandidate(), std::nullopt);
+        model->search()->setInstallCandidate(model->search()->searchResults().first());
+        ModelTestSeam::setSearchError(*model, QStringLiteral("x"));
+        model->search()->clearSearch();
+        QVERIFY(model->search()->searchResults().isEmpty());
+        QCOMPARE(model->search()->searchError(), QString());
+        QVERIFY(!model->search()->hasInstallCandidate());
     }
 };
 

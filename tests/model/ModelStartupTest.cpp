@@ -1,7 +1,9 @@
-#include "BrewModelProbe.h"
 #include "ModelHarness.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -25,9 +27,9 @@ private Q_SLOTS:
             shell(harness, "printf 'A=b=c\\000_X1=ok\\0001ABC=bad\\000FOO-BAR=bad\\000"
                            "noequals\\000\\000MULTI=line1\\nline2\\000TERM=dumb\\000'\n");
         auto model = harness.makeModel(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 10000);
 
-        const Environment& env = model->environment();
+        const Environment& env = model->session()->environment();
         QCOMPARE(env.value(QStringLiteral("A")), QStringLiteral("b=c"));
         QCOMPARE(env.value(QStringLiteral("_X1")), QStringLiteral("ok"));
         QCOMPARE(env.value(QStringLiteral("MULTI")), QStringLiteral("line1\nline2"));
@@ -40,20 +42,20 @@ private Q_SLOTS:
         // Variables the shell did not print keep the application's own values.
         QCOMPARE(env.value(QStringLiteral("FAKEBREW_STATE")), harness.stateDir());
 
-        QVERIFY(model->ready());
-        QCOMPARE(model->status(), QStringLiteral("Ready"));
-        QCOMPARE(model->brewPath(), std::optional<QString>(harness.config.layout.firstCandidate));
-        QCOMPARE(model->output(), QString());
+        QVERIFY(model->session()->ready());
+        QCOMPARE(model->session()->status(), QStringLiteral("Ready"));
+        QCOMPARE(model->session()->brewPath(), harness.config.layout.firstCandidate);
+        QCOMPARE(model->session()->output(), QString());
     }
 
     void failingShellFallsBackToOwnEnvironment() {
         ModelHarness harness;
         harness.config.loginShell = shell(harness, "printf 'A=1\\000'; exit 3\n");
         auto model = harness.makeModel(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 10000);
-        QVERIFY(model->ready());
-        QVERIFY(!model->environment().contains(QStringLiteral("A")));
-        QCOMPARE(model->output(),
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 10000);
+        QVERIFY(model->session()->ready());
+        QVERIFY(!model->session()->environment().contains(QStringLiteral("A")));
+        QCOMPARE(model->session()->output(),
                  QStringLiteral("Login environment unavailable; using standard Homebrew paths.\n"));
     }
 
@@ -61,9 +63,9 @@ private Q_SLOTS:
         ModelHarness harness;
         harness.config.loginShell = harness.root() + QStringLiteral("/no-such-shell");
         auto model = harness.makeModel(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 10000);
-        QVERIFY(model->ready());
-        QVERIFY(model->output().startsWith(
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 10000);
+        QVERIFY(model->session()->ready());
+        QVERIFY(model->session()->output().startsWith(
             QStringLiteral("Login environment unavailable; using standard Homebrew paths.")));
     }
 
@@ -73,13 +75,14 @@ private Q_SLOTS:
         QElapsedTimer clock;
         clock.start();
         auto model = harness.makeModel(true);
-        QVERIFY(model->busy());
-        QCOMPARE(model->status(), QStringLiteral("Preparing environment…"));
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 15000);
+        QVERIFY(model->session()->busy());
+        QCOMPARE(model->session()->status(), QStringLiteral("Preparing environment…"));
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 15000);
         QVERIFY(clock.elapsed() >= 4500);
-        QVERIFY(model->ready());
-        QCOMPARE(model->status(), QStringLiteral("Ready"));
-        QVERIFY(model->output().startsWith(QStringLiteral("Login environment unavailable")));
+        QVERIFY(model->session()->ready());
+        QCOMPARE(model->session()->status(), QStringLiteral("Ready"));
+        QVERIFY(
+            model->session()->output().startsWith(QStringLiteral("Login environment unavailable")));
         QTRY_VERIFY_WITH_TIMEOUT(TestSupport::childProcesses().isEmpty(), 5000);
     }
 
@@ -90,19 +93,92 @@ private Q_SLOTS:
         harness.config.layout.firstCandidate = harness.root() + QStringLiteral("/brew");
         harness.config.loginShell = shell(harness, "printf 'PATH=/nonexistent\\000'\n");
         auto model = harness.makeModel(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 10000);
-        QVERIFY(!model->ready());
-        QVERIFY(!model->brewPath().has_value());
-        QCOMPARE(model->status(), QStringLiteral("Homebrew not found"));
-        QVERIFY(model->output().endsWith(
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 10000);
+        QVERIFY(!model->session()->ready());
+        QVERIFY(model->session()->brewPath().isEmpty());
+        QCOMPARE(model->session()->status(), QStringLiteral("Homebrew not found"));
+        QVERIFY(model->session()->output().endsWith(
             QStringLiteral("Install Homebrew from brew.sh, then choose Retry.\n")));
         // Every command-starting operation stays inert.
         bool called = false;
-        BrewModelProbe::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
-                                [&](int, bool) { called = true; });
-        QVERIFY(!model->busy());
+        ModelTestSeam::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
+                               [&](int, bool) { called = true; });
+        QVERIFY(!model->session()->busy());
         QTest::qWait(200);
         QVERIFY(!called);
+    }
+
+    // A --brew that cannot be started ends the start-up as "not found", naming the path, instead
+    // of reporting "Ready" and failing at the first command.
+    void unusableBrewOverrideIsNotFound_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("no execute bit") << "plain";
+    }
+    void unusableBrewOverrideIsNotFound() {
+        QFETCH(QString, kind);
+        ModelHarness harness;
+        QString path = harness.root() + QStringLiteral("/my-brew");
+        if (kind == u"folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == u"plain") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n");
+        }
+        harness.config.brewOverride = path;
+        auto model = harness.makeModel(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 10000);
+        QVERIFY(!model->session()->ready());
+        QVERIFY(model->session()->brewPath().isEmpty());
+        QCOMPARE(model->session()->status(), QStringLiteral("Homebrew not found"));
+        QVERIFY(model->session()->output().contains(
+            QStringLiteral("The brew given with --brew is not an executable file: ") + path +
+            QLatin1Char('\n')));
+        QVERIFY(model->session()->output().endsWith(
+            QStringLiteral("Install Homebrew from brew.sh, then choose Retry.\n")));
+    }
+
+    void usableBrewOverrideIsUsed() {
+        ModelHarness harness;
+        const QString path =
+            TestSupport::writeExecutable(harness.root(), QStringLiteral("my-brew"), "#!/bin/sh\n");
+        harness.config.brewOverride = path;
+        auto model = harness.makeModel(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 10000);
+        QVERIFY(model->session()->ready());
+        QCOMPARE(model->session()->brewPath(), path);
+    }
+
+    // Stop during the start-up ends the capture; the resolution that follows ends `stopping`.
+    void stopDuringStartupEndsStopping() {
+        ModelHarness harness;
+        harness.config.loginShell = shell(harness, "exec sleep 60\n");
+        auto model = harness.makeModel(true);
+        QVERIFY(model->session()->busy());
+        model->session()->stop();
+        QVERIFY(model->session()->stopping());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 10000);
+        QVERIFY(!model->session()->stopping());
+        QVERIFY(model->session()->ready());
+        QCOMPARE(model->session()->status(), QStringLiteral("Ready"));
+    }
+
+    // Every foreground runner (the start-up capture included) comes from the configured factory.
+    void runnerFactoryMakesTheRunners() {
+        ModelHarness harness;
+        int made = 0;
+        harness.config.runnerFactory = [&made] {
+            ++made;
+            return std::make_unique<CommandRunner>();
+        };
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        QCOMPARE(made, 1);
+        QVERIFY(runToCompletion(*model, {QStringLiteral("--version")}));
+        QCOMPARE(made, 2);
+        QVERIFY(model->session()->output().contains(QStringLiteral("Homebrew ")));
     }
 
     void prepareTwiceStartsOneResolution() {
@@ -111,11 +187,11 @@ private Q_SLOTS:
         harness.config.loginShell =
             shell(harness, "echo run >> '" + counter.toLocal8Bit() + "'; sleep 0.3; env -0\n");
         auto model = harness.makeModel(false);
-        QVERIFY(!model->busy());
-        QCOMPARE(model->status(), QStringLiteral("Preparing environment…"));
+        QVERIFY(!model->session()->busy());
+        QCOMPARE(model->session()->status(), QStringLiteral("Preparing environment…"));
         model->prepare();
         model->prepare();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 10000);
         QFile runs(counter);
         QVERIFY(runs.open(QIODevice::ReadOnly));
         QCOMPARE(runs.readAll(), QByteArray("run\n"));
@@ -124,27 +200,28 @@ private Q_SLOTS:
     void olderWatchdogDoesNotStopANewerResolution() {
         ModelHarness harness;
         auto model = harness.makeModel(true);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 10000);
-        QVERIFY(model->ready());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 10000);
+        QVERIFY(model->session()->ready());
 
         // The first resolution's watchdog fires five seconds after it started, while this
         // slower retry is still running; it must leave the retry alone.
         QTest::qWait(1500);
-        BrewModelProbe::setLoginShell(*model,
-                                      shell(harness, "sleep 4; printf 'SECOND=yes\\000'\n"));
+        ModelTestSeam::setLoginShell(*model, shell(harness, "sleep 4; printf 'SECOND=yes\\000'\n"));
         model->prepare();
-        QVERIFY(model->busy());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 15000);
-        QCOMPARE(model->environment().value(QStringLiteral("SECOND")), QStringLiteral("yes"));
-        QVERIFY(!model->output().contains(QStringLiteral("Login environment unavailable")));
+        QVERIFY(model->session()->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 15000);
+        QCOMPARE(model->session()->environment().value(QStringLiteral("SECOND")),
+                 QStringLiteral("yes"));
+        QVERIFY(
+            !model->session()->output().contains(QStringLiteral("Login environment unavailable")));
     }
 
     void lazyLoadsAreGuarded() {
         ModelHarness harness;
         auto model = harness.makeModel(false);
-        QSignalSpy busy(model.get(), &BrewModel::busyChanged);
-        model->loadInstalledIfNeeded();
-        model->loadUpdatesIfNeeded();
+        QSignalSpy busy(model->session(), &CommandSession::busyChanged);
+        model->inventory()->loadInstalledIfNeeded();
+        model->updates()->loadUpdatesIfNeeded();
         QCOMPARE(busy.count(), 0);
     }
 
@@ -162,13 +239,17 @@ private Q_SLOTS:
         QSettings().remove(QStringLiteral("appearance"));
     }
 
-    void everyAssignmentNotifies() {
+    // Views re-render on a notification, so one comes only with a new value.
+    void onlyAChangeNotifies() {
         ModelHarness harness;
         auto model = harness.makeModel(false);
-        QSignalSpy status(model.get(), &BrewModel::statusChanged);
-        model->setStatus(model->status());
-        model->setStatus(model->status());
-        QCOMPARE(status.count(), 2);
+        QSignalSpy status(model->session(), &CommandSession::statusChanged);
+        ModelTestSeam::setStatus(*model, model->session()->status());
+        QCOMPARE(status.count(), 0);
+        ModelTestSeam::setStatus(*model, QStringLiteral("Running"));
+        ModelTestSeam::setStatus(*model, QStringLiteral("Running"));
+        QCOMPARE(status.count(), 1);
+        QCOMPARE(model->session()->status(), QStringLiteral("Running"));
     }
 };
 

@@ -1,7 +1,7 @@
-#include "BrewModelProbe.h"
 #include "ModelHarness.h"
 #include "RunAsUser.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -63,60 +63,60 @@ QJsonObject answerPasswordRequest(const QString& answer, const QString& password
         return report;
     }
     int requests = 0;
-    QObject::connect(model.get(), &BrewModel::awaitingPasswordChanged, model.get(), [&] {
-        if (model->awaitingPassword())
+    QObject::connect(model->session(), &CommandSession::awaitingPasswordChanged, model.get(), [&] {
+        if (model->session()->awaitingPassword())
             ++requests;
     });
     bool done = false;
     int status = -1;
     bool cancelled = false;
-    BrewModelProbe::execute(*model, caskInstall, std::nullopt, false, [&](int s, bool c) {
+    ModelTestSeam::execute(*model, caskInstall, std::nullopt, false, [&](int s, bool c) {
         status = s;
         cancelled = c;
         done = true;
     });
-    report.insert("brokerWhileRunning", BrewModelProbe::hasAskpass(*model));
+    report.insert("brokerWhileRunning", ModelTestSeam::hasAskpass(*model));
 
-    if (!QTest::qWaitFor([&] { return model->awaitingPassword() || done; }, 30000))
+    if (!QTest::qWaitFor([&] { return model->session()->awaitingPassword() || done; }, 30000))
         report.insert("error", QStringLiteral("neither a password request nor the end in 30 s"));
-    report.insert("asked", model->awaitingPassword());
+    report.insert("asked", model->session()->awaitingPassword());
     QElapsedTimer clock;
     clock.start();
-    if (model->awaitingPassword()) {
+    if (model->session()->awaitingPassword()) {
         // As the panel does it: the typed text is the draft, and submitting sends the draft. The
         // draft is the right password even when the user cancels or stops, so that a draft sent
         // by mistake would let sudo succeed.
-        model->setPasswordDraft(answer == QLatin1String("wrong") ? password + QStringLiteral("-x")
-                                                                 : password);
+        model->session()->setPasswordDraft(
+            answer == QLatin1String("wrong") ? password + QStringLiteral("-x") : password);
         if (answer == QLatin1String("right") || answer == QLatin1String("wrong"))
-            model->submitPassword(model->passwordDraft());
+            model->session()->submitPassword(model->session()->passwordDraft());
         else if (answer == QLatin1String("cancel"))
-            model->cancelPassword();
+            model->session()->cancelPassword();
         else
-            model->stop();
-        report.insert("awaitingAfterAnswer", model->awaitingPassword());
-        report.insert("draftAfterAnswer", model->passwordDraft());
+            model->session()->stop();
+        report.insert("awaitingAfterAnswer", model->session()->awaitingPassword());
+        report.insert("draftAfterAnswer", model->session()->passwordDraft());
     }
     // Unanswered, sudo would wait for its helper for minutes; the bound only keeps a broken
     // answer from hanging the run.
     report.insert("completed", QTest::qWaitFor([&] { return done; }, 30000));
     report.insert("millisecondsToEnd", double(clock.elapsed()));
     if (!done) {
-        model->stop();
+        model->session()->stop();
         if (!QTest::qWaitFor([&] { return done; }, 15000))
             report.insert("error", QStringLiteral("the command did not end even when stopped"));
     }
 
     report.insert("status", status);
     report.insert("cancelled", cancelled);
-    report.insert("statusText", model->status());
-    report.insert("failed", model->failed());
+    report.insert("statusText", model->session()->status());
+    report.insert("failed", model->session()->failed());
     report.insert("requests", requests);
-    report.insert("awaitingAtEnd", model->awaitingPassword());
-    report.insert("draftAtEnd", model->passwordDraft());
-    report.insert("brokerAtEnd", BrewModelProbe::hasAskpass(*model));
-    report.insert("passwordShown", model->output().contains(password));
-    report.insert("output", model->output());
+    report.insert("awaitingAtEnd", model->session()->awaitingPassword());
+    report.insert("draftAtEnd", model->session()->passwordDraft());
+    report.insert("brokerAtEnd", ModelTestSeam::hasAskpass(*model));
+    report.insert("passwordShown", model->session()->output().contains(password));
+    report.insert("output", model->session()->output());
     report.insert("ranCaskInstall", harness.brewCalls().contains(caskInstall));
     const bool noChildren =
         QTest::qWaitFor([] { return TestSupport::childProcesses().isEmpty(); }, 5000);
@@ -215,25 +215,25 @@ void ModelSudoTest::commandWithoutSudoGetsNoBroker() {
     auto model = harness.makeReadyModel({QStringLiteral("sudo")});
     QVERIFY(model);
     bool asked = false;
-    connect(model.get(), &BrewModel::awaitingPasswordChanged, this,
-            [&] { asked = asked || model->awaitingPassword(); });
+    connect(model->session(), &CommandSession::awaitingPasswordChanged, this,
+            [&] { asked = asked || model->session()->awaitingPassword(); });
     const QStringList formulaInstall = {QStringLiteral("install"), QStringLiteral("--formula"),
                                         QStringLiteral("tree")};
     bool done = false;
     int status = -1;
-    BrewModelProbe::execute(*model, formulaInstall, std::nullopt, false, [&](int s, bool) {
+    ModelTestSeam::execute(*model, formulaInstall, std::nullopt, false, [&](int s, bool) {
         status = s;
         done = true;
     });
-    QVERIFY(model->busy());
-    QVERIFY(!BrewModelProbe::hasAskpass(*model));
+    QVERIFY(model->session()->busy());
+    QVERIFY(!ModelTestSeam::hasAskpass(*model));
     QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     QCOMPARE(status, 0);
-    QCOMPARE(model->status(), QStringLiteral("Succeeded"));
+    QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
     QVERIFY(!asked);
     QVERIFY(harness.brewCalls().contains(formulaInstall));
-    QVERIFY2(model->output().contains(QStringLiteral("Installing tree")),
-             qPrintable(model->output()));
+    QVERIFY2(model->session()->output().contains(QStringLiteral("Installing tree")),
+             qPrintable(model->session()->output()));
     QCOMPARE(entriesOf(harness.tempDir()), QStringList());
 }
 

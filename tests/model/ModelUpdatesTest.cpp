@@ -1,6 +1,6 @@
-#include "BrewModelProbe.h"
 #include "CatalogueState.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -23,7 +23,7 @@ private:
     }
 
     static PackageUpdate listed(const BrewModel& model, const QString& id) {
-        for (const PackageUpdate& update : model.updates()) {
+        for (const PackageUpdate& update : model.updates()->updates()) {
             if (update.id() == id)
                 return update;
         }
@@ -38,9 +38,9 @@ private:
         auto model = harness.makeReadyModel();
         if (!model)
             return nullptr;
-        model->checkUpdates(false);
-        if (!QTest::qWaitFor([&] { return !model->busy(); }, 20000) || !model->updatesLoaded() ||
-            model->updatesStale())
+        model->updates()->checkUpdates(false);
+        if (!QTest::qWaitFor([&] { return !model->session()->busy(); }, 20000) ||
+            !model->updates()->updatesLoaded() || model->updates()->updatesStale())
             return nullptr;
         return model;
     }
@@ -56,35 +56,36 @@ private Q_SLOTS:
         QCOMPARE(CatalogueState::keepInstalled(harness, {"git", "wget"}, {"firefox"}), QString());
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        model->loadUpdatesIfNeeded();
-        QVERIFY(model->checkingUpdates());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        model->updates()->loadUpdatesIfNeeded();
+        QVERIFY(model->updates()->checkingUpdates());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
 
-        QVERIFY(!model->checkingUpdates());
-        QVERIFY(model->updatesLoaded());
-        QVERIFY(!model->updatesStale());
-        QCOMPARE(model->updatesError(), std::nullopt);
-        QVERIFY(model->updatesChecked().isValid());
-        QCOMPARE(ids(model->updates()), QStringList({"App:firefox", "Formula:wget"}));
-        QCOMPARE(model->updateCount(), 2);
-        QVERIFY(model->output().contains(QStringLiteral("] $ brew outdated --json=v2\n")));
-        QVERIFY(model->output().endsWith(
+        QVERIFY(!model->updates()->checkingUpdates());
+        QVERIFY(model->updates()->updatesLoaded());
+        QVERIFY(!model->updates()->updatesStale());
+        QCOMPARE(model->updates()->updatesError(), QString());
+        QVERIFY(model->updates()->updatesChecked().isValid());
+        QCOMPARE(ids(model->updates()->updates()), QStringList({"App:firefox", "Formula:wget"}));
+        QCOMPARE(model->updates()->updateCount(), 2);
+        QVERIFY(
+            model->session()->output().contains(QStringLiteral("] $ brew outdated --json=v2\n")));
+        QVERIFY(model->session()->output().endsWith(
             QStringLiteral("\n2 available updates in current definitions.\n")));
         QCOMPARE(harness.brewCalls(), QList<QStringList>{checkArguments()});
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
 
         // Loaded once, the list is not checked again by showing the view.
-        model->loadUpdatesIfNeeded();
-        QVERIFY(!model->busy());
+        model->updates()->loadUpdatesIfNeeded();
+        QVERIFY(!model->session()->busy());
     }
 
     void checkFindingNothing() {
         ModelHarness harness;
         auto model = checkedModel(harness, {QStringLiteral("git")}, {});
         QVERIFY(model);
-        QVERIFY(model->updates().isEmpty());
-        QCOMPARE(model->updateCount(), 0);
-        QVERIFY(model->output().endsWith(
+        QVERIFY(model->updates()->updates().isEmpty());
+        QCOMPARE(model->updates()->updateCount(), 0);
+        QVERIFY(model->session()->output().endsWith(
             QStringLiteral("\n0 available updates in current definitions.\n")));
     }
 
@@ -113,39 +114,39 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = checkedModel(harness);
         QVERIFY(model);
-        const QList<PackageUpdate> before = model->updates();
-        const QDateTime checked = model->updatesChecked();
+        const QList<PackageUpdate> before = model->updates()->updates();
+        const QDateTime checked = model->updates()->updatesChecked();
 
         harness.setScenarios(*model, {scenario});
-        model->checkUpdates(false);
+        model->updates()->checkUpdates(false);
         if (stop)
-            model->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+            model->session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
 
-        QVERIFY(!model->checkingUpdates());
-        QCOMPARE(model->updatesError(), std::optional<QString>(error));
-        QCOMPARE(model->status(), status);
-        QCOMPARE(model->failed(), !stop);
-        QVERIFY(model->updatesStale());
-        QVERIFY(model->updatesLoaded());
-        QCOMPARE(model->updates(), before);
-        QCOMPARE(model->updateCount(), before.size());
-        QCOMPARE(model->updatesChecked(), checked);
+        QVERIFY(!model->updates()->checkingUpdates());
+        QCOMPARE(model->updates()->updatesError(), error);
+        QCOMPARE(model->session()->status(), status);
+        QCOMPARE(model->session()->failed(), !stop);
+        QVERIFY(model->updates()->updatesStale());
+        QVERIFY(model->updates()->updatesLoaded());
+        QCOMPARE(model->updates()->updates(), before);
+        QCOMPARE(model->updates()->updateCount(), before.size());
+        QCOMPARE(model->updates()->updatesChecked(), checked);
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
 
         // A stale list refuses upgrades until a check succeeds again.
         harness.setScenarios(*model, {});
-        model->upgrade(listed(*model, QStringLiteral("Formula:wget")));
-        model->upgradeAll();
-        QVERIFY(!model->busy());
+        model->updates()->upgrade(listed(*model, QStringLiteral("Formula:wget")));
+        model->updates()->upgradeAll();
+        QVERIFY(!model->session()->busy());
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("upgrade")), 0);
-        model->checkUpdates(false);
-        QCOMPARE(model->updatesError(), std::nullopt);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
-        QVERIFY(!model->updatesStale());
-        model->upgrade(listed(*model, QStringLiteral("Formula:wget")));
-        QVERIFY(model->busy());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 30000);
+        model->updates()->checkUpdates(false);
+        QCOMPARE(model->updates()->updatesError(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QVERIFY(!model->updates()->updatesStale());
+        model->updates()->upgrade(listed(*model, QStringLiteral("Formula:wget")));
+        QVERIFY(model->session()->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("upgrade")), 1);
     }
 
@@ -153,19 +154,20 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = checkedModel(harness);
         QVERIFY(model);
-        model->refreshDefinitions();
-        QVERIFY(model->updatesStale());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy() && !model->checkingUpdates(), 20000);
+        model->updates()->refreshDefinitions();
+        QVERIFY(model->updates()->updatesStale());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(),
+                                 20000);
 
-        QVERIFY(!model->updatesStale());
+        QVERIFY(!model->updates()->updatesStale());
         // `brew update` brought a newer git.
-        QCOMPARE(ids(model->updates()),
+        QCOMPARE(ids(model->updates()->updates()),
                  QStringList({"App:firefox", "Formula:git", "Formula:wget"}));
-        QCOMPARE(model->updateCount(), 3);
+        QCOMPARE(model->updates()->updateCount(), 3);
         const QList<QStringList> calls = harness.brewCalls();
         QCOMPARE(calls.mid(1), (QList<QStringList>{{QStringLiteral("update")}, checkArguments()}));
         // The check's output follows the update's in the same console.
-        const QString output = model->output();
+        const QString output = model->session()->output();
         const qsizetype update = output.indexOf(QStringLiteral("] $ brew update\n"));
         const qsizetype check = output.indexOf(QStringLiteral("] $ brew outdated --json=v2\n"));
         QVERIFY(update >= 0);
@@ -186,16 +188,16 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = checkedModel(harness);
         QVERIFY(model);
-        const QList<PackageUpdate> before = model->updates();
+        const QList<PackageUpdate> before = model->updates()->updates();
         harness.setScenarios(*model, {scenario});
-        model->refreshDefinitions();
+        model->updates()->refreshDefinitions();
         if (stop)
-            model->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
-        QCOMPARE(model->updatesError(),
-                 std::optional<QString>("Definitions were not refreshed. See console and retry."));
-        QVERIFY(model->updatesStale());
-        QCOMPARE(model->updates(), before);
+            model->session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QCOMPARE(model->updates()->updatesError(),
+                 "Definitions were not refreshed. See console and retry.");
+        QVERIFY(model->updates()->updatesStale());
+        QCOMPARE(model->updates()->updates(), before);
         QCOMPARE(CatalogueState::callCount(harness, checkArguments()), 1);
     }
 
@@ -216,20 +218,21 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = checkedModel(harness);
         QVERIFY(model);
-        QSignalSpy updates(model.get(), &BrewModel::updatesChanged);
-        model->upgrade(listed(*model, id));
-        QVERIFY(model->busy());
+        QSignalSpy updates(model->updates()->updateList(), &RecordListModel::contentChanged);
+        model->updates()->upgrade(listed(*model, id));
+        QVERIFY(model->session()->busy());
         // The row goes as soon as the upgrade succeeds, before the check that follows it.
         QTRY_VERIFY_WITH_TIMEOUT(updates.count() > 0, 30000);
-        QCOMPARE(ids(model->updates()), remaining);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy() && !model->checkingUpdates(), 30000);
+        QCOMPARE(ids(model->updates()->updates()), remaining);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(),
+                                 30000);
 
         QCOMPARE(harness.brewCalls().mid(1), (QList<QStringList>{arguments, checkArguments()}));
-        QCOMPARE(ids(model->updates()), remaining);
-        QCOMPARE(model->updateCount(), 1);
-        QVERIFY(model->inventoryStale());
-        QVERIFY(!model->updatesStale());
-        QVERIFY(model->output().endsWith(
+        QCOMPARE(ids(model->updates()->updates()), remaining);
+        QCOMPARE(model->updates()->updateCount(), 1);
+        QVERIFY(model->inventory()->inventoryStale());
+        QVERIFY(!model->updates()->updatesStale());
+        QVERIFY(model->session()->output().endsWith(
             QStringLiteral("\n1 available updates in current definitions.\n")));
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
@@ -238,15 +241,15 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = checkedModel(harness);
         QVERIFY(model);
-        const QList<PackageUpdate> before = model->updates();
+        const QList<PackageUpdate> before = model->updates()->updates();
         harness.setScenarios(*model, {QStringLiteral("exit-status")});
-        model->upgrade(listed(*model, QStringLiteral("Formula:wget")));
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 30000);
-        QCOMPARE(model->status(), QStringLiteral("Needs attention"));
-        QCOMPARE(model->updates(), before);
-        QVERIFY(model->updatesStale());
-        QVERIFY(model->inventoryStale());
-        QCOMPARE(model->updatesError(), std::nullopt);
+        model->updates()->upgrade(listed(*model, QStringLiteral("Formula:wget")));
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
+        QCOMPARE(model->session()->status(), QStringLiteral("Needs attention"));
+        QCOMPARE(model->updates()->updates(), before);
+        QVERIFY(model->updates()->updatesStale());
+        QVERIFY(model->inventory()->inventoryStale());
+        QCOMPARE(model->updates()->updatesError(), QString());
         QCOMPARE(CatalogueState::callCount(harness, checkArguments()), 1);
     }
 
@@ -254,21 +257,21 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = checkedModel(harness, {"git", "wget", "someuser/tools/foo"}, {"firefox"});
         QVERIFY(model);
-        QCOMPARE(model->updateCount(), 3);
+        QCOMPARE(model->updates()->updateCount(), 3);
         const PackageUpdate pinned = listed(*model, QStringLiteral("Formula:someuser/tools/foo"));
         QVERIFY(pinned.pinned);
         PackageUpdate unlisted = listed(*model, QStringLiteral("Formula:wget"));
         unlisted.name = QStringLiteral("git");
         PackageUpdate unsafe = listed(*model, QStringLiteral("Formula:wget"));
         unsafe.name = QStringLiteral("--force");
-        QList<PackageUpdate> withUnsafe = model->updates();
+        QList<PackageUpdate> withUnsafe = model->updates()->updates();
         withUnsafe.append(unsafe);
-        model->setUpdates(withUnsafe);
+        ModelTestSeam::setUpdates(*model, withUnsafe);
 
-        QSignalSpy busy(model.get(), &BrewModel::busyChanged);
-        model->upgrade(pinned);
-        model->upgrade(unlisted);
-        model->upgrade(unsafe);
+        QSignalSpy busy(model->session(), &CommandSession::busyChanged);
+        model->updates()->upgrade(pinned);
+        model->updates()->upgrade(unlisted);
+        model->updates()->upgrade(unsafe);
         QCOMPARE(busy.count(), 0);
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("upgrade")), 0);
     }
@@ -277,9 +280,9 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = checkedModel(harness, {QStringLiteral("someuser/tools/foo")}, {});
         QVERIFY(model);
-        QCOMPARE(ids(model->updates()), QStringList{"Formula:someuser/tools/foo"});
-        model->upgradeAll();
-        QVERIFY(!model->busy());
+        QCOMPARE(ids(model->updates()->updates()), QStringList{"Formula:someuser/tools/foo"});
+        model->updates()->upgradeAll();
+        QVERIFY(!model->session()->busy());
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("upgrade")), 0);
     }
 
@@ -287,15 +290,16 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = checkedModel(harness, {"git", "wget", "someuser/tools/foo"}, {});
         QVERIFY(model);
-        model->upgradeAll();
-        QVERIFY(model->busy());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy() && !model->checkingUpdates(), 30000);
+        model->updates()->upgradeAll();
+        QVERIFY(model->session()->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(),
+                                 30000);
         QCOMPARE(harness.brewCalls().mid(1),
                  (QList<QStringList>{{QStringLiteral("upgrade")}, checkArguments()}));
         // The pinned package stays outdated.
-        QCOMPARE(ids(model->updates()), QStringList{"Formula:someuser/tools/foo"});
-        QVERIFY(!model->updatesStale());
-        QVERIFY(model->inventoryStale());
+        QCOMPARE(ids(model->updates()->updates()), QStringList{"Formula:someuser/tools/foo"});
+        QVERIFY(!model->updates()->updatesStale());
+        QVERIFY(model->inventory()->inventoryStale());
     }
 
     void failedUpgradeAllMarksTheListStale() {
@@ -303,13 +307,13 @@ private Q_SLOTS:
         auto model = checkedModel(harness);
         QVERIFY(model);
         harness.setScenarios(*model, {QStringLiteral("slow-output")});
-        model->upgradeAll();
-        QVERIFY(model->busy());
-        model->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
-        QCOMPARE(model->status(), QStringLiteral("Cancelled"));
-        QVERIFY(model->updatesStale());
-        QVERIFY(model->inventoryStale());
+        model->updates()->upgradeAll();
+        QVERIFY(model->session()->busy());
+        model->session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QCOMPARE(model->session()->status(), QStringLiteral("Cancelled"));
+        QVERIFY(model->updates()->updatesStale());
+        QVERIFY(model->inventory()->inventoryStale());
         QCOMPARE(CatalogueState::callCount(harness, checkArguments()), 1);
     }
 
@@ -317,16 +321,16 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel({QStringLiteral("slow-output")});
         QVERIFY(model);
-        BrewModelProbe::execute(*model, {QStringLiteral("doctor")});
-        QSignalSpy checking(model.get(), &BrewModel::checkingUpdatesChanged);
-        QSignalSpy stale(model.get(), &BrewModel::updatesStaleChanged);
-        model->checkUpdates(false);
-        model->refreshDefinitions();
-        model->loadUpdatesIfNeeded();
+        ModelTestSeam::execute(*model, {QStringLiteral("doctor")});
+        QSignalSpy checking(model->updates(), &Updates::checkingUpdatesChanged);
+        QSignalSpy stale(model->updates(), &Updates::updatesStaleChanged);
+        model->updates()->checkUpdates(false);
+        model->updates()->refreshDefinitions();
+        model->updates()->loadUpdatesIfNeeded();
         QCOMPARE(checking.count(), 0);
         QCOMPARE(stale.count(), 0);
-        model->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->busy(), 20000);
+        model->session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("outdated")), 0);
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("update")), 0);
     }

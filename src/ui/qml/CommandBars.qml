@@ -15,7 +15,7 @@ ColumnLayout {
     Rectangle {
         objectName: "promptBar"
         Layout.fillWidth: true
-        visible: bars.model.awaitingInput
+        visible: bars.model.session.awaitingInput
         implicitHeight: promptRow.implicitHeight + 12
         radius: 6
         color: Qt.rgba(0.95, 0.75, 0.2, 0.18)
@@ -26,19 +26,19 @@ ColumnLayout {
             anchors.margins: 6
             Label {
                 Layout.fillWidth: true
-                text: bars.model.promptText
+                text: bars.model.session.promptText
                 elide: Text.ElideLeft
                 color: palette.windowText
             }
             Button {
                 objectName: "yesButton"
                 text: "Yes"
-                onClicked: bars.model.answer(true)
+                onClicked: bars.model.session.answer(true)
             }
             Button {
                 objectName: "noButton"
                 text: "No"
-                onClicked: bars.model.answer(false)
+                onClicked: bars.model.session.answer(false)
             }
         }
     }
@@ -46,7 +46,7 @@ ColumnLayout {
     Rectangle {
         objectName: "passwordBar"
         Layout.fillWidth: true
-        visible: bars.model.awaitingPassword
+        visible: bars.model.session.awaitingPassword
         implicitHeight: passwordRow.implicitHeight + 12
         radius: 6
         color: Qt.rgba(0.3, 0.5, 0.9, 0.15)
@@ -64,15 +64,15 @@ ColumnLayout {
                 objectName: "passwordField"
                 Layout.fillWidth: true
                 echoMode: TextInput.Password
-                text: bars.model.passwordDraft
-                onTextEdited: bars.model.passwordDraft = text
-                onAccepted: bars.model.submitPassword(text)
+                text: bars.model.session.passwordDraft
+                onTextEdited: bars.model.session.passwordDraft = text
+                onAccepted: bars.model.session.submitPassword(text)
                 onVisibleChanged: if (visible) forceActiveFocus()
             }
             Button {
                 objectName: "passwordCancelButton"
                 text: "Cancel"
-                onClicked: bars.model.cancelPassword()
+                onClicked: bars.model.session.cancelPassword()
             }
         }
     }
@@ -80,7 +80,7 @@ ColumnLayout {
     Rectangle {
         objectName: "confirmBar"
         Layout.fillWidth: true
-        visible: bars.model.consoleCommandReasonText.length > 0
+        visible: bars.model.commandLine.consoleCommandReason.length > 0
         implicitHeight: confirmRow.implicitHeight + 12
         radius: 6
         color: Qt.rgba(0.85, 0.25, 0.2, 0.14)
@@ -94,7 +94,7 @@ ColumnLayout {
                 spacing: 2
                 Label {
                     Layout.fillWidth: true
-                    text: bars.model.consoleCommandCandidateText
+                    text: "brew " + bars.model.commandLine.consoleCommandCandidate.join(" ")
                     font.family: "monospace"
                     font.bold: true
                     elide: Text.ElideRight
@@ -102,7 +102,7 @@ ColumnLayout {
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: "This command " + bars.model.consoleCommandReasonText + "."
+                    text: "This command " + bars.model.commandLine.consoleCommandReason + "."
                     wrapMode: Text.WordWrap
                     color: palette.windowText
                 }
@@ -110,12 +110,12 @@ ColumnLayout {
             Button {
                 objectName: "confirmRunButton"
                 text: "Run"
-                onClicked: bars.model.confirmConsoleCommand()
+                onClicked: bars.model.commandLine.confirmConsoleCommand()
             }
             Button {
                 objectName: "confirmCancelButton"
                 text: "Cancel"
-                onClicked: bars.model.cancelConsoleCommand()
+                onClicked: bars.model.commandLine.cancelConsoleCommand()
             }
         }
     }

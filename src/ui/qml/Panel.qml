@@ -40,12 +40,12 @@ Rectangle {
                 width: 8
                 height: 8
                 radius: 4
-                color: panel.model.busy ? "#d99a1e"
-                                        : (panel.model.ready ? "#3a9d5d" : "#c8443a")
+                color: panel.model.session.busy ? "#d99a1e"
+                                        : (panel.model.session.ready ? "#3a9d5d" : "#c8443a")
             }
             Label {
                 objectName: "statusLabel"
-                text: panel.model.status
+                text: panel.model.session.status
                 color: palette.windowText
                 elide: Text.ElideRight
             }
@@ -54,7 +54,7 @@ Rectangle {
         Label {
             objectName: "commandLabel"
             Layout.fillWidth: true
-            text: panel.model.command
+            text: panel.model.session.command
             font.family: "monospace"
             color: palette.placeholderText
             elide: Text.ElideMiddle
@@ -64,8 +64,8 @@ Rectangle {
             objectName: "console"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            text: panel.model.output
-            follow: panel.model.follow
+            text: panel.model.session.output
+            follow: panel.model.session.follow
         }
 
         CommandBars {
@@ -78,24 +78,24 @@ Rectangle {
             id: input
             objectName: "consoleInput"
             Layout.fillWidth: true
-            enabled: panel.model.ready
+            enabled: panel.model.session.ready
             placeholderText: "Type a brew command, such as doctor or info wget"
             font.family: "monospace"
-            text: panel.model.consoleInput
+            text: panel.model.commandLine.consoleInput
             onTextEdited: {
-                panel.model.consoleInput = text
-                panel.model.didTypeInConsoleInput()
+                panel.model.commandLine.consoleInput = text
+                panel.model.commandLine.didTypeInConsoleInput()
             }
-            onAccepted: panel.model.runConsoleInput()
-            Keys.onUpPressed: panel.model.historyUp()
-            Keys.onDownPressed: panel.model.historyDown()
+            onAccepted: panel.model.commandLine.runConsoleInput()
+            Keys.onUpPressed: panel.model.commandLine.historyUp()
+            Keys.onDownPressed: panel.model.commandLine.historyDown()
 
             Connections {
-                target: panel.model
+                target: panel.model.commandLine
                 function onFocusInputRequestChanged() {
-                    if (panel.model.focusInputRequest) {
+                    if (panel.model.commandLine.focusInputRequest) {
                         input.forceActiveFocus()
-                        panel.model.focusInputRequest = false
+                        panel.model.commandLine.focusInputRequest = false
                     }
                 }
             }
@@ -106,26 +106,26 @@ Rectangle {
             Button {
                 objectName: "retryButton"
                 text: "Retry"
-                visible: !panel.model.ready && !panel.model.busy
+                visible: !panel.model.session.ready && !panel.model.session.busy
                 onClicked: panel.model.prepare()
             }
             Button {
                 objectName: "stopButton"
                 text: "Stop"
-                visible: panel.model.busy && panel.model.ready
-                enabled: !panel.model.stopping
-                onClicked: panel.model.stop()
+                visible: panel.model.session.busy && panel.model.session.ready
+                enabled: !panel.model.session.stopping
+                onClicked: panel.model.session.stop()
             }
             Item { Layout.fillWidth: true }
             Button {
                 objectName: "copyButton"
                 text: "Copy"
-                onClicked: panel.model.copy()
+                onClicked: panel.model.session.copy()
             }
             Button {
                 objectName: "clearButton"
                 text: "Clear"
-                onClicked: panel.model.clear()
+                onClicked: panel.model.session.clear()
             }
         }
     }

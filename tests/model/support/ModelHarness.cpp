@@ -1,7 +1,7 @@
 #include "ModelHarness.h"
 
-#include "BrewModelProbe.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,17 +145,17 @@ std::unique_ptr<BrewModel> ModelHarness::makeModel(bool prepareOnLaunch) {
 
 std::unique_ptr<BrewModel> ModelHarness::makeReadyModel(const QStringList& scenarios) {
     auto model = makeModel(true);
-    if (!QTest::qWaitFor([&] { return !model->busy(); }, 10000))
+    if (!QTest::qWaitFor([&] { return !model->session()->busy(); }, 10000))
         return nullptr;
-    if (!model->ready())
+    if (!model->session()->ready())
         return nullptr;
     setScenarios(*model, scenarios);
     return model;
 }
 
 void ModelHarness::setScenarios(BrewModel& model, const QStringList& scenarios) {
-    BrewModelProbe::setVariable(model, QStringLiteral("FAKEBREW_SCENARIO"),
-                                scenarios.join(QLatin1Char(',')));
+    ModelTestSeam::setVariable(model, QStringLiteral("FAKEBREW_SCENARIO"),
+                               scenarios.join(QLatin1Char(',')));
 }
 
 QList<QStringList> ModelHarness::brewCalls() const {
@@ -180,7 +180,7 @@ QStringList ModelHarness::leftoverTemporaryFiles() const {
 bool runToCompletion(BrewModel& model, const QStringList& arguments, int* status, bool* cancelled,
                      int timeoutMs) {
     bool done = false;
-    BrewModelProbe::execute(model, arguments, std::nullopt, false, [&](int s, bool c) {
+    ModelTestSeam::execute(model, arguments, std::nullopt, false, [&](int s, bool c) {
         done = true;
         if (status)
             *status = s;

@@ -1,7 +1,7 @@
 // Search and install: `brew search` for the query's most distinctive word, `brew info --json=v2`
 // on the first names it lists, the results narrowed to every word of the query; and installing
 // one result.
-#include "model/BrewModel.h"
+#include "model/PackageSearch.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -39,7 +39,10 @@ bool reportsNoMatch(const QString& console, const QString& term) {
 
 } // namespace
 
-void BrewModel::searchPackages(const QString& query) {
+PackageSearch::PackageSearch(ModelContext& context, QObject* parent)
+    : QObject(parent), m_context(context), m_results(new SearchResultListModel(this)) {}
+
+void PackageSearch::searchPackages(const QString& query) {
     static const QRegularExpression queryPattern(
         QStringLiteral("^[A-Za-z0-9][A-Za-z0-9@+._/ -]*$"));
     const QString q = query.trimmed();
@@ -48,29 +51,30 @@ void BrewModel::searchPackages(const QString& query) {
         setSearchError(QStringLiteral("Type at least two characters to search."));
         return;
     }
-    if (!m_ready || m_busy || !queryPattern.match(q).hasMatch())
+    if (!m_context.canRun() || !queryPattern.match(q).hasMatch())
         return;
 
     setSearching(true);
-    setSearchError(std::nullopt);
+    setSearchError(QString());
     setSearchResults({});
     setSearchPerformed(true);
     const QString term = SearchResult::distinctiveTerm(q).value_or(q);
-    executeToFile(
+    m_context.executeToFile(
         {QStringLiteral("search"), term}, QStringLiteral("search-"), QStringLiteral(".txt"), false,
         [this, q, term](int status, bool cancelled, const std::optional<QByteArray>& output) {
             finishSearch(status, cancelled, output, q, term);
         });
 }
 
-void BrewModel::finishSearch(int status, bool cancelled, const std::optional<QByteArray>& output,
-                             const QString& query, const QString& term) {
+void PackageSearch::finishSearch(int status, bool cancelled,
+                                 const std::optional<QByteArray>& output, const QString& query,
+                                 const QString& term) {
     if (cancelled || status != 0) {
         setSearching(false);
         if (cancelled)
             setSearchError(QStringLiteral("Search cancelled."));
         // The console was started afresh for this search, so all of it is this command's.
-        else if (status == 1 && reportsNoMatch(m_output, term))
+        else if (status == 1 && reportsNoMatch(m_context.consoleText(), term))
             setSearchError(noMatchMessage(query));
         else
             setSearchError(QStringLiteral("Search failed. See the console and retry."));
@@ -86,24 +90,24 @@ void BrewModel::finishSearch(int status, bool cancelled, const std::optional<QBy
     enrich(names, query);
 }
 
-void BrewModel::enrich(const QStringList& tokens, const QString& query) {
+void PackageSearch::enrich(const QStringList& tokens, const QString& query) {
     // Runs from the search's completion, when nothing else can have started; should the pipeline
     // still refuse, the search must not stay "searching" forever.
-    if (!m_ready || m_busy) {
+    if (!m_context.canRun()) {
         setSearching(false);
         return;
     }
     const QStringList arguments =
         QStringList{QStringLiteral("info"), QStringLiteral("--json=v2")} + tokens;
-    executeToFile(
+    m_context.executeToFile(
         arguments, QStringLiteral("info-"), QStringLiteral(".json"), true,
         [this, query](int status, bool cancelled, const std::optional<QByteArray>& output) {
             finishEnrich(status, cancelled, output, query);
         });
 }
 
-void BrewModel::finishEnrich(int status, bool cancelled, const std::optional<QByteArray>& output,
-                             const QString& query) {
+void PackageSearch::finishEnrich(int status, bool cancelled,
+                                 const std::optional<QByteArray>& output, const QString& query) {
     setSearching(false);
     if (cancelled) {
         setSearchError(QStringLiteral("Search cancelled."));
@@ -128,41 +132,43 @@ void BrewModel::finishEnrich(int status, bool cancelled, const std::optional<QBy
                  [&](const SearchResult& result) { return result.matches(query); });
     // A query whose words appear in no name still shows what Homebrew found for its term.
     setSearchResults(matched.isEmpty() ? results : matched);
-    if (m_searchResults.isEmpty())
+    if (searchResults().isEmpty())
         setSearchError(
             QStringLiteral("No installable formula or cask found for %1.").arg(quoted(query)));
-    append(QStringLiteral("\rFound %1 installable packages for %2.\n")
-               .arg(QString::number(m_searchResults.size()), quoted(query)));
+    m_context.append(QStringLiteral("\rFound %1 installable packages for %2.\n")
+                         .arg(QString::number(searchResults().size()), quoted(query)));
 }
 
-void BrewModel::install(const SearchResult& result) {
-    if (m_busy || !m_ready || !result.valid() || result.installed)
+void PackageSearch::install(const SearchResult& result) {
+    if (!m_context.canRun() || !result.valid() || result.installed)
         return;
-    setInstallCandidate(std::nullopt);
+    setInstallCandidate({});
     const QString id = result.id();
-    execute(result.installArguments(), std::nullopt, false, [this, id](int status, bool cancelled) {
-        setInventoryStale(true);
-        setUpdatesStale(true);
-        if (status != 0 || cancelled)
-            return;
-        QList<SearchResult> results = m_searchResults;
-        bool changed = false;
-        for (SearchResult& shown : results) {
-            if (shown.id() == id && !shown.installed) {
-                shown.installed = true;
-                changed = true;
-            }
-        }
-        if (changed)
-            setSearchResults(results);
-        refreshInstalled();
-    });
+    m_context.execute(result.installArguments(), std::nullopt, false,
+                      [this, id](int status, bool cancelled) {
+                          m_context.markPackageListsStale();
+                          if (status != 0 || cancelled)
+                              return;
+                          QList<SearchResult> results = searchResults();
+                          bool changed = false;
+                          for (SearchResult& shown : results) {
+                              if (shown.id() == id && !shown.installed) {
+                                  shown.installed = true;
+                                  changed = true;
+                              }
+                          }
+                          if (changed)
+                              setSearchResults(results);
+                          // The install's output (its caveats above all) stays; the read appends
+                          // below it.
+                          m_context.refreshInstalled(true);
+                      });
 }
 
-void BrewModel::clearSearch() {
+void PackageSearch::clearSearch() {
     setSearchQuery(QString());
     setSearchResults({});
-    setSearchError(std::nullopt);
+    setSearchError(QString());
     setSearchPerformed(false);
-    setInstallCandidate(std::nullopt);
+    setInstallCandidate({});
 }

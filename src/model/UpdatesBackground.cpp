@@ -1,13 +1,14 @@
 // Silent background checks: `brew outdated` on a runner of its own, beside whatever the pipeline
-// runs, refreshing the count of waiting updates; and the schedule of those checks and of the
-// release check.
-#include "model/BrewModel.h"
+// runs, refreshing the count of waiting updates.
+#include "model/Updates.h"
 
-#include "model/TemporaryFile.h"
+#include "platform/TemporaryFile.h"
 #include "process/CommandRunner.h"
 
-void BrewModel::backgroundCheckUpdates() {
-    if (!m_ready || m_busy || !m_brewPath || m_backgroundChecker)
+#include <QPointer>
+
+void Updates::backgroundCheckUpdates() {
+    if (!m_context.canRun() || m_backgroundChecker)
         return;
     // A check that cannot even start is as silent as one that fails.
     std::shared_ptr<TemporaryFile> file =
@@ -16,29 +17,34 @@ void BrewModel::backgroundCheckUpdates() {
         return;
 
     m_backgroundChecker = std::make_unique<CommandRunner>();
-    QPointer<BrewModel> self = this;
+    QPointer<Updates> self = this;
+    const quint64 generation = m_generation;
     // The closure owns the file, so it is removed even when the model is gone by the time the
     // check ends (the runner then drops the closure without calling it).
     m_backgroundChecker->run(
-        *m_brewPath, {QStringLiteral("outdated"), QStringLiteral("--json=v2")}, m_environment,
-        file->path(), false, [](const QByteArray&) {},
-        [self, file](int status, bool cancelled) {
+        m_context.brewPath(), {QStringLiteral("outdated"), QStringLiteral("--json=v2")},
+        m_context.brewEnvironment(), file->path(), false, [](const QByteArray&) {},
+        [self, file, generation](int status, bool cancelled) {
             if (self) {
                 std::optional<QByteArray> output;
                 if (status == 0 && !cancelled)
                     output = file->readAll();
-                self->finishBackgroundCheck(status, cancelled, output);
+                self->finishBackgroundCheck(status, cancelled, output, generation);
             }
             file->remove();
         });
 }
 
-void BrewModel::finishBackgroundCheck(int status, bool cancelled,
-                                      const std::optional<QByteArray>& output) {
+void Updates::finishBackgroundCheck(int status, bool cancelled,
+                                    const std::optional<QByteArray>& output, quint64 generation) {
     // The runner is still on the call stack that delivered this completion.
     if (m_backgroundChecker)
         m_backgroundChecker.release()->deleteLater();
     if (status != 0 || cancelled || !output)
+        return;
+    // A foreground check or a change to the installed set began after this check did: its
+    // count is older than what the model knows.
+    if (generation != m_generation)
         return;
     ParseResult<QList<PackageUpdate>> parsed = PackageUpdate::parse(*output);
     if (!parsed)
@@ -51,21 +57,4 @@ void BrewModel::finishBackgroundCheck(int status, bool cancelled,
         setUpdatesLoaded(true);
         setUpdatesStale(true);
     }
-}
-
-void BrewModel::startBackgroundUpdateChecks() {
-    if (m_updateCheckTimer)
-        return;
-    QTimer::singleShot(m_config.firstBackgroundCheckDelay, this,
-                       [this] { backgroundCheckUpdates(); });
-    QTimer::singleShot(m_config.firstReleaseCheckDelay, this, [this] { checkForAppUpdate(false); });
-    // The timer lives as long as the model, that is as long as the application.
-    m_updateCheckTimer = std::make_unique<QTimer>();
-    m_updateCheckTimer->setTimerType(Qt::CoarseTimer);
-    m_updateCheckTimer->setInterval(m_config.backgroundCheckInterval);
-    connect(m_updateCheckTimer.get(), &QTimer::timeout, this, [this] {
-        backgroundCheckUpdates();
-        checkForAppUpdate(false);
-    });
-    m_updateCheckTimer->start();
 }

@@ -1,11 +1,11 @@
 // The one-click remedies of a recognised failure: clear a download that cannot be resumed, or
 // overwrite an app left in the way, then run the failed command again.
-#include "model/BrewModel.h"
+#include "model/CommandSession.h"
 
 #include "catalogue/PackageName.h"
 
-void BrewModel::performRecovery() {
-    if (!m_ready || m_busy)
+void CommandSession::performRecovery() {
+    if (!canRun())
         return;
     if (!m_recovery || m_lastArguments.isEmpty())
         return;
@@ -36,14 +36,14 @@ void BrewModel::performRecovery() {
     }
 }
 
-void BrewModel::rerunOriginal(const QStringList& arguments) {
+void CommandSession::rerunOriginal(const QStringList& arguments) {
     execute(arguments, std::nullopt, true, [this](int status, bool cancelled) {
-        markPackageListsStale();
+        m_context.markPackageListsStale();
         if (status == 0 && !cancelled)
-            checkUpdates(true);
+            m_context.checkUpdates(true);
     });
 }
 
-void BrewModel::dismissRecovery() {
+void CommandSession::dismissRecovery() {
     setRecovery(std::nullopt);
 }

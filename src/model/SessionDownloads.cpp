@@ -1,5 +1,5 @@
 // Live downloads: the line stream and the rendered download block feed `downloads`.
-#include "model/BrewModel.h"
+#include "model/CommandSession.h"
 
 #include "console/DownloadGridParser.h"
 #include "console/DownloadProgress.h"
@@ -21,37 +21,31 @@ QStringView lastLines(QStringView text, int count) {
     return text.sliced(start + 1);
 }
 
-void store(BrewModel& model, const QList<DownloadEntry>& current, DownloadState next,
-           std::optional<QString>& singleDownloadName) {
-    singleDownloadName = std::move(next.singleDownloadName);
-    // Flushes run ten times a second; views redraw only when the list really changed.
-    if (next.downloads != current)
-        model.setDownloads(next.downloads);
-}
-
 } // namespace
 
-void BrewModel::detectDownload(const QString& cleanText) {
-    if (!m_busy || m_stopping)
-        return;
-    store(*this, m_downloads,
-          DownloadProgress::applyText({m_downloads, m_singleDownloadName}, cleanText),
-          m_singleDownloadName);
+void CommandSession::storeDownloads(DownloadState next) {
+    m_singleDownloadName = std::move(next.singleDownloadName);
+    // Flushes run ten times a second; the list model signals only rows that really changed.
+    m_downloadList->assign(next.downloads);
 }
 
-void BrewModel::syncDownloadsFromGrid() {
+void CommandSession::detectDownload(const QString& cleanText) {
+    if (!m_busy || m_stopping)
+        return;
+    storeDownloads(DownloadProgress::applyText({downloads(), m_singleDownloadName}, cleanText));
+}
+
+void CommandSession::syncDownloadsFromGrid() {
     if (!m_busy || m_stopping)
         return;
     const QList<DownloadRow> rows =
         DownloadGridParser::bottomBlock(lastLines(m_output, downloadBlockWindow));
     if (rows.isEmpty())
         return;
-    store(*this, m_downloads, DownloadProgress::merge({m_downloads, m_singleDownloadName}, rows),
-          m_singleDownloadName);
+    storeDownloads(DownloadProgress::merge({downloads(), m_singleDownloadName}, rows));
 }
 
-void BrewModel::clearDownload() {
+void CommandSession::clearDownload() {
     m_singleDownloadName.reset();
-    if (!m_downloads.isEmpty())
-        setDownloads({});
+    m_downloadList->assign({});
 }

@@ -1,12 +1,25 @@
 // Package details: the readable `brew info` report in the console, then the package's JSON
 // record for the details popover. Only the latest request counts; a late result is dropped.
-#include "model/BrewModel.h"
+#include "model/PackageDetails.h"
 
 #include "catalogue/PackageKind.h"
 #include "catalogue/PackageName.h"
 
-void BrewModel::fetchInfo(const QString& token, const QString& kind, const QString& id) {
-    if (!m_ready || m_busy)
+PackageDetails::PackageDetails(ModelContext& context, QObject* parent)
+    : QObject(parent), m_context(context) {}
+
+void PackageDetails::setPackageInfo(std::optional<PackageInfo> info) {
+    if (m_packageInfo == info)
+        return;
+    const bool had = m_packageInfo.has_value();
+    m_packageInfo = std::move(info);
+    if (had != m_packageInfo.has_value())
+        Q_EMIT hasPackageInfoChanged();
+    Q_EMIT packageInfoChanged();
+}
+
+void PackageDetails::fetchInfo(const QString& token, const QString& kind, const QString& id) {
+    if (!m_context.canRun())
         return;
     if (!PackageName::isValid(token)) {
         setInfoError(QStringLiteral("Cannot look up this package."));
@@ -14,29 +27,29 @@ void BrewModel::fetchInfo(const QString& token, const QString& kind, const QStri
     }
     setInfoTarget(id);
     setPackageInfo(std::nullopt);
-    setInfoError(std::nullopt);
+    setInfoError(QString());
     setInfoLoading(true);
     const QString flag = PackageKind::flag(kind);
     // The report's exit status is not looked at: the JSON step decides what the popover shows.
-    execute({QStringLiteral("info"), flag, token}, std::nullopt, false,
-            [this, token, flag, id](int, bool cancelled) {
-                if (m_infoTarget != id)
-                    return;
-                if (cancelled) {
-                    setInfoLoading(false);
-                    setInfoError(QStringLiteral("Cancelled."));
-                    return;
-                }
-                loadInfoDetail(token, flag, id);
-            });
+    m_context.execute({QStringLiteral("info"), flag, token}, std::nullopt, false,
+                      [this, token, flag, id](int, bool cancelled) {
+                          if (m_infoTarget != id)
+                              return;
+                          if (cancelled) {
+                              setInfoLoading(false);
+                              setInfoError(QStringLiteral("Cancelled."));
+                              return;
+                          }
+                          loadInfoDetail(token, flag, id);
+                      });
 }
 
-void BrewModel::loadInfoDetail(const QString& token, const QString& flag, const QString& id) {
-    if (!m_ready || m_busy) {
+void PackageDetails::loadInfoDetail(const QString& token, const QString& flag, const QString& id) {
+    if (!m_context.canRun()) {
         setInfoLoading(false);
         return;
     }
-    executeToFile(
+    m_context.executeToFile(
         {QStringLiteral("info"), QStringLiteral("--json=v2"), flag, token},
         QStringLiteral("pkginfo-"), QStringLiteral(".json"), true,
         [this, id](int status, bool cancelled, const std::optional<QByteArray>& output) {
@@ -62,9 +75,9 @@ void BrewModel::loadInfoDetail(const QString& token, const QString& flag, const 
         });
 }
 
-void BrewModel::dismissInfo() {
-    setInfoTarget(std::nullopt);
+void PackageDetails::dismissInfo() {
+    setInfoTarget(QString());
     setPackageInfo(std::nullopt);
-    setInfoError(std::nullopt);
+    setInfoError(QString());
     setInfoLoading(false);
 }

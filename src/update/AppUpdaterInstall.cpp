@@ -1,10 +1,10 @@
 // The self-update itself: downloading the release archive, checking it against the published
 // checksum, unpacking it into a staging folder and handing the swap of the bundles to a script
 // that runs once the app has quit.
-#include "model/BrewModel.h"
+#include "update/AppUpdater.h"
 
-#include "model/ReleaseRequests.h"
-#include "model/TemporaryFile.h"
+#include "platform/TemporaryFile.h"
+#include "update/ReleaseRequests.h"
 
 #include "platform/ArchiveExtractor.h"
 #include "update/AppBundle.h"
@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QTimer>
 
 namespace {
 
@@ -51,6 +52,12 @@ const QString& notInBundle() {
     return message;
 }
 
+const QString& commandRunning() {
+    static const QString message =
+        QStringLiteral("Cellarix can update once the running Homebrew command has finished.");
+    return message;
+}
+
 QString verificationFailed(const QString& reason) {
     return QStringLiteral("Update verification failed (%1). Aborted; your app is unchanged.")
         .arg(reason);
@@ -69,13 +76,13 @@ QNetworkRequest updateRequest(const QUrl& url) {
 // The files one update attempt creates. Dropping the attempt removes them, so neither a failure
 // nor quitting half-way leaves anything in the temporary folder; once the replacement script
 // owns them, they stay for it.
-struct BrewModel::UpdateScratch {
+struct AppUpdater::Scratch {
     QFile archive;
     QString stageDir;
     QString script;
     bool handedOver = false;
 
-    ~UpdateScratch() {
+    ~Scratch() {
         archive.close();
         if (handedOver)
             return;
@@ -88,138 +95,173 @@ struct BrewModel::UpdateScratch {
     }
 };
 
-void BrewModel::installUpdate() {
+void AppUpdater::installUpdate() {
     if (m_installingUpdate || !m_pendingUpdateURL || !m_pendingUpdateTag)
         return;
+    // The update ends with a quit; a command half-way through (an upgrade, say) must not be cut
+    // off by it.
+    if (m_host.commandRunning()) {
+        setAppUpdateStatus(commandRunning());
+        return;
+    }
     const QString tag = *m_pendingUpdateTag;
     const QUrl url = *m_pendingUpdateURL;
     // Only a bundle can be swapped as a whole; a copy run from anywhere else (a build folder, a
     // system package) must be updated the way it was installed.
     if (!runningAppBundle()) {
-        failUpdate(notInBundle());
+        fail(notInBundle());
         return;
     }
 
     setInstallingUpdate(true);
     setUpdateInstallProgress(0.0);
     setUpdateInstallStage(QStringLiteral("Downloading…"));
-    appendUpdateLine(
+    appendLine(
         QStringLiteral("Starting update to Cellarix %1…").arg(AppUpdate::displayVersion(tag)));
 
-    m_updateScratch = std::make_shared<UpdateScratch>();
-    QFile& archive = m_updateScratch->archive;
+    m_scratch = std::make_shared<Scratch>();
+    QFile& archive = m_scratch->archive;
     archive.setFileName(temporaryPath(QStringLiteral("update-"), QStringLiteral(".zip")));
     // A new file only: a name planted in the shared temporary folder is never written through.
     if (!archive.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile)) {
         archive.setFileName(QString());
-        failUpdate(downloadFailed());
+        fail(downloadFailed());
         return;
     }
 
     QNetworkReply* reply = m_network->get(updateRequest(url));
-    m_updateDownload = reply;
+    m_download = reply;
     connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         if (total > 0)
             setUpdateInstallProgress(std::clamp(double(received) / double(total), 0.0, 1.0));
     });
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] {
         const QByteArray chunk = reply->readAll();
-        if (m_updateScratch->archive.write(chunk) != chunk.size())
-            failUpdate(downloadFailed());
+        if (m_scratch->archive.write(chunk) != chunk.size())
+            fail(downloadFailed());
     });
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, tag] { finishUpdateDownload(reply, tag); });
+            [this, reply, tag] { finishDownload(reply, tag); });
 }
 
-void BrewModel::finishUpdateDownload(QNetworkReply* reply, const QString& tag) {
-    m_updateDownload = nullptr;
+void AppUpdater::finishDownload(QNetworkReply* reply, const QString& tag) {
+    m_download = nullptr;
     reply->deleteLater();
-    QFile& archive = m_updateScratch->archive;
+    QFile& archive = m_scratch->archive;
     const QByteArray rest = reply->readAll();
     const bool written = archive.write(rest) == rest.size() && archive.flush();
     archive.close();
     if (!ReleaseRequests::answeredOK(reply) || !written) {
-        failUpdate(downloadFailed());
+        fail(downloadFailed());
         return;
     }
     setUpdateInstallProgress(1.0);
     verifyAndInstall(archive.fileName(), tag);
 }
 
-void BrewModel::verifyAndInstall(const QString& zip, const QString& tag) {
+void AppUpdater::verifyAndInstall(const QString& zip, const QString& tag) {
     setUpdateInstallStage(QStringLiteral("Verifying…"));
     const QString name = AppUpdate::assetFileName(tag);
     const std::optional<QString> digest = FileDigest::sha256Hex(zip);
     if (!digest) {
-        failUpdate(verificationFailed(QStringLiteral("couldn't read the download")));
+        fail(verificationFailed(QStringLiteral("couldn't read the download")));
         return;
     }
 
     QNetworkReply* reply =
-        m_network->get(updateRequest(AppUpdate::checksumsURL(m_config.releaseEndpoints)));
-    m_updateDownload = reply;
+        m_network->get(updateRequest(AppUpdate::checksumsURL(m_settings.endpoints)));
+    m_download = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply, zip, tag, name, digest] {
-        m_updateDownload = nullptr;
+        m_download = nullptr;
         reply->deleteLater();
         QStringDecoder decoder(QStringDecoder::Utf8);
         const QString list =
             ReleaseRequests::answeredOK(reply) ? decoder(reply->readAll()) : QString();
         if (!ReleaseRequests::answeredOK(reply) || decoder.hasError()) {
-            failUpdate(verificationFailed(QStringLiteral("couldn't fetch SHA256SUMS.txt")));
+            fail(verificationFailed(QStringLiteral("couldn't fetch SHA256SUMS.txt")));
             return;
         }
         const QMap<QString, QString> published = AppUpdate::parseChecksums(list);
         const auto expected = published.constFind(name);
         if (expected == published.cend()) {
-            failUpdate(verificationFailed(QStringLiteral("no published checksum for ") + name));
+            fail(verificationFailed(QStringLiteral("no published checksum for ") + name));
             return;
         }
         if (*expected != *digest) {
-            failUpdate(verificationFailed(QStringLiteral("checksum mismatch")));
+            fail(verificationFailed(QStringLiteral("checksum mismatch")));
             return;
         }
-        appendUpdateLine(
+        appendLine(
             QStringLiteral("Verified SHA-256 %1… against SHA256SUMS.txt.").arg(digest->left(12)));
-        unzipAndSwap(zip, tag);
+        unzipAndStage(zip, tag);
     });
 }
 
-void BrewModel::unzipAndSwap(const QString& zip, const QString& tag) {
+void AppUpdater::unzipAndStage(const QString& zip, const QString& tag) {
     setUpdateInstallStage(QStringLiteral("Installing…"));
     const QString stageDir = temporaryPath(QStringLiteral("stage-"), QString());
     // mkdir fails on an existing name, so the folder is surely our own, private one.
     if (!QDir().mkdir(stageDir, ownerOnlyFolder)) {
-        failUpdate(expandFailed());
+        fail(expandFailed());
         return;
     }
-    m_updateScratch->stageDir = stageDir;
+    m_scratch->stageDir = stageDir;
     // The extractor refuses the whole archive when any entry would land outside the folder.
     if (!ArchiveExtractor::extractZip(zip, stageDir).isEmpty()) {
-        failUpdate(expandFailed());
+        fail(expandFailed());
         return;
     }
     const std::optional<QString> newApp = AppBundle::findApp(stageDir);
     if (!newApp) {
-        failUpdate(
-            QStringLiteral("The update didn't contain Cellarix.app. Your app is unchanged."));
+        fail(QStringLiteral("The update didn't contain Cellarix.app. Your app is unchanged."));
         return;
     }
-    const std::optional<QString> installedApp = runningAppBundle();
-    if (!installedApp) {
-        failUpdate(notInBundle());
-        return;
-    }
-    if (!launchSwapHelper(*newApp, *installedApp, stageDir, zip))
-        return;
-
-    appendUpdateLine(QStringLiteral("Update staged. Cellarix will quit and relaunch on %1…")
-                         .arg(AppUpdate::displayVersion(tag)));
-    // A moment for the panel to show the line before the app goes away.
-    QTimer::singleShot(m_config.updateQuitDelay, this, [this] { m_services.terminator->quit(); });
+    // A command may have started while the archive downloaded: the hand-over waits for it.
+    whenIdle(
+        [this, newApp = *newApp, stageDir, zip, tag] { handOver(newApp, stageDir, zip, tag); });
 }
 
-bool BrewModel::launchSwapHelper(const QString& newApp, const QString& installedApp,
-                                 const QString& stageDir, const QString& zip) {
+void AppUpdater::handOver(const QString& newApp, const QString& stageDir, const QString& zip,
+                          const QString& tag) {
+    setUpdateInstallStage(QStringLiteral("Installing…"));
+    const std::optional<QString> installedApp = runningAppBundle();
+    if (!installedApp) {
+        fail(notInBundle());
+        return;
+    }
+    if (!launchSwapHelper(newApp, *installedApp, stageDir, zip))
+        return;
+
+    appendLine(QStringLiteral("Update staged. Cellarix will quit and relaunch on %1…")
+                   .arg(AppUpdate::displayVersion(tag)));
+    // A moment for the panel to show the line before the app goes away.
+    QTimer::singleShot(m_settings.quitDelay, this, [this] { quitWhenIdle(); });
+}
+
+void AppUpdater::quitWhenIdle() {
+    // The script relaunches the new app once this one has gone, however long that takes.
+    whenIdle([this] { m_services.terminator->quit(); });
+}
+
+void AppUpdater::whenIdle(std::function<void()> step) {
+    if (!m_host.commandRunning()) {
+        step();
+        return;
+    }
+    setUpdateInstallStage(QStringLiteral("Waiting for the running command…"));
+    m_afterCommand = std::move(step);
+}
+
+void AppUpdater::commandEnded() {
+    if (!m_afterCommand || m_host.commandRunning())
+        return;
+    std::function<void()> step = std::move(m_afterCommand);
+    m_afterCommand = nullptr;
+    step();
+}
+
+bool AppUpdater::launchSwapHelper(const QString& newApp, const QString& installedApp,
+                                  const QString& stageDir, const QString& zip) {
     const QString script = temporaryPath(QStringLiteral("update-"), QStringLiteral(".sh"));
     QSaveFile file(script);
     const QByteArray text = SwapScript::text(QCoreApplication::applicationPid()).toUtf8();
@@ -227,31 +269,32 @@ bool BrewModel::launchSwapHelper(const QString& newApp, const QString& installed
     const bool written = file.open(QIODevice::WriteOnly) && file.setPermissions(ownerOnlyFile) &&
                          file.write(text) == text.size() && file.commit();
     if (written)
-        m_updateScratch->script = script;
+        m_scratch->script = script;
     if (!written || !QProcess::startDetached(
-                        m_config.swapShell,
+                        m_settings.swapShell,
                         SwapScript::shellArguments(script, installedApp, newApp, stageDir, zip),
                         QDir::rootPath())) {
-        failUpdate(QStringLiteral("Couldn't start the updater helper. Your app is unchanged."));
+        fail(QStringLiteral("Couldn't start the updater helper. Your app is unchanged."));
         return false;
     }
     // From here on the script moves the new bundle in and removes the staging folder and the
     // archive.
-    m_updateScratch->handedOver = true;
+    m_scratch->handedOver = true;
     return true;
 }
 
-void BrewModel::failUpdate(const QString& message) {
-    if (QNetworkReply* reply = m_updateDownload) {
-        m_updateDownload = nullptr;
+void AppUpdater::fail(const QString& message) {
+    m_afterCommand = nullptr;
+    if (QNetworkReply* reply = m_download) {
+        m_download = nullptr;
         reply->disconnect(this);
         reply->abort();
         reply->deleteLater();
     }
-    m_updateScratch.reset();
+    m_scratch.reset();
     setInstallingUpdate(false);
     setUpdateInstallProgress(0.0);
     setUpdateInstallStage(QString());
     setAppUpdateStatus(message);
-    appendUpdateLine(message);
+    appendLine(message);
 }

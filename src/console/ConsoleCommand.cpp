@@ -1,6 +1,4 @@
-// The console's command line: typed text becomes a brew argument list (never a shell line),
-// commands that change the system wait for confirmation, and accepted lines form a history.
-#include "model/BrewModel.h"
+#include "console/ConsoleCommand.h"
 
 #include "console/ConsoleText.h"
 
@@ -9,24 +7,12 @@
 
 namespace {
 
-constexpr qsizetype historyLimit = 50;
-
-bool isValidConsoleArgument(const QString& argument) {
+bool isValidArgument(const QString& argument) {
     // Anchored at both ends of the text: a plain "$" would also accept a trailing line break.
     static const QRegularExpression pattern =
         ConsoleText::compile(QRegularExpression::anchoredPattern(
             QStringLiteral("^(-{0,2}[A-Za-z0-9][A-Za-z0-9@+._/=-]*)$")));
     return pattern.match(argument).hasMatch();
-}
-
-// The rejected argument as the console shows it: control characters other than a tab would be
-// taken by the screen model as cursor movement or escape sequences, so they show as U+FFFD.
-QString shownArgument(QString argument) {
-    for (QChar& c : argument) {
-        if (c.category() == QChar::Other_Control && c != QLatin1Char('\t'))
-            c = QChar::ReplacementCharacter;
-    }
-    return argument;
 }
 
 std::optional<QString> bundleReason(const QStringList& arguments) {
@@ -46,7 +32,30 @@ std::optional<QString> bundleReason(const QStringList& arguments) {
 
 } // namespace
 
-std::optional<QString> BrewModel::destructiveConsoleReason(const QStringList& arguments) {
+namespace ConsoleCommand {
+
+Parsed parse(const QString& typed) {
+    QString text = typed.trimmed();
+    if (text.startsWith(QLatin1String("brew "), Qt::CaseInsensitive))
+        text = text.mid(5).trimmed();
+    Parsed parsed;
+    const QStringList arguments = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& argument : arguments) {
+        if (!isValidArgument(argument)) {
+            parsed.rejection = QStringLiteral("[Cellarix] Invalid characters in \"%1\". Only "
+                                              "letters, numbers, and common brew flags are "
+                                              "accepted.")
+                                   .arg(ConsoleText::visible(argument));
+            return parsed;
+        }
+    }
+    parsed.arguments = arguments;
+    if (!arguments.isEmpty())
+        parsed.line = QStringLiteral("brew ") + text;
+    return parsed;
+}
+
+std::optional<QString> destructiveReason(const QStringList& arguments) {
     if (arguments.isEmpty())
         return std::nullopt;
 
@@ -101,108 +110,33 @@ std::optional<QString> BrewModel::destructiveConsoleReason(const QStringList& ar
     return QStringLiteral("may modify your system");
 }
 
-void BrewModel::runConsoleInput() {
-    const QString typed = m_consoleInput.trimmed();
-    if (typed.isEmpty())
-        return;
-    if (!m_ready || m_busy)
-        return;
-    QString text = typed;
-    if (text.startsWith(QLatin1String("brew "), Qt::CaseInsensitive)) {
-        text = text.mid(5).trimmed();
-        if (text.isEmpty())
-            return;
-    }
+bool changesInstalledSet(const QString& subcommand) {
+    static const QSet<QString> changing = {QStringLiteral("install"),   QStringLiteral("reinstall"),
+                                           QStringLiteral("uninstall"), QStringLiteral("zap"),
+                                           QStringLiteral("upgrade"),   QStringLiteral("cleanup"),
+                                           QStringLiteral("autoremove")};
+    return changing.contains(subcommand);
+}
 
-    const QStringList arguments = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& argument : arguments) {
-        if (!isValidConsoleArgument(argument)) {
-            append(QStringLiteral("\r[Cellarix] Invalid characters in \"%1\". Only letters, "
-                                  "numbers, and common brew flags are accepted.\n")
-                       .arg(shownArgument(argument)));
-            return;
+bool mayNeedAdminPassword(const QStringList& arguments) {
+    if (arguments.isEmpty())
+        return false;
+    const QString& first = arguments.first();
+    const bool cask = arguments.contains(QStringLiteral("--cask"));
+    static const QStringList caskCommands = {QStringLiteral("install"), QStringLiteral("reinstall"),
+                                             QStringLiteral("uninstall"), QStringLiteral("zap")};
+    if (caskCommands.contains(first))
+        return cask;
+    if (first == QStringLiteral("upgrade")) {
+        if (cask)
+            return true;
+        for (qsizetype i = 1; i < arguments.size(); ++i) {
+            if (!arguments[i].startsWith(QLatin1Char('-')))
+                return false;
         }
+        return true;
     }
-
-    const QString line = QStringLiteral("brew ") + text;
-    if (m_commandHistory.isEmpty() || m_commandHistory.last() != line) {
-        QStringList history = m_commandHistory;
-        history.append(line);
-        while (history.size() > historyLimit)
-            history.removeFirst();
-        setCommandHistory(history);
-    }
-    endHistoryBrowsing();
-    setConsoleInput(QString());
-
-    if (std::optional<QString> reason = destructiveConsoleReason(arguments)) {
-        setConsoleCommandCandidate(arguments);
-        setConsoleCommandReason(reason);
-        return;
-    }
-    runConsoleCommand(arguments);
+    return false;
 }
 
-void BrewModel::runConsoleCommand(const QStringList& arguments) {
-    // Exactly as typed: a differently cased subcommand is judged by the confirmation rule but
-    // does not count as a change to the installed set.
-    const QString label = arguments.isEmpty() ? QString() : arguments.first();
-    execute(arguments, std::nullopt, false, [this, label](int, bool) {
-        static const QSet<QString> changing = {
-            QStringLiteral("install"),   QStringLiteral("reinstall"), QStringLiteral("uninstall"),
-            QStringLiteral("zap"),       QStringLiteral("upgrade"),   QStringLiteral("cleanup"),
-            QStringLiteral("autoremove")};
-        if (changing.contains(label))
-            markPackageListsStale();
-    });
-}
-
-void BrewModel::confirmConsoleCommand() {
-    if (!m_consoleCommandCandidate)
-        return;
-    if (!m_ready || m_busy)
-        return;
-    const QStringList candidate = *m_consoleCommandCandidate;
-    setConsoleCommandCandidate(std::nullopt);
-    setConsoleCommandReason(std::nullopt);
-    runConsoleCommand(candidate);
-}
-
-void BrewModel::cancelConsoleCommand() {
-    setConsoleCommandCandidate(std::nullopt);
-    setConsoleCommandReason(std::nullopt);
-}
-
-void BrewModel::historyUp() {
-    if (m_commandHistory.isEmpty())
-        return;
-    if (m_historyIndex == -1) {
-        m_historyDraft = m_consoleInput;
-        m_historyIndex = static_cast<int>(m_commandHistory.size()) - 1;
-    } else if (m_historyIndex > 0) {
-        --m_historyIndex;
-    }
-    setConsoleInput(m_commandHistory.at(m_historyIndex));
-}
-
-void BrewModel::historyDown() {
-    if (m_historyIndex == -1)
-        return;
-    if (m_historyIndex < m_commandHistory.size() - 1) {
-        ++m_historyIndex;
-        setConsoleInput(m_commandHistory.at(m_historyIndex));
-        return;
-    }
-    const QString draft = m_historyDraft;
-    endHistoryBrowsing();
-    setConsoleInput(draft);
-}
-
-void BrewModel::didTypeInConsoleInput() {
-    endHistoryBrowsing();
-}
-
-void BrewModel::endHistoryBrowsing() {
-    m_historyIndex = -1;
-    m_historyDraft.clear();
-}
+} // namespace ConsoleCommand

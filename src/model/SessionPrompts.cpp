@@ -1,5 +1,5 @@
 // Yes/no questions found in the console and sudo's password requests from the askpass channel.
-#include "model/BrewModel.h"
+#include "model/CommandSession.h"
 
 #include "process/AskpassBroker.h"
 #include "process/CommandRunner.h"
@@ -37,8 +37,10 @@ QStringView lastNonEmptyLine(QStringView text) {
 
 } // namespace
 
-void BrewModel::detectPrompt() {
-    if (!m_busy || m_stopping)
+void CommandSession::detectPrompt() {
+    // A command writing to an output file has no terminal to answer on: a question in its error
+    // output is Homebrew's own text, not something the user can reply to.
+    if (!m_busy || m_stopping || !m_usingPTY)
         return;
     static const QRegularExpression question(
         QStringLiteral("\\[y/n\\]\\s*$|\\(y/N\\)\\s*$|\\?\\s*\\[Y/n\\]\\s*$"),
@@ -55,7 +57,7 @@ void BrewModel::detectPrompt() {
     }
 }
 
-void BrewModel::answer(bool yes) {
+void CommandSession::answer(bool yes) {
     if (!m_busy || !m_awaitingInput)
         return;
     setAwaitingInput(false);
@@ -64,12 +66,12 @@ void BrewModel::answer(bool yes) {
         m_runner->send(yes ? QStringLiteral("y") : QStringLiteral("n"));
 }
 
-void BrewModel::handlePasswordRequest() {
+void CommandSession::handlePasswordRequest() {
     if (m_busy && !m_stopping)
         setAwaitingPassword(true);
 }
 
-void BrewModel::submitPassword(const QString& password) {
+void CommandSession::submitPassword(const QString& password) {
     if (!m_busy || !m_awaitingPassword)
         return;
     setAwaitingPassword(false);
@@ -78,32 +80,11 @@ void BrewModel::submitPassword(const QString& password) {
     setPasswordDraft(QString());
 }
 
-void BrewModel::cancelPassword() {
+void CommandSession::cancelPassword() {
     if (!m_busy || !m_awaitingPassword)
         return;
     setAwaitingPassword(false);
     if (m_askpass)
         m_askpass->declineOnce();
     setPasswordDraft(QString());
-}
-
-bool BrewModel::commandMayNeedAdminPassword(const QStringList& arguments) {
-    if (arguments.isEmpty())
-        return false;
-    const QString& first = arguments.first();
-    const bool cask = arguments.contains(QStringLiteral("--cask"));
-    static const QStringList caskCommands = {QStringLiteral("install"), QStringLiteral("reinstall"),
-                                             QStringLiteral("uninstall"), QStringLiteral("zap")};
-    if (caskCommands.contains(first))
-        return cask;
-    if (first == QStringLiteral("upgrade")) {
-        if (cask)
-            return true;
-        for (qsizetype i = 1; i < arguments.size(); ++i) {
-            if (!arguments[i].startsWith(QLatin1Char('-')))
-                return false;
-        }
-        return true;
-    }
-    return false;
 }

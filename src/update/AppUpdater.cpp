@@ -1,8 +1,10 @@
 // The self-update check: asking the release feed (and, when that fails, the release page) for
 // the newest release, and offering it when it is newer than the running version.
-#include "model/BrewModel.h"
+#include "update/AppUpdater.h"
 
-#include "model/ReleaseRequests.h"
+#include "console/ConsoleText.h"
+
+#include "update/ReleaseRequests.h"
 
 #include "BuildSettings.h"
 #include "update/AppBundle.h"
@@ -32,50 +34,55 @@ QString builtIn(const char* value, const QString& fallback) {
 
 } // namespace
 
-QString BrewModel::currentAppVersion() const {
+QString AppUpdater::currentVersion() const {
     const QString version =
-        m_config.appVersionOverride.value_or(QString::fromUtf8(BuildSettings::version));
+        m_settings.versionOverride.value_or(QString::fromUtf8(BuildSettings::version));
     return version.isEmpty() ? QStringLiteral("0") : version;
 }
 
-std::optional<QString> BrewModel::runningAppBundle() const {
+std::optional<QString> AppUpdater::runningAppBundle() const {
     const std::optional<QString> bundle =
-        m_config.appBundleOverride ? m_config.appBundleOverride
-                                   : AppBundle::containing(QCoreApplication::applicationFilePath());
+        m_settings.bundleOverride ? m_settings.bundleOverride
+                                  : AppBundle::containing(QCoreApplication::applicationFilePath());
     if (!bundle || !AppBundle::isBundle(*bundle))
         return std::nullopt;
     return bundle;
 }
 
-void BrewModel::appendUpdateLine(const QString& text) {
+AppUpdater::AppUpdater(Settings settings, PlatformServices services, Host host, QObject* parent)
+    : QObject(parent), m_settings(std::move(settings)), m_services(std::move(services)),
+      m_host(std::move(host)), m_network(new QNetworkAccessManager(this)) {}
+
+AppUpdater::~AppUpdater() = default;
+
+void AppUpdater::appendLine(const QString& text) {
     // A running command owns the console; self-update news must not land inside its output.
-    if (!m_busy)
-        append(QStringLiteral("\r  ") + text + QLatin1Char('\n'));
+    if (!m_host.commandRunning())
+        m_host.appendToConsole(QStringLiteral("\r  ") + text + QLatin1Char('\n'));
 }
 
-void BrewModel::checkForAppUpdate(bool manual) {
-    if (m_appUpdateTask)
+void AppUpdater::checkForAppUpdate(bool manual) {
+    if (m_checkTask)
         return;
-    const QString current = currentAppVersion();
+    const QString current = currentVersion();
     if (manual) {
         setCheckingAppUpdate(true);
-        setAppUpdateStatus(std::nullopt);
+        setAppUpdateStatus(QString());
     }
-    QNetworkRequest request =
-        releaseRequest(AppUpdate::latestReleaseAPI(m_config.releaseEndpoints));
+    QNetworkRequest request = releaseRequest(AppUpdate::latestReleaseAPI(m_settings.endpoints));
     request.setRawHeader("Accept", "application/vnd.github+json");
     if (manual)
-        logAppUpdateHeader(current);
+        logHeader(current);
 
     QNetworkReply* reply = m_network->get(request);
-    m_appUpdateTask = reply;
+    m_checkTask = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply, current, manual] {
-        m_appUpdateTask = nullptr;
+        m_checkTask = nullptr;
         reply->deleteLater();
         if (ReleaseRequests::answeredOK(reply)) {
             const QByteArray body = reply->readAll();
             if (const std::optional<QString> tag = AppUpdate::tagName(body)) {
-                finishAppUpdateCheck(*tag, AppUpdate::zipAssetURL(body), current, manual);
+                finishCheck(*tag, AppUpdate::zipAssetURL(body), current, manual);
                 return;
             }
         }
@@ -84,17 +91,17 @@ void BrewModel::checkForAppUpdate(bool manual) {
     });
 }
 
-void BrewModel::checkLatestViaReleasePage(const QString& current, bool manual) {
+void AppUpdater::checkLatestViaReleasePage(const QString& current, bool manual) {
     QNetworkReply* reply =
-        m_network->head(releaseRequest(AppUpdate::latestReleasePage(m_config.releaseEndpoints)));
-    m_appUpdateTask = reply;
+        m_network->head(releaseRequest(AppUpdate::latestReleasePage(m_settings.endpoints)));
+    m_checkTask = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply, current, manual] {
-        m_appUpdateTask = nullptr;
+        m_checkTask = nullptr;
         reply->deleteLater();
         if (ReleaseRequests::answeredOK(reply)) {
             // After the redirects, the reply's URL is the page of the latest release's tag.
             if (const std::optional<QString> tag = AppUpdate::tag(reply->url())) {
-                finishAppUpdateCheck(*tag, std::nullopt, current, manual);
+                finishCheck(*tag, std::nullopt, current, manual);
                 return;
             }
         }
@@ -103,21 +110,20 @@ void BrewModel::checkLatestViaReleasePage(const QString& current, bool manual) {
             return;
         setCheckingAppUpdate(false);
         setAppUpdateStatus(QStringLiteral("Couldn't check for updates. Try again later."));
-        appendUpdateLine(QStringLiteral(
+        appendLine(QStringLiteral(
             "Could not reach GitHub Releases. Check your connection and try again."));
     });
 }
 
-void BrewModel::finishAppUpdateCheck(const QString& tag, const std::optional<QUrl>& zipURL,
-                                     const QString& current, bool manual) {
+void AppUpdater::finishCheck(const QString& tag, const std::optional<QUrl>& zipURL,
+                             const QString& current, bool manual) {
     if (manual)
         setCheckingAppUpdate(false);
     const QString version = AppUpdate::displayVersion(tag);
     QString line;
     if (AppUpdate::isNewer(tag, current)) {
         m_pendingUpdateTag = tag;
-        m_pendingUpdateURL =
-            zipURL ? zipURL : AppUpdate::fallbackZipURL(tag, m_config.releaseEndpoints);
+        m_pendingUpdateURL = zipURL ? zipURL : AppUpdate::fallbackZipURL(tag, m_settings.endpoints);
         setAppUpdateAvailable(true);
         setLatestAppVersion(version);
         if (manual) {
@@ -130,7 +136,7 @@ void BrewModel::finishAppUpdateCheck(const QString& tag, const std::optional<QUr
         m_pendingUpdateTag.reset();
         m_pendingUpdateURL.reset();
         setAppUpdateAvailable(false);
-        setLatestAppVersion(std::nullopt);
+        setLatestAppVersion(QString());
         if (manual) {
             setAppUpdateStatus(QStringLiteral("You're up to date."));
             line = QStringLiteral("You're up to date — Cellarix %1 is the latest release.")
@@ -138,14 +144,14 @@ void BrewModel::finishAppUpdateCheck(const QString& tag, const std::optional<QUr
         }
     }
     if (manual)
-        appendUpdateLine(line);
+        appendLine(line);
 }
 
-void BrewModel::logAppUpdateHeader(const QString& current) {
-    if (m_busy)
+void AppUpdater::logHeader(const QString& current) {
+    if (m_host.commandRunning())
         return;
     const QString build =
-        m_config.appBuildOverride.value_or(QString::fromUtf8(BuildSettings::build));
+        m_settings.buildOverride.value_or(QString::fromUtf8(BuildSettings::build));
     const QString location = runningAppBundle().value_or(QCoreApplication::applicationDirPath());
 #ifdef Q_OS_MACOS
     const QString systemLabel = QStringLiteral("macOS:");
@@ -162,13 +168,13 @@ void BrewModel::logAppUpdateHeader(const QString& current) {
         {systemLabel, QSysInfo::prettyProductName()},
     };
     QString text = QStringLiteral("\r[%1] Checking for Cellarix updates…\n")
-                       .arg(consoleTime(QDateTime::currentDateTime()));
+                       .arg(ConsoleText::time(QDateTime::currentDateTime()));
     for (const auto& [label, value] : rows)
         text += QStringLiteral("\r  ") + label.leftJustified(headerLabelWidth) + QLatin1Char(' ') +
                 value + QLatin1Char('\n');
-    append(text);
+    m_host.appendToConsole(text);
 }
 
-void BrewModel::openAppReleasePage() {
-    m_services.urlOpener->open(AppUpdate::latestReleasePage(m_config.releaseEndpoints));
+void AppUpdater::openAppReleasePage() {
+    m_services.urlOpener->open(AppUpdate::latestReleasePage(m_settings.endpoints));
 }

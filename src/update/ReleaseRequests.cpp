@@ -1,4 +1,4 @@
-#include "model/ReleaseRequests.h"
+#include "update/ReleaseRequests.h"
 
 #include <QNetworkReply>
 

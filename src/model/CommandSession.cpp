@@ -1,20 +1,25 @@
 // The one-command-at-a-time pipeline: starting a `brew` child, turning its bytes into console
 // text ten times a second, and closing the run with a status line.
-#include "model/BrewModel.h"
+#include "model/CommandSession.h"
 
+#include "console/ConsoleCommand.h"
+#include "console/ConsoleText.h"
 #include "console/DownloadProgress.h"
 #include "console/RecoveryHintDetector.h"
+#include "platform/TemporaryFile.h"
 #include "process/AskpassBroker.h"
 #include "process/CommandRunner.h"
+#include "process/LoginEnvironment.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 namespace {
 
 constexpr int flushIntervalMs = 100;
-constexpr qsizetype escapeLookBack = 24;
 constexpr qsizetype utf8LookBack = 4;
+// An escape sequence that has not ended after this many characters is fed as it is: the held
+// tail must not grow without bound when a program never finishes one.
+constexpr qsizetype escapeHoldLimit = 4096;
 constexpr char esc = 0x1b;
 
 // Bytes of `bytes` that can be decoded now: an incomplete UTF-8 character at the end waits.
@@ -50,38 +55,71 @@ QString cleanForDetectors(QString text) {
 
 } // namespace
 
-QString BrewModel::consoleTime(const QDateTime& when) {
-    // The long time format is the locale's style with seconds; it ends in the time zone, which
-    // the console does not show.
-    const QLocale locale;
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
-    format.replace(zone, QStringLiteral(" "));
-    return locale.toString(when.time(), format.trimmed());
+CommandSession::CommandSession(ModelContext& context, const ModelConfig& config,
+                               const PlatformServices& services, QObject* parent)
+    : QObject(parent), m_context(context), m_config(config), m_services(services),
+      m_downloadList(new DownloadListModel(this)),
+      m_environment(LoginEnvironment::processEnvironment()) {}
+
+CommandSession::~CommandSession() {
+    // The shell ends when the model does; nothing outlives the one model but the processes the
+    // runners still reap on their own.
+    if (m_askpass)
+        m_askpass->cleanup();
 }
 
-void BrewModel::append(const QString& text) {
+void CommandSession::setExitCode(std::optional<int> code) {
+    if (m_exitCode == code)
+        return;
+    const bool hadCode = m_exitCode.has_value();
+    const int previous = exitCode();
+    m_exitCode = code;
+    if (hadCode != m_exitCode.has_value())
+        Q_EMIT hasExitCodeChanged();
+    if (previous != exitCode())
+        Q_EMIT exitCodeChanged();
+}
+
+void CommandSession::setRecovery(std::optional<RecoveryHint> hint) {
+    if (m_recovery == hint)
+        return;
+    const bool had = m_recovery.has_value();
+    m_recovery = std::move(hint);
+    if (had != m_recovery.has_value())
+        Q_EMIT hasRecoveryChanged();
+    Q_EMIT recoveryChanged();
+}
+
+void CommandSession::showConsole() {
+    setOutput(m_terminal.render());
+}
+
+void CommandSession::append(const QString& text) {
     if (text.isEmpty())
         return;
     m_terminal.feed(text);
     m_terminal.trim(limit);
-    setOutput(m_terminal.render());
+    showConsole();
 }
 
-void BrewModel::releaseAskpass() {
+void CommandSession::reportFailure(const QString& status) {
+    setFailed(true);
+    setStatus(status);
+}
+
+void CommandSession::releaseAskpass() {
     if (!m_askpass)
         return;
     m_askpass->cleanup();
     m_askpass.reset();
 }
 
-void BrewModel::execute(const QStringList& arguments,
-                        const std::optional<QString>& standardOutputFile, bool preserveOutput,
-                        Completion completion) {
-    if (!m_ready || m_busy || !m_brewPath)
+void CommandSession::execute(const QStringList& arguments,
+                             const std::optional<QString>& standardOutputFile, bool preserveOutput,
+                             ModelContext::Completion completion) {
+    if (!canRun())
         return;
 
-    setUninstallCandidate(std::nullopt);
     setBusy(true);
     setStopping(false);
     setFailed(false);
@@ -100,9 +138,13 @@ void BrewModel::execute(const QStringList& arguments,
     setCommand(QStringLiteral("brew ") + arguments.join(QLatin1Char(' ')));
     setStatus(QStringLiteral("Running"));
     m_pending.clear();
+    m_heldText.clear();
     m_cleanRemainder.clear();
 
-    const QString header = QStringLiteral("[%1] $ %2\n").arg(consoleTime(m_started), m_command);
+    // The arguments may come from outside (a typed line, a chosen path): the console shows them,
+    // it never interprets them.
+    const QString header = QStringLiteral("[%1] $ %2\n")
+                               .arg(ConsoleText::time(m_started), ConsoleText::visible(m_command));
     if (preserveOutput) {
         // Output of the new command starts at the left margin below its header, as it does on a
         // fresh console.
@@ -110,20 +152,21 @@ void BrewModel::execute(const QStringList& arguments,
     } else {
         m_terminal.reset();
         m_terminal.seed(header);
-        setOutput(m_terminal.render());
+        showConsole();
     }
 
     m_activity = m_services.activity->begin(QStringLiteral("Homebrew maintenance"));
-    m_runner = std::make_unique<CommandRunner>();
+    m_runner =
+        m_config.runnerFactory ? m_config.runnerFactory() : std::make_unique<CommandRunner>();
     m_usingPTY = !standardOutputFile.has_value();
 
     Environment childEnvironment = m_environment;
-    if (m_usingPTY && commandMayNeedAdminPassword(arguments)) {
+    if (m_usingPTY && ConsoleCommand::mayNeedAdminPassword(arguments)) {
         QString error;
         m_askpass = AskpassBroker::create(&error);
         if (m_askpass) {
             childEnvironment.insert(QStringLiteral("SUDO_ASKPASS"), m_askpass->helperPath());
-            QPointer<BrewModel> self = this;
+            QPointer<CommandSession> self = this;
             m_askpass->startWatching([self] {
                 if (self)
                     self->handlePasswordRequest();
@@ -136,9 +179,9 @@ void BrewModel::execute(const QStringList& arguments,
     connect(m_outputTimer.get(), &QTimer::timeout, this, [this] { flush(false); });
     m_outputTimer->start();
 
-    QPointer<BrewModel> self = this;
+    QPointer<CommandSession> self = this;
     m_runner->run(
-        *m_brewPath, arguments, childEnvironment, standardOutputFile, m_usingPTY,
+        m_brewPath, arguments, childEnvironment, standardOutputFile, m_usingPTY,
         [self](const QByteArray& chunk) {
             if (self)
                 self->m_pending.append(chunk);
@@ -149,7 +192,31 @@ void BrewModel::execute(const QStringList& arguments,
         });
 }
 
-void BrewModel::finishCommand(int status, bool cancelled, const Completion& completion) {
+void CommandSession::executeToFile(const QStringList& arguments, const QString& prefix,
+                                   const QString& suffix, bool preserveOutput,
+                                   ModelContext::OutputCompletion completion) {
+    QString error;
+    std::shared_ptr<TemporaryFile> file = TemporaryFile::create(prefix, suffix, &error);
+    if (!file) {
+        append(QStringLiteral("\rCould not create a temporary file in %1\n")
+                   .arg(ConsoleText::visible(error)));
+        completion(CommandRunner::NotStartedStatus, false, std::nullopt);
+        return;
+    }
+    // The closure owns the file: should the command never complete (the model goes first), the
+    // file goes with the closure.
+    execute(arguments, file->path(), preserveOutput,
+            [file, completion = std::move(completion)](int status, bool cancelled) {
+                std::optional<QByteArray> output;
+                if (status == 0 && !cancelled)
+                    output = file->readAll();
+                completion(status, cancelled, output);
+                file->remove();
+            });
+}
+
+void CommandSession::finishCommand(int status, bool cancelled,
+                                   const ModelContext::Completion& completion) {
     flush(true);
     m_outputTimer.reset();
     setExitCode(status);
@@ -176,9 +243,9 @@ void BrewModel::finishCommand(int status, bool cancelled, const Completion& comp
     while (tidy.endsWith(QLatin1Char('\n')) || tidy.endsWith(QLatin1Char('\r')))
         tidy.chop(1);
     m_terminal.seed(tidy);
-    setOutput(m_terminal.render());
+    showConsole();
     append(QStringLiteral("\r\n[%1] %2 · Exit %3\n")
-               .arg(consoleTime(m_finished), m_status, QString::number(status)));
+               .arg(ConsoleText::time(m_finished), m_status, QString::number(status)));
     if (cancelled)
         append(QStringLiteral(
             "\rCompleted changes are not rolled back. Run Doctor to check Homebrew.\n"));
@@ -191,17 +258,27 @@ void BrewModel::finishCommand(int status, bool cancelled, const Completion& comp
         completion(status, cancelled);
 }
 
-void BrewModel::flush(bool final) {
+void CommandSession::flush(bool final) {
     qsizetype n = m_pending.size();
-    if (n == 0)
-        return;
     if (!final)
-        n = escapeSafeCount(m_pending, utf8SafeCount(m_pending, n));
-    if (n == 0)
+        n = utf8SafeCount(m_pending, n);
+    if (n == 0 && (m_heldText.isEmpty() || !final))
         return;
 
-    const QString text = QString::fromUtf8(m_pending.constData(), n);
+    QString text = m_heldText + QString::fromUtf8(m_pending.constData(), n);
     m_pending.remove(0, n);
+    m_heldText.clear();
+    if (!final) {
+        // A tail that ends inside an escape sequence waits for the rest of the sequence: the
+        // screen model reads it whole, by the same rules that say where it ends.
+        const qsizetype complete = TerminalEmulator::completePrefixLength(text);
+        if (text.size() - complete <= escapeHoldLimit) {
+            m_heldText = text.mid(complete);
+            text.truncate(complete);
+        }
+    }
+    if (text.isEmpty())
+        return;
     append(m_usingPTY ? text : normalizeLineBreaks(text));
 
     QString clean = cleanForDetectors(m_cleanRemainder + text);
@@ -224,48 +301,7 @@ void BrewModel::flush(bool final) {
     syncDownloadsFromGrid();
 }
 
-qsizetype BrewModel::escapeSafeCount(const QByteArray& bytes, qsizetype upTo) {
-    const qsizetype lowest = std::max<qsizetype>(upTo - escapeLookBack, 0);
-    for (qsizetype i = upTo - 1; i >= lowest; --i) {
-        if (bytes[i] != esc)
-            continue;
-        return isCompleteEscape(bytes, i, upTo) ? upTo : i;
-    }
-    return upTo;
-}
-
-bool BrewModel::isCompleteEscape(const QByteArray& bytes, qsizetype start, qsizetype end) {
-    if (start + 1 >= end)
-        return false;
-    const char c = bytes[start + 1];
-    if (c == ']') {
-        for (qsizetype j = start + 2; j < end; ++j) {
-            if (bytes[j] == 0x07)
-                return true;
-            if (bytes[j] == esc && j + 1 < end && bytes[j + 1] == '\\')
-                return true;
-        }
-        return false;
-    }
-    if (c >= 0x20 && c <= 0x2F) {
-        // ESC, intermediate bytes, then a final byte (such as ESC ( B): the screen model skips
-        // the whole sequence, so it must arrive whole.
-        for (qsizetype j = start + 2; j < end; ++j) {
-            if (bytes[j] >= 0x30 && bytes[j] <= 0x7E)
-                return true;
-        }
-        return false;
-    }
-    if (c != '[')
-        return true;
-    for (qsizetype j = start + 2; j < end; ++j) {
-        if (bytes[j] >= 0x40 && bytes[j] <= 0x7E)
-            return true;
-    }
-    return false;
-}
-
-QString BrewModel::normalizeLineBreaks(const QString& text) {
+QString CommandSession::normalizeLineBreaks(const QString& text) {
     QString result;
     result.reserve(text.size() + text.size() / 16);
     QChar previous;
@@ -278,7 +314,7 @@ QString BrewModel::normalizeLineBreaks(const QString& text) {
     return result;
 }
 
-void BrewModel::stop() {
+void CommandSession::stop() {
     if (!m_busy)
         return;
     setStopping(true);
@@ -294,17 +330,17 @@ void BrewModel::stop() {
         m_runner->cancel();
 }
 
-void BrewModel::clear() {
+void CommandSession::clear() {
     m_terminal.reset();
     setOutput(QString());
     m_pending.clear();
+    m_heldText.clear();
     m_cleanRemainder.clear();
     clearDownload();
     setRecovery(std::nullopt);
-    setConsoleCommandCandidate(std::nullopt);
-    setConsoleCommandReason(std::nullopt);
+    Q_EMIT cleared();
 }
 
-void BrewModel::copy() {
-    m_services.clipboard->setText(m_output + DownloadProgress::copyText(m_downloads));
+void CommandSession::copy() {
+    m_services.clipboard->setText(m_output + DownloadProgress::copyText(downloads()));
 }

@@ -1,4 +1,4 @@
-#include "model/TemporaryFile.h"
+#include "platform/TemporaryFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,0 +1,136 @@
+// The root: creates the areas, connects them and answers their ModelContext requests.
+#include "model/BrewModel.h"
+
+#include <QSettings>
+
+namespace {
+
+AppUpdater::Settings updaterSettings(const ModelConfig& config) {
+    return {config.releaseEndpoints, config.appBundleOverride, config.appVersionOverride,
+            config.appBuildOverride, config.swapShell,         config.updateQuitDelay};
+}
+
+} // namespace
+
+BrewModel::BrewModel(bool prepareOnLaunch, ModelConfig config, PlatformServices services,
+                     QObject* parent)
+    : QObject(parent), m_config(std::move(config)), m_services(std::move(services)) {
+    m_appearance =
+        QSettings().value(QStringLiteral("appearance"), QStringLiteral("System")).toString();
+    ModelContext& context = *this;
+    m_session = new CommandSession(context, m_config, m_services, this);
+    m_commandLine = new CommandLine(context, this);
+    m_inventory = new Inventory(context, this);
+    m_search = new PackageSearch(context, this);
+    m_updates = new Updates(context, this);
+    m_details = new PackageDetails(context, this);
+    m_tools = new MaintenanceTools(context, m_services, this);
+    m_appUpdate = new AppUpdater(updaterSettings(m_config), m_services,
+                                 {[this] { return m_session->busy(); },
+                                  [this](const QString& text) { m_session->append(text); }},
+                                 this);
+
+    connect(m_session, &CommandSession::busyChanged, this, [this] {
+        if (m_session->busy()) {
+            // A command starting closes the uninstall confirmation it may have come from.
+            m_inventory->clearUninstallCandidate();
+        } else {
+            m_appUpdate->commandEnded();
+        }
+    });
+    connect(m_session, &CommandSession::cleared, m_commandLine, &CommandLine::cancelConsoleCommand);
+
+    if (prepareOnLaunch)
+        prepare();
+}
+
+BrewModel::~BrewModel() {
+    // The areas go after this body; none of their signals may reach a root that is going.
+    m_session->disconnect(this);
+}
+
+void BrewModel::setAppearance(const QString& value) {
+    // Stored and announced on every assignment, so the choice is saved even when it repeats.
+    m_appearance = value;
+    QSettings().setValue(QStringLiteral("appearance"), value);
+    Q_EMIT appearanceChanged();
+}
+
+void BrewModel::prepare() {
+    m_session->prepare();
+}
+
+void BrewModel::startBackgroundUpdateChecks() {
+    if (m_updateCheckTimer)
+        return;
+    QTimer::singleShot(m_config.firstBackgroundCheckDelay, this,
+                       [this] { m_updates->backgroundCheckUpdates(); });
+    QTimer::singleShot(m_config.firstReleaseCheckDelay, this,
+                       [this] { m_appUpdate->checkForAppUpdate(false); });
+    // The timer lives as long as the model, that is as long as the application.
+    m_updateCheckTimer = std::make_unique<QTimer>();
+    m_updateCheckTimer->setTimerType(Qt::CoarseTimer);
+    m_updateCheckTimer->setInterval(m_config.backgroundCheckInterval);
+    connect(m_updateCheckTimer.get(), &QTimer::timeout, this, [this] {
+        m_updates->backgroundCheckUpdates();
+        m_appUpdate->checkForAppUpdate(false);
+    });
+    m_updateCheckTimer->start();
+}
+
+bool BrewModel::canRun() const {
+    return m_session->canRun();
+}
+
+void BrewModel::execute(const QStringList& arguments,
+                        const std::optional<QString>& standardOutputFile, bool preserveOutput,
+                        Completion completion) {
+    m_session->execute(arguments, standardOutputFile, preserveOutput, std::move(completion));
+}
+
+void BrewModel::executeToFile(const QStringList& arguments, const QString& prefix,
+                              const QString& suffix, bool preserveOutput,
+                              OutputCompletion completion) {
+    m_session->executeToFile(arguments, prefix, suffix, preserveOutput, std::move(completion));
+}
+
+void BrewModel::append(const QString& text) {
+    m_session->append(text);
+}
+
+QString BrewModel::consoleText() const {
+    return m_session->output();
+}
+
+void BrewModel::reportFailure(const QString& status) {
+    m_session->reportFailure(status);
+}
+
+QString BrewModel::brewPath() const {
+    return m_session->brewPath();
+}
+
+const Environment& BrewModel::brewEnvironment() const {
+    return m_session->environment();
+}
+
+void BrewModel::markPackageListsStale() {
+    m_inventory->markStale();
+    m_updates->markStale();
+}
+
+void BrewModel::markInventoryStale() {
+    m_inventory->markStale();
+}
+
+void BrewModel::checkUpdates(bool preserveOutput) {
+    m_updates->checkUpdates(preserveOutput);
+}
+
+void BrewModel::refreshInstalled(bool preserveOutput) {
+    m_inventory->refreshInstalled(preserveOutput);
+}
+
+void BrewModel::draftConsoleInput(const QString& text) {
+    m_commandLine->draft(text);
+}

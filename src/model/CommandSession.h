@@ -1,0 +1,190 @@
+#pragma once
+
+#include "console/DownloadEntry.h"
+#include "console/DownloadState.h"
+#include "console/RecoveryHint.h"
+#include "model/KeyedListModel.h"
+#include "model/ModelConfig.h"
+#include "model/ModelContext.h"
+#include "platform/Observable.h"
+#include "platform/PlatformServices.h"
+#include "process/Environment.h"
+#include "process/TerminalEmulator.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+class AskpassBroker;
+class CommandRunner;
+
+using DownloadListModel = KeyedListModel<DownloadEntry, ByNameKey>;
+
+// The command session: finding Homebrew at start-up, the one-command-at-a-time pipeline, the
+// console it writes, the status line, Homebrew's yes/no questions, sudo's password requests, the
+// live downloads and the remedy offered for a recognised failure. Exposed as `model.session`.
+class CommandSession : public QObject {
+    Q_OBJECT
+
+    Q_PROPERTY(bool follow READ follow WRITE setFollow NOTIFY followChanged)
+    Q_PROPERTY(QString output READ output NOTIFY outputChanged)
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
+    Q_PROPERTY(bool stopping READ stopping NOTIFY stoppingChanged)
+    Q_PROPERTY(QString brewPath READ brewPath NOTIFY brewPathChanged)
+    Q_PROPERTY(QString command READ command NOTIFY commandChanged)
+    Q_PROPERTY(bool hasExitCode READ hasExitCode NOTIFY hasExitCodeChanged)
+    Q_PROPERTY(int exitCode READ exitCode NOTIFY exitCodeChanged)
+    Q_PROPERTY(QDateTime started READ started NOTIFY startedChanged)
+    Q_PROPERTY(QDateTime finished READ finished NOTIFY finishedChanged)
+    Q_PROPERTY(bool failed READ failed NOTIFY failedChanged)
+    Q_PROPERTY(bool awaitingInput READ awaitingInput NOTIFY awaitingInputChanged)
+    Q_PROPERTY(QString promptText READ promptText NOTIFY promptTextChanged)
+    Q_PROPERTY(bool awaitingPassword READ awaitingPassword NOTIFY awaitingPasswordChanged)
+    Q_PROPERTY(
+        QString passwordDraft READ passwordDraft WRITE setPasswordDraft NOTIFY passwordDraftChanged)
+    Q_PROPERTY(RecordListModel* downloads READ downloadList CONSTANT)
+    Q_PROPERTY(bool hasRecovery READ hasRecovery NOTIFY hasRecoveryChanged)
+    Q_PROPERTY(RecoveryHint recovery READ recovery NOTIFY recoveryChanged)
+
+public:
+    // Console text is trimmed to this many UTF-8 bytes, keeping the newest lines.
+    static constexpr qsizetype limit = 500000;
+
+    CommandSession(ModelContext& context, const ModelConfig& config,
+                   const PlatformServices& services, QObject* parent = nullptr);
+    ~CommandSession() override;
+
+    // --- start-up (SessionStartup.cpp)
+    // Captures the login environment and finds `brew`; Retry runs it again.
+    Q_INVOKABLE void prepare();
+
+    // --- console actions (CommandSession.cpp)
+    Q_INVOKABLE void stop();
+    Q_INVOKABLE void clear();
+    Q_INVOKABLE void copy();
+
+    // --- prompts and passwords (SessionPrompts.cpp)
+    Q_INVOKABLE void answer(bool yes);
+    Q_INVOKABLE void submitPassword(const QString& password);
+    Q_INVOKABLE void cancelPassword();
+
+    // --- recovery remedies (SessionRecovery.cpp)
+    // Carries out the offered remedy; ignored (the hint stays) unless the session is idle and
+    // knows the failed command.
+    Q_INVOKABLE void performRecovery();
+    // Drops the offered remedy.
+    Q_INVOKABLE void dismissRecovery();
+
+    // --- for the other areas, through the root's ModelContext
+    bool canRun() const { return m_ready && !m_busy && !m_brewPath.isEmpty(); }
+    void execute(const QStringList& arguments, const std::optional<QString>& standardOutputFile,
+                 bool preserveOutput, ModelContext::Completion completion);
+    void executeToFile(const QStringList& arguments, const QString& prefix, const QString& suffix,
+                       bool preserveOutput, ModelContext::OutputCompletion completion);
+    void append(const QString& text);
+    void reportFailure(const QString& status);
+    const Environment& environment() const { return m_environment; }
+    const QStringList& lastArguments() const { return m_lastArguments; }
+
+    int exitCode() const { return m_exitCode.value_or(0); }
+    bool hasExitCode() const { return m_exitCode.has_value(); }
+    const std::optional<int>& exitStatus() const { return m_exitCode; }
+    RecoveryHint recovery() const { return m_recovery.value_or(RecoveryHint()); }
+    bool hasRecovery() const { return m_recovery.has_value(); }
+    const std::optional<RecoveryHint>& recoveryHint() const { return m_recovery; }
+    RecordListModel* downloadList() const { return m_downloadList; }
+    const QList<DownloadEntry>& downloads() const { return m_downloadList->rows(); }
+
+    // Line breaks of a command without a terminal: a bare LF becomes CR LF, as a terminal's
+    // output processing would make it.
+    static QString normalizeLineBreaks(const QString& text);
+
+Q_SIGNALS:
+    void followChanged();
+    void outputChanged();
+    void statusChanged();
+    void busyChanged();
+    void readyChanged();
+    void stoppingChanged();
+    void brewPathChanged();
+    void commandChanged();
+    void hasExitCodeChanged();
+    void exitCodeChanged();
+    void startedChanged();
+    void finishedChanged();
+    void failedChanged();
+    void awaitingInputChanged();
+    void promptTextChanged();
+    void awaitingPasswordChanged();
+    void passwordDraftChanged();
+    void hasRecoveryChanged();
+    void recoveryChanged();
+    // The console was cleared by the user (the command line drops its pending confirmation).
+    void cleared();
+
+private:
+    friend class ModelTestSeam;
+
+    void flush(bool final);
+    void finishCommand(int status, bool cancelled, const ModelContext::Completion& completion);
+    void releaseAskpass();
+    void finishResolution(int status, const QByteArray& capture);
+    void detectPrompt();
+    void handlePasswordRequest();
+    void detectDownload(const QString& cleanText);
+    void syncDownloadsFromGrid();
+    void clearDownload();
+    void storeDownloads(DownloadState next);
+    void rerunOriginal(const QStringList& arguments);
+    void setExitCode(std::optional<int> code);
+    void setRecovery(std::optional<RecoveryHint> hint);
+    void showConsole();
+
+    CELLARIX_EDITABLE(bool, follow, setFollow) = true;
+    CELLARIX_STATE(QString, output, setOutput);
+    CELLARIX_STATE(QString, status, setStatus) = QStringLiteral("Preparing environment…");
+    CELLARIX_STATE(bool, busy, setBusy) = false;
+    CELLARIX_STATE(bool, ready, setReady) = false;
+    CELLARIX_STATE(bool, stopping, setStopping) = false;
+    CELLARIX_STATE(QString, brewPath, setBrewPath);
+    CELLARIX_STATE(QString, command, setCommand) = QStringLiteral("Console");
+    CELLARIX_STATE(QDateTime, started, setStarted);
+    CELLARIX_STATE(QDateTime, finished, setFinished);
+    CELLARIX_STATE(bool, failed, setFailed) = false;
+    CELLARIX_STATE(bool, awaitingInput, setAwaitingInput) = false;
+    CELLARIX_STATE(QString, promptText, setPromptText);
+    CELLARIX_STATE(bool, awaitingPassword, setAwaitingPassword) = false;
+    CELLARIX_EDITABLE(QString, passwordDraft, setPasswordDraft);
+
+private:
+    ModelContext& m_context;
+    const ModelConfig& m_config;
+    PlatformServices m_services;
+
+    std::optional<int> m_exitCode;
+    std::optional<RecoveryHint> m_recovery;
+    DownloadListModel* m_downloadList;
+    std::optional<QString> m_singleDownloadName;
+    QStringList m_lastArguments;
+    std::shared_ptr<AskpassBroker> m_askpass;
+    Environment m_environment;
+    std::unique_ptr<CommandRunner> m_runner;
+    std::unique_ptr<ActivityInhibitor::Token> m_activity;
+    // Bytes not yet decoded (an incomplete UTF-8 character) and decoded text held back because
+    // it ends inside an escape sequence.
+    QByteArray m_pending;
+    QString m_heldText;
+    QString m_cleanRemainder;
+    std::unique_ptr<QTimer> m_outputTimer;
+    QUuid m_resolutionID = QUuid::createUuid();
+    TerminalEmulator m_terminal;
+    bool m_usingPTY = false;
+};

@@ -1,0 +1,104 @@
+// The installed inventory: reading it from Homebrew's JSON, filtering it by the user's text, and
+// uninstalling one package.
+#include "model/Inventory.h"
+
+#include <algorithm>
+
+Inventory::Inventory(ModelContext& context, QObject* parent)
+    : QObject(parent), m_context(context), m_packages(new InstalledListModel(this)) {
+    m_filtered = new RecordFilterModel(
+        m_packages,
+        [this](const QVariant& record) {
+            return matchesFilter(record.value<InstalledPackage>(), m_search.trimmed());
+        },
+        this);
+    connect(this, &Inventory::searchChanged, m_filtered, &RecordFilterModel::refilter);
+}
+
+bool Inventory::matchesFilter(const InstalledPackage& package, const QString& text) {
+    if (text.isEmpty())
+        return true;
+    const QString haystack = package.name + QLatin1Char(' ') + package.token + QLatin1Char(' ') +
+                             package.detail + QLatin1Char(' ') + package.kind;
+    return haystack.contains(text, Qt::CaseInsensitive);
+}
+
+QList<InstalledPackage> Inventory::filteredPackages() const {
+    QList<InstalledPackage> shown;
+    for (int row = 0; row < m_filtered->rowCount(); ++row)
+        shown.append(m_filtered->get(row).value<InstalledPackage>());
+    return shown;
+}
+
+void Inventory::refreshInstalled(bool preserveOutput) {
+    if (!m_context.canRun())
+        return;
+    setLoadingInventory(true);
+    setInventoryError(QString());
+    m_context.executeToFile(
+        {QStringLiteral("info"), QStringLiteral("--json=v2"), QStringLiteral("--installed")},
+        QString(), QStringLiteral(".json"), preserveOutput,
+        [this](int status, bool cancelled, const std::optional<QByteArray>& output) {
+            finishInventoryRead(status, cancelled, output);
+        });
+}
+
+void Inventory::loadInstalledIfNeeded() {
+    if (!m_inventoryLoaded && m_context.canRun())
+        refreshInstalled();
+}
+
+void Inventory::finishInventoryRead(int status, bool cancelled,
+                                    const std::optional<QByteArray>& output) {
+    setLoadingInventory(false);
+    // A failed read keeps the previous list on screen, marked stale.
+    if (cancelled) {
+        setInventoryError(QStringLiteral("Refresh cancelled. Try again when ready."));
+        setInventoryStale(true);
+        return;
+    }
+    if (status != 0) {
+        setInventoryError(
+            QStringLiteral("Could not read installed packages. See the console, then retry."));
+        setInventoryStale(true);
+        return;
+    }
+    ParseResult<QList<InstalledPackage>> parsed =
+        output ? InstalledPackage::parse(*output)
+               : ParseResult<QList<InstalledPackage>>::failure(
+                     QStringLiteral("the output file could not be read."));
+    if (!parsed) {
+        m_context.reportFailure(QStringLiteral("Could not read packages"));
+        setInventoryError(
+            QStringLiteral("Homebrew returned an unreadable package list. Try Refresh."));
+        setInventoryStale(true);
+        m_context.append(
+            QStringLiteral("\rCould not decode package list: %1\n").arg(parsed.error()));
+        return;
+    }
+    setPackages(parsed.takeValue());
+    setInventoryLoaded(true);
+    setInventoryStale(false);
+    m_context.append(
+        QStringLiteral("\rLoaded %1 installed Homebrew packages.\n").arg(packages().size()));
+}
+
+void Inventory::uninstall(const InstalledPackage& package) {
+    if (!m_context.canRun())
+        return;
+    const QString id = package.id();
+    const bool listed = std::any_of(packages().cbegin(), packages().cend(),
+                                    [&](const InstalledPackage& p) { return p.id() == id; });
+    if (!listed || !package.canUninstall())
+        return;
+    setUninstallCandidate({});
+    m_context.execute(
+        package.uninstallArguments(), std::nullopt, false, [this, id](int status, bool cancelled) {
+            m_context.markPackageListsStale();
+            if (status != 0 || cancelled)
+                return;
+            QList<InstalledPackage> remaining = packages();
+            remaining.removeIf([&](const InstalledPackage& p) { return p.id() == id; });
+            setPackages(remaining);
+        });
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "process/Environment.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// What an area of the model may ask of the rest: the command session's pipeline (one command at a
+// time, its console) and the few operations that cross areas. The root model implements it; an
+// area never reaches into another area's state.
+class ModelContext {
+public:
+    using Completion = std::function<void(int status, bool cancelled)>;
+    // Receives what the command wrote to its output file: read only after a success (exit 0,
+    // not stopped), nothing when it could not be read.
+    using OutputCompletion =
+        std::function<void(int status, bool cancelled, const std::optional<QByteArray>& output)>;
+
+    virtual ~ModelContext() = default;
+
+    // --- the command session
+    // Homebrew was found and no command runs: a new command would start.
+    virtual bool canRun() const = 0;
+    // Starts `brew` with `arguments`; ignored unless canRun(). Standard output goes to
+    // `standardOutputFile` when given (no terminal), else everything goes to the console.
+    // `preserveOutput` appends below the console instead of starting it afresh.
+    virtual void execute(const QStringList& arguments,
+                         const std::optional<QString>& standardOutputFile, bool preserveOutput,
+                         Completion completion) = 0;
+    // Runs `brew` with standard output to a fresh private temporary file named with `prefix`
+    // and `suffix`, removed once the completion has run. When no file can be made, the reason
+    // goes to the console and the completion gets CommandRunner::NotStartedStatus at once.
+    virtual void executeToFile(const QStringList& arguments, const QString& prefix,
+                               const QString& suffix, bool preserveOutput,
+                               OutputCompletion completion) = 0;
+    // Appends text to the console through the screen model.
+    virtual void append(const QString& text) = 0;
+    // The console as shown.
+    virtual QString consoleText() const = 0;
+    // Marks the last command as failed with `status` as the status line.
+    virtual void reportFailure(const QString& status) = 0;
+    // Where `brew` is and the environment it runs in; empty path while Homebrew is not found.
+    virtual QString brewPath() const = 0;
+    virtual const Environment& brewEnvironment() const = 0;
+
+    // --- across areas
+    // After a command that may have changed the installed set: both lists reload when shown.
+    virtual void markPackageListsStale() = 0;
+    virtual void markInventoryStale() = 0;
+    virtual void checkUpdates(bool preserveOutput) = 0;
+    virtual void refreshInstalled(bool preserveOutput) = 0;
+    // Puts `text` into the console's command line as a fresh draft and asks for focus.
+    virtual void draftConsoleInput(const QString& text) = 0;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "model/BrewModel.h"
+#include "process/CommandRunner.h"
+
+// The one door tests and benchmarks have into state the areas keep to themselves: starting a
+// command directly, feeding the output pipeline, and setting a field a view cannot write. The
+// areas name it as a friend; production code never includes it.
+class ModelTestSeam {
+public:
+    using Completion = ModelContext::Completion;
+
+    static void execute(BrewModel& model, const QStringList& arguments,
+                        const std::optional<QString>& standardOutputFile = std::nullopt,
+                        bool preserveOutput = false, Completion completion = {}) {
+        model.m_session->execute(arguments, standardOutputFile, preserveOutput,
+                                 std::move(completion));
+    }
+    static void append(BrewModel& model, const QString& text) { model.m_session->append(text); }
+    static void setVariable(BrewModel& model, const QString& name, const QString& value) {
+        model.m_session->m_environment.insert(name, value);
+    }
+    static void setLoginShell(BrewModel& model, const QString& shell) {
+        model.m_config.loginShell = shell;
+    }
+    static void requestPassword(BrewModel& model) { model.m_session->handlePasswordRequest(); }
+    static bool hasRunner(const BrewModel& model) { return model.m_session->m_runner != nullptr; }
+    static bool hasAskpass(const BrewModel& model) { return model.m_session->m_askpass != nullptr; }
+    // Output received but not yet shown: undecoded bytes and text held back inside an escape
+    // sequence.
+    static QByteArray pending(const BrewModel& model) {
+        return model.m_session->m_heldText.toUtf8() + model.m_session->m_pending;
+    }
+    static void feedPending(BrewModel& model, const QByteArray& bytes) {
+        model.m_session->m_pending.append(bytes);
+    }
+    static void flush(BrewModel& model, bool final) { model.m_session->flush(final); }
+    static void setBusy(BrewModel& model, bool busy) { model.m_session->setBusy(busy); }
+    static void setUsingPTY(BrewModel& model, bool pty) { model.m_session->m_usingPTY = pty; }
+    static void setStatus(BrewModel& model, const QString& status) {
+        model.m_session->setStatus(status);
+    }
+    static void setPrompt(BrewModel& model, bool awaiting, const QString& text) {
+        model.m_session->setPromptText(text);
+        model.m_session->setAwaitingInput(awaiting);
+    }
+    static void setRecovery(BrewModel& model, const std::optional<RecoveryHint>& hint) {
+        model.m_session->setRecovery(hint);
+    }
+    static const QStringList& lastArguments(const BrewModel& model) {
+        return model.m_session->m_lastArguments;
+    }
+    static void setPackages(BrewModel& model, const QList<InstalledPackage>& packages) {
+        model.m_inventory->setPackages(packages);
+    }
+    static void setUpdates(BrewModel& model, const QList<PackageUpdate>& updates) {
+        model.m_updates->setUpdates(updates);
+    }
+    static void setSearchError(BrewModel& model, const QString& error) {
+        model.m_search->setSearchError(error);
+    }
+    static void setInfoTarget(BrewModel& model, const QString& target) {
+        model.m_details->setInfoTarget(target);
+    }
+    static std::optional<QUrl> pendingUpdateURL(const BrewModel& model) {
+        return model.m_appUpdate->m_pendingUpdateURL;
+    }
+    static std::optional<QString> pendingUpdateTag(const BrewModel& model) {
+        return model.m_appUpdate->m_pendingUpdateTag;
+    }
+    static bool appUpdateInFlight(const BrewModel& model) {
+        return !model.m_appUpdate->m_checkTask.isNull();
+    }
+};

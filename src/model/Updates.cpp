@@ -1,0 +1,136 @@
+// Foreground update checks, the definitions refresh and upgrades. Upgrades only act on a list
+// that a foreground check has confirmed since anything last changed.
+#include "model/Updates.h"
+
+#include "process/CommandRunner.h"
+
+#include <algorithm>
+
+Updates::Updates(ModelContext& context, QObject* parent)
+    : QObject(parent), m_context(context), m_updates(new UpdateListModel(this)) {
+    m_filtered = new RecordFilterModel(
+        m_updates,
+        [this](const QVariant& record) {
+            return m_updateSearch.isEmpty() ||
+                   record.value<PackageUpdate>().name.contains(m_updateSearch, Qt::CaseInsensitive);
+        },
+        this);
+    connect(this, &Updates::updateSearchChanged, m_filtered, &RecordFilterModel::refilter);
+}
+
+Updates::~Updates() = default;
+
+void Updates::markStale() {
+    ++m_generation;
+    setUpdatesStale(true);
+}
+
+void Updates::loadUpdatesIfNeeded() {
+    if (!m_updatesLoaded && m_context.canRun())
+        checkUpdates(false);
+}
+
+void Updates::checkUpdates(bool preserveOutput) {
+    if (!m_context.canRun())
+        return;
+    ++m_generation;
+    setCheckingUpdates(true);
+    setUpdatesError(QString());
+    m_context.executeToFile(
+        {QStringLiteral("outdated"), QStringLiteral("--json=v2")}, QStringLiteral("updates-"),
+        QStringLiteral(".json"), preserveOutput,
+        [this](int status, bool cancelled, const std::optional<QByteArray>& output) {
+            finishUpdateCheck(status, cancelled, output);
+        });
+}
+
+void Updates::finishUpdateCheck(int status, bool cancelled,
+                                const std::optional<QByteArray>& output) {
+    setCheckingUpdates(false);
+    // A failed check keeps the previous list, count and check time, marked stale.
+    if (cancelled) {
+        setUpdatesError(QStringLiteral("Update check cancelled."));
+        setUpdatesStale(true);
+        return;
+    }
+    if (status != 0) {
+        setUpdatesError(QStringLiteral("Update check failed. See console and retry."));
+        setUpdatesStale(true);
+        return;
+    }
+    ParseResult<QList<PackageUpdate>> parsed =
+        output ? PackageUpdate::parse(*output)
+               : ParseResult<QList<PackageUpdate>>::failure(
+                     QStringLiteral("the output file could not be read."));
+    if (!parsed) {
+        setUpdatesError(QStringLiteral("Could not read Homebrew update data. Retry the check."));
+        setUpdatesStale(true);
+        m_context.reportFailure(QStringLiteral("Update data error"));
+        return;
+    }
+    setUpdates(parsed.takeValue());
+    setUpdatesLoaded(true);
+    setUpdatesStale(false);
+    setUpdatesChecked(QDateTime::currentDateTime());
+    setUpdateCount(updates().size());
+    m_context.append(
+        QStringLiteral("\r%1 available updates in current definitions.\n").arg(updates().size()));
+}
+
+void Updates::refreshDefinitions() {
+    if (!m_context.canRun())
+        return;
+    setUpdatesStale(true);
+    m_context.execute(
+        {QStringLiteral("update")}, std::nullopt, false, [this](int status, bool cancelled) {
+            if (status != 0 || cancelled) {
+                setUpdatesError(
+                    QStringLiteral("Definitions were not refreshed. See console and retry."));
+                return;
+            }
+            checkUpdates(true);
+        });
+}
+
+void Updates::upgrade(const PackageUpdate& update) {
+    if (!m_context.canRun() || m_updatesStale || update.pinned || !update.valid())
+        return;
+    const QString id = update.id();
+    const bool listed = std::any_of(updates().cbegin(), updates().cend(),
+                                    [&](const PackageUpdate& u) { return u.id() == id; });
+    if (!listed)
+        return;
+    // What a background check started before the upgrade counts is out of date from here on.
+    ++m_generation;
+    m_context.execute(update.arguments(), std::nullopt, false,
+                      [this, id](int status, bool cancelled) {
+                          m_context.markInventoryStale();
+                          if (status != 0 || cancelled) {
+                              setUpdatesStale(true);
+                              return;
+                          }
+                          QList<PackageUpdate> remaining = updates();
+                          remaining.removeIf([&](const PackageUpdate& u) { return u.id() == id; });
+                          setUpdates(remaining);
+                          checkUpdates(true);
+                      });
+}
+
+void Updates::upgradeAll() {
+    if (!m_context.canRun() || m_updatesStale)
+        return;
+    const bool anyUnpinned = std::any_of(updates().cbegin(), updates().cend(),
+                                         [](const PackageUpdate& u) { return !u.pinned; });
+    if (!anyUnpinned)
+        return;
+    ++m_generation;
+    m_context.execute({QStringLiteral("upgrade")}, std::nullopt, false,
+                      [this](int status, bool cancelled) {
+                          m_context.markInventoryStale();
+                          if (status != 0 || cancelled) {
+                              setUpdatesStale(true);
+                              return;
+                          }
+                          checkUpdates(true);
+                      });
+}

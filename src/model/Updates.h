@@ -1,0 +1,98 @@
+#pragma once
+
+#include "catalogue/PackageUpdate.h"
+#include "model/KeyedListModel.h"
+#include "model/ModelContext.h"
+#include "model/RecordFilterModel.h"
+#include "platform/Observable.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <memory>
+
+class CommandRunner;
+
+using UpdateListModel = KeyedListModel<PackageUpdate, ByIdKey>;
+
+// Outdated packages: foreground checks, the definitions refresh, upgrades, and the silent
+// background check that keeps the tray's count. Exposed as `model.updates`.
+class Updates : public QObject {
+    Q_OBJECT
+
+    Q_PROPERTY(RecordListModel* updates READ updateList CONSTANT)
+    // The rows of `updates` whose name contains `updateSearch` (as typed), ignoring case.
+    Q_PROPERTY(RecordFilterModel* filteredUpdates READ filteredUpdateList CONSTANT)
+    Q_PROPERTY(
+        QString updateSearch READ updateSearch WRITE setUpdateSearch NOTIFY updateSearchChanged)
+    Q_PROPERTY(bool updatesLoaded READ updatesLoaded NOTIFY updatesLoadedChanged)
+    Q_PROPERTY(bool updatesStale READ updatesStale NOTIFY updatesStaleChanged)
+    // "" when the last check succeeded.
+    Q_PROPERTY(QString updatesError READ updatesError NOTIFY updatesErrorChanged)
+    // Invalid until a foreground check has succeeded.
+    Q_PROPERTY(QDateTime updatesChecked READ updatesChecked NOTIFY updatesCheckedChanged)
+    Q_PROPERTY(bool checkingUpdates READ checkingUpdates NOTIFY checkingUpdatesChanged)
+    Q_PROPERTY(qint64 updateCount READ updateCount NOTIFY updateCountChanged)
+
+public:
+    explicit Updates(ModelContext& context, QObject* parent = nullptr);
+    ~Updates() override;
+
+    RecordListModel* updateList() const { return m_updates; }
+    RecordFilterModel* filteredUpdateList() const { return m_filtered; }
+    const QList<PackageUpdate>& updates() const { return m_updates->rows(); }
+
+    // Lists the outdated packages against the definitions on disk; `preserveOutput` appends to
+    // the console instead of replacing it.
+    Q_INVOKABLE void checkUpdates(bool preserveOutput);
+    // Checks when no list has been loaded yet.
+    Q_INVOKABLE void loadUpdatesIfNeeded();
+    // Runs `brew update`, then a check; the list is stale until that check succeeds.
+    Q_INVOKABLE void refreshDefinitions();
+    // Upgrades one listed, unpinned package; refused while the list is stale.
+    Q_INVOKABLE void upgrade(const PackageUpdate& update);
+    // Upgrades everything outdated; refused while the list is stale or holds only pinned packages.
+    Q_INVOKABLE void upgradeAll();
+    // One silent `brew outdated` beside the pipeline: refreshes `updateCount` only (and fills an
+    // empty list, marked stale); never writes to the console, never reports a failure. Its count
+    // is dropped when a foreground check or a change to the installed set began after it did.
+    Q_INVOKABLE void backgroundCheckUpdates();
+
+    // Something may have changed the installed set: the list needs a check, and a background
+    // count taken before now is out of date.
+    void markStale();
+
+Q_SIGNALS:
+    void updateSearchChanged();
+    void updatesLoadedChanged();
+    void updatesStaleChanged();
+    void updatesErrorChanged();
+    void updatesCheckedChanged();
+    void checkingUpdatesChanged();
+    void updateCountChanged();
+
+private:
+    friend class ModelTestSeam;
+
+    void finishUpdateCheck(int status, bool cancelled, const std::optional<QByteArray>& output);
+    void finishBackgroundCheck(int status, bool cancelled, const std::optional<QByteArray>& output,
+                               quint64 generation);
+    void setUpdates(const QList<PackageUpdate>& updates) { m_updates->assign(updates); }
+
+    CELLARIX_EDITABLE(QString, updateSearch, setUpdateSearch);
+    CELLARIX_STATE(bool, updatesLoaded, setUpdatesLoaded) = false;
+    CELLARIX_STATE(bool, updatesStale, setUpdatesStale) = false;
+    CELLARIX_STATE(QString, updatesError, setUpdatesError);
+    CELLARIX_STATE(QDateTime, updatesChecked, setUpdatesChecked);
+    CELLARIX_STATE(bool, checkingUpdates, setCheckingUpdates) = false;
+    CELLARIX_STATE(qint64, updateCount, setUpdateCount) = 0;
+
+private:
+    ModelContext& m_context;
+    UpdateListModel* m_updates;
+    RecordFilterModel* m_filtered;
+    std::unique_ptr<CommandRunner> m_backgroundChecker;
+    // Counts foreground checks and changes to the installed set; a background result is only
+    // taken when nothing of the kind began while it ran.
+    quint64 m_generation = 0;
+};

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "catalogue/InstalledPackage.h"
+#include "catalogue/PackageInfo.h"
+#include "catalogue/PackageUpdate.h"
+#include "catalogue/SearchResult.h"
+#include "console/BrewAction.h"
+#include "console/DownloadEntry.h"
+#include "console/RecoveryHint.h"
+#include "console/ShortcutEntry.h"
+#include "model/BrewModel.h"
+#include "model/RecordFilterModel.h"
+#include "model/RecordListModel.h"
+
+#include <QtQml/qqml.h>
+
+// Makes the model's types known to QML (typed properties, tooling) without teaching the model
+// about QML. The one root instance is handed to the views by the application; the area objects
+// and list models are reached through its CONSTANT properties.
+
+struct BrewModelForeign {
+    Q_GADGET
+    QML_FOREIGN(BrewModel)
+    QML_NAMED_ELEMENT(BrewModel)
+    QML_UNCREATABLE("The application creates the one model.")
+};
+struct CommandSessionForeign {
+    Q_GADGET
+    QML_FOREIGN(CommandSession)
+    QML_NAMED_ELEMENT(CommandSession)
+    QML_UNCREATABLE("Owned by the one model.")
+};
+struct CommandLineForeign {
+    Q_GADGET
+    QML_FOREIGN(CommandLine)
+    QML_NAMED_ELEMENT(CommandLine)
+    QML_UNCREATABLE("Owned by the one model.")
+};
+struct InventoryForeign {
+    Q_GADGET
+    QML_FOREIGN(Inventory)
+    QML_NAMED_ELEMENT(Inventory)
+    QML_UNCREATABLE("Owned by the one model.")
+};
+struct PackageSearchForeign {
+    Q_GADGET
+    QML_FOREIGN(PackageSearch)
+    QML_NAMED_ELEMENT(PackageSearch)
+    QML_UNCREATABLE("Owned by the one model.")
+};
+struct UpdatesForeign {
+    Q_GADGET
+    QML_FOREIGN(Updates)
+    QML_NAMED_ELEMENT(Updates)
+    QML_UNCREATABLE("Owned by the one model.")
+};
+struct PackageDetailsForeign {
+    Q_GADGET
+    QML_FOREIGN(PackageDetails)
+    QML_NAMED_ELEMENT(PackageDetails)
+    QML_UNCREATABLE("Owned by the one model.")
+};
+struct MaintenanceToolsForeign {
+    Q_GADGET
+    QML_FOREIGN(MaintenanceTools)
+    QML_NAMED_ELEMENT(MaintenanceTools)
+    QML_UNCREATABLE("Owned by the one model.")
+};
+struct AppUpdaterForeign {
+    Q_GADGET
+    QML_FOREIGN(AppUpdater)
+    QML_NAMED_ELEMENT(AppUpdater)
+    QML_UNCREATABLE("Owned by the one model.")
+};
+struct RecordListModelForeign {
+    Q_GADGET
+    QML_FOREIGN(RecordListModel)
+    QML_NAMED_ELEMENT(RecordListModel)
+    QML_UNCREATABLE("Owned by the one model.")
+};
+struct RecordFilterModelForeign {
+    Q_GADGET
+    QML_FOREIGN(RecordFilterModel)
+    QML_NAMED_ELEMENT(RecordFilterModel)
+    QML_UNCREATABLE("Owned by the one model.")
+};
+
+// The records views show, as value types: `model.record.name` in a delegate,
+// `model.details.packageInfo.homepage` in a popover.
+struct InstalledPackageForeign {
+    Q_GADGET
+    QML_FOREIGN(InstalledPackage)
+    QML_VALUE_TYPE(installedPackage)
+};
+struct SearchResultForeign {
+    Q_GADGET
+    QML_FOREIGN(SearchResult)
+    QML_VALUE_TYPE(searchResult)
+};
+struct PackageUpdateForeign {
+    Q_GADGET
+    QML_FOREIGN(PackageUpdate)
+    QML_VALUE_TYPE(packageUpdate)
+};
+struct PackageInfoForeign {
+    Q_GADGET
+    QML_FOREIGN(PackageInfo)
+    QML_VALUE_TYPE(packageInfo)
+};
+struct DownloadEntryForeign {
+    Q_GADGET
+    QML_FOREIGN(DownloadEntry)
+    QML_VALUE_TYPE(downloadEntry)
+};
+struct RecoveryHintForeign {
+    Q_GADGET
+    QML_FOREIGN(RecoveryHint)
+    QML_VALUE_TYPE(recoveryHint)
+};
+struct BrewActionForeign {
+    Q_GADGET
+    QML_FOREIGN(BrewAction)
+    QML_VALUE_TYPE(brewAction)
+};
+struct ShortcutEntryForeign {
+    Q_GADGET
+    QML_FOREIGN(ShortcutEntry)
+    QML_VALUE_TYPE(shortcutEntry)
+};
