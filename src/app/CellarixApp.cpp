@@ -54,20 +54,24 @@ QString CellarixApp::statusTitle(qint64 updateCount, bool busy) {
 }
 
 bool CellarixApp::canUpgradeAll(const BrewModel& model) {
-    return model.ready() && !model.busy() && model.updatesLoaded() && !model.updatesStale() &&
-           std::any_of(model.updates().cbegin(), model.updates().cend(),
+    const Updates& updates = *model.updates();
+    const QList<PackageUpdate>& list = updates.updates();
+    return model.session()->ready() && !model.session()->busy() && updates.updatesLoaded() &&
+           !updates.updatesStale() &&
+           std::any_of(list.cbegin(), list.cend(),
                        [](const PackageUpdate& update) { return !update.pinned; });
 }
 
 void CellarixApp::watchDesktop() {
     // A rise in the count is announced once both the count and the list have been stored.
     connect(
-        m_model.get(), &BrewModel::updateCountChanged, this,
+        m_model->updates(), &Updates::updateCountChanged, this,
         [this] {
-            const qint64 count = m_model->updateCount();
+            const qint64 count = m_model->updates()->updateCount();
+            const QList<PackageUpdate>& list = m_model->updates()->updates();
             QStringList names;
-            if (m_model->updates().size() == count)
-                for (const PackageUpdate& update : m_model->updates())
+            if (list.size() == count)
+                for (const PackageUpdate& update : list)
                     names << update.name;
             // Whoever has the panel open sees the list already.
             m_notifier->updateCountObserved(count, names, !(m_panel && m_panel->isVisible()));
@@ -77,20 +81,16 @@ void CellarixApp::watchDesktop() {
             &CellarixApp::checkForUpdates);
 
     // `brew` used in a terminal: the lists no longer match, and the badge should say so.
-    const auto followBrewPath = [this] {
-        m_activity->setBrewPath(m_model->brewPath().value_or(QString()));
-    };
-    connect(m_model.get(), &BrewModel::brewPathChanged, this, followBrewPath);
-    connect(m_model.get(), &BrewModel::busyChanged, this,
-            [this] { m_activity->setSuppressed(m_model->busy()); });
+    const auto followBrewPath = [this] { m_activity->setBrewPath(m_model->session()->brewPath()); };
+    connect(m_model->session(), &CommandSession::brewPathChanged, this, followBrewPath);
+    connect(m_model->session(), &CommandSession::busyChanged, this,
+            [this] { m_activity->setSuppressed(m_model->session()->busy()); });
     connect(m_activity.get(), &HomebrewActivityWatcher::settled, this, [this] {
         qCInfo(lcApp) << "Homebrew changed outside the app";
-        m_model->setInventoryStale(true);
-        m_model->setUpdatesStale(true);
-        m_model->backgroundCheckUpdates();
+        m_model->noticeOutsideChange();
     });
     followBrewPath();
-    m_activity->setSuppressed(m_model->busy());
+    m_activity->setSuppressed(m_model->session()->busy());
 }
 
 void CellarixApp::start(bool trayAvailable, bool hidden) {
@@ -114,10 +114,12 @@ void CellarixApp::start(bool trayAvailable, bool hidden) {
     const auto refreshUpgradeAll = [this] {
         m_upgradeAllAction->setEnabled(canUpgradeAll(*m_model));
     };
-    for (const auto signal :
-         {&BrewModel::readyChanged, &BrewModel::busyChanged, &BrewModel::updatesChanged,
-          &BrewModel::updatesLoadedChanged, &BrewModel::updatesStaleChanged})
-        connect(m_model.get(), signal, m_upgradeAllAction, refreshUpgradeAll);
+    for (const auto signal : {&CommandSession::readyChanged, &CommandSession::busyChanged})
+        connect(m_model->session(), signal, m_upgradeAllAction, refreshUpgradeAll);
+    for (const auto signal : {&Updates::updatesLoadedChanged, &Updates::updatesStaleChanged})
+        connect(m_model->updates(), signal, m_upgradeAllAction, refreshUpgradeAll);
+    connect(m_model->updates()->updateList(), &RecordListModel::contentChanged, m_upgradeAllAction,
+            refreshUpgradeAll);
     refreshUpgradeAll();
     m_menu->addSeparator();
     m_menu->addAction(tr("Quit Cellarix"), this, &CellarixApp::requestQuit);
@@ -162,7 +164,7 @@ void CellarixApp::upgradeAll() {
         return;
     showPanel();
     m_model->setSelectedTab(QStringLiteral("Updates"));
-    m_model->upgradeAll();
+    m_model->updates()->upgradeAll();
 }
 
 void CellarixApp::handleLaunchRequest(const QByteArray& request) {

@@ -119,6 +119,11 @@ void BrewModel::markPackageListsStale() {
     m_updates->markStale();
 }
 
+void BrewModel::noticeOutsideChange() {
+    markPackageListsStale();
+    m_updates->backgroundCheckUpdates();
+}
+
 void BrewModel::markInventoryStale() {
     m_inventory->markStale();
 }

@@ -62,6 +62,9 @@ public:
     // Schedules the first silent update check and release check, then both periodically; later
     // calls do nothing.
     Q_INVOKABLE void startBackgroundUpdateChecks();
+    // Homebrew changed the installed set outside the app (`brew` in a terminal): both lists
+    // reload when next shown, and a silent count brings the badge up to date.
+    Q_INVOKABLE void noticeOutsideChange();
 
 Q_SIGNALS:
     void appearanceChanged();

@@ -36,6 +36,13 @@ public:
     }
     static void flush(BrewModel& model, bool final) { model.m_session->flush(final); }
     static void setBusy(BrewModel& model, bool busy) { model.m_session->setBusy(busy); }
+    static void setReady(BrewModel& model, bool ready) { model.m_session->setReady(ready); }
+    static void setUpdatesLoaded(BrewModel& model, bool loaded) {
+        model.m_updates->setUpdatesLoaded(loaded);
+    }
+    static void setUpdatesStale(BrewModel& model, bool stale) {
+        model.m_updates->setUpdatesStale(stale);
+    }
     static void setUsingPTY(BrewModel& model, bool pty) { model.m_session->m_usingPTY = pty; }
     static void setStatus(BrewModel& model, const QString& status) {
         model.m_session->setStatus(status);

@@ -1,4 +1,5 @@
 #include "app/CellarixApp.h"
+#include "model/ModelTestSeam.h"
 
 #include <QTest>
 
@@ -40,11 +41,11 @@ private Q_SLOTS:
             update.pinned = isPinned;
             updates << update;
         }
-        model.setUpdates(updates);
-        model.setReady(ready);
-        model.setBusy(busy);
-        model.setUpdatesLoaded(loaded);
-        model.setUpdatesStale(stale);
+        ModelTestSeam::setUpdates(model, updates);
+        ModelTestSeam::setReady(model, ready);
+        ModelTestSeam::setBusy(model, busy);
+        ModelTestSeam::setUpdatesLoaded(model, loaded);
+        ModelTestSeam::setUpdatesStale(model, stale);
         QCOMPARE(CellarixApp::canUpgradeAll(model), enabled);
     }
 };
