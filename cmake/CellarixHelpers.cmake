@@ -8,9 +8,24 @@ target_include_directories(cellarix_flags INTERFACE ${PROJECT_BINARY_DIR}/genera
 if(CELLARIX_WARNINGS_AS_ERRORS)
     target_compile_options(cellarix_flags INTERFACE -Werror)
 endif()
-if(CELLARIX_SANITIZE)
+# CELLARIX_SANITIZE: ON or "address" builds with AddressSanitizer and UndefinedBehaviorSanitizer,
+# "thread" with ThreadSanitizer (the two cannot share one build).
+if(CELLARIX_SANITIZE STREQUAL "thread")
+    target_compile_options(cellarix_flags INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+    target_link_options(cellarix_flags INTERFACE -fsanitize=thread)
+elseif(CELLARIX_SANITIZE)
     target_compile_options(cellarix_flags INTERFACE -fsanitize=address,undefined
         -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(cellarix_flags INTERFACE -fsanitize=address,undefined)
+endif()
+# CELLARIX_FUZZ: every library gets libFuzzer's coverage hooks and the address and undefined
+# behaviour sanitizers; the targets under fuzz/ link libFuzzer itself. Needs clang.
+if(CELLARIX_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "CELLARIX_FUZZ needs clang (configure with CXX=clang++-14)")
+    endif()
+    target_compile_options(cellarix_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+        -fno-sanitize-recover=undefined -fno-omit-frame-pointer -g)
     target_link_options(cellarix_flags INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -10,6 +10,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -160,8 +161,43 @@ QString nextEntry(archive* reader, archive_entry*& header, std::optional<Entry>&
     return entry ? QString() : error;
 }
 
-// First pass: reads every header and checks the archive as a whole.
-QString survey(const QString& archivePath, QList<Entry>& entries) {
+// The most an archive of `archiveSize` bytes may unpack to under `limits`.
+qint64 unpackBudget(qint64 archiveSize, const Limits& limits) {
+    const qint64 size = std::max<qint64>(archiveSize, 1);
+    if (limits.ratio <= 0 || size > limits.totalBytes / limits.ratio)
+        return limits.totalBytes;
+    return std::min(limits.totalBytes, size * limits.ratio);
+}
+
+QString tooLarge(qint64 budget) {
+    return QStringLiteral("The archive unpacks to more than %1 bytes, far more than an "
+                          "application folder holds.")
+        .arg(budget);
+}
+
+// Reads (and so decompresses) the current entry's data, counting it against `budget`: the
+// headers' sizes are only claims.
+QString measure(archive* reader, qint64& budget) {
+    const qint64 limit = budget;
+    for (;;) {
+        const void* block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        const int status = archive_read_data_block(reader, &block, &size, &offset);
+        if (status == ARCHIVE_EOF)
+            return {};
+        if (status < ARCHIVE_WARN)
+            return QStringLiteral("The archive is damaged: %1")
+                .arg(libarchiveError(reader, QStringLiteral("unreadable data")));
+        if (qint64(size) > budget)
+            return tooLarge(limit);
+        budget -= qint64(size);
+    }
+}
+
+// First pass: reads every header and all data and checks the archive as a whole. `budget`
+// comes back less what the archive unpacks to.
+QString survey(const QString& archivePath, QList<Entry>& entries, qint64& budget) {
     const Reader reader(archive_read_new());
     if (QString error = openZip(reader.get(), archivePath); !error.isEmpty())
         return error;
@@ -173,6 +209,10 @@ QString survey(const QString& archivePath, QList<Entry>& entries) {
         if (!entry)
             break;
         entries.append(*entry);
+        if (entry->type == AE_IFREG) {
+            if (QString error = measure(reader.get(), budget); !error.isEmpty())
+                return error;
+        }
     }
 
     QHash<QByteArray, QByteArray> symlinks;
@@ -207,7 +247,8 @@ QString survey(const QString& archivePath, QList<Entry>& entries) {
     return {};
 }
 
-QString copyData(archive* reader, archive* writer) {
+// Copies the current entry's data, never more in all than the survey measured (`remaining`).
+QString copyData(archive* reader, archive* writer, qint64& remaining, const QString& changed) {
     for (;;) {
         const void* block = nullptr;
         size_t size = 0;
@@ -218,6 +259,9 @@ QString copyData(archive* reader, archive* writer) {
         if (status < ARCHIVE_WARN)
             return QStringLiteral("The archive is damaged: %1")
                 .arg(libarchiveError(reader, QStringLiteral("unreadable data")));
+        if (qint64(size) > remaining)
+            return changed;
+        remaining -= qint64(size);
         if (archive_write_data_block(writer, block, size, offset) < ARCHIVE_WARN)
             return QStringLiteral("Could not write a file: %1")
                 .arg(libarchiveError(writer, QStringLiteral("write error")));
@@ -225,8 +269,9 @@ QString copyData(archive* reader, archive* writer) {
 }
 
 // Second pass: unpacks the surveyed entries below `root`, checking that the archive still
-// holds exactly them.
-QString unpack(const QString& archivePath, const QByteArray& root, const QList<Entry>& surveyed) {
+// holds exactly them and no more than `surveyedBytes` of data.
+QString unpack(const QString& archivePath, const QByteArray& root, const QList<Entry>& surveyed,
+               qint64 surveyedBytes) {
     const Reader reader(archive_read_new());
     if (QString error = openZip(reader.get(), archivePath); !error.isEmpty())
         return error;
@@ -256,7 +301,8 @@ QString unpack(const QString& archivePath, const QByteArray& root, const QList<E
                 .arg(shown(entry->key),
                      libarchiveError(writer.get(), QStringLiteral("write error")));
         if (archive_entry_size(header) > 0) {
-            if (QString copyError = copyData(reader.get(), writer.get()); !copyError.isEmpty())
+            if (QString copyError = copyData(reader.get(), writer.get(), surveyedBytes, changed);
+                !copyError.isEmpty())
                 return copyError;
         }
         if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN)
@@ -274,17 +320,19 @@ QString unpack(const QString& archivePath, const QByteArray& root, const QList<E
 
 } // namespace
 
-QString extractZip(const QString& archivePath, const QString& targetFolder) {
+QString extractZip(const QString& archivePath, const QString& targetFolder, const Limits& limits) {
     // The destination without links in its own path, so that libarchive's guard against
     // unpacking through links only ever meets links the archive created.
     const QFileInfo target(targetFolder);
     const QString root = target.canonicalFilePath();
     if (root.isEmpty() || !target.isDir())
         return QStringLiteral("The destination folder %1 does not exist.").arg(targetFolder);
+    const qint64 budget = unpackBudget(QFileInfo(archivePath).size(), limits);
+    qint64 left = budget;
     QList<Entry> entries;
-    if (QString error = survey(archivePath, entries); !error.isEmpty())
+    if (QString error = survey(archivePath, entries, left); !error.isEmpty())
         return error;
-    return unpack(archivePath, QFile::encodeName(root), entries);
+    return unpack(archivePath, QFile::encodeName(root), entries, budget - left);
 }
 
 } // namespace ArchiveExtractor

@@ -226,6 +226,53 @@ private Q_SLOTS:
         }
     }
 
+    void boundsWhatItUnpacks_data() {
+        // Content that compresses poorly, so only the total bound applies to it.
+        QByteArray varied(600, Qt::Uninitialized);
+        for (qsizetype i = 0; i < varied.size(); ++i)
+            varied[i] = char((i * 7919) % 251);
+        const QByteArray zeros(100000, '\0');
+
+        QTest::addColumn<QList<ZipEntry>>("entries");
+        QTest::addColumn<qint64>("totalBytes");
+        QTest::addColumn<qint64>("ratio");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("two files beyond the total")
+            << QList<ZipEntry>{fileEntry("Cellarix.app/cellarix", varied, 0755),
+                               fileEntry("Cellarix.app/data", varied)}
+            << qint64(1000) << qint64(1000000) << true;
+        QTest::newRow("two files exactly at the total")
+            << QList<ZipEntry>{fileEntry("Cellarix.app/cellarix", varied, 0755),
+                               fileEntry("Cellarix.app/data", varied)}
+            << qint64(1200) << qint64(1000000) << false;
+        QTest::newRow("compressed beyond the ratio")
+            << QList<ZipEntry>{fileEntry("Cellarix.app/cellarix", "#!/bin/sh\n", 0755),
+                               fileEntry("Cellarix.app/zeros", zeros)}
+            << (qint64(1) << 30) << qint64(10) << true;
+        QTest::newRow("compressed within the ratio")
+            << QList<ZipEntry>{fileEntry("Cellarix.app/cellarix", "#!/bin/sh\n", 0755),
+                               fileEntry("Cellarix.app/zeros", zeros)}
+            << (qint64(1) << 30) << qint64(1000000) << false;
+    }
+
+    // The bound is decided in the survey: a refused archive leaves the folder untouched.
+    void boundsWhatItUnpacks() {
+        QFETCH(QList<ZipEntry>, entries);
+        QFETCH(qint64, totalBytes);
+        QFETCH(qint64, ratio);
+        QFETCH(bool, refused);
+        QVERIFY(writeZip(m_zip, entries));
+        const QString error = ArchiveExtractor::extractZip(m_zip, m_target, {totalBytes, ratio});
+        if (refused) {
+            QVERIFY2(error.contains(QLatin1String("unpacks to more than")), qPrintable(error));
+            QCOMPARE(tree(m_target), QStringList());
+        } else {
+            QCOMPARE(error, QString());
+            QCOMPARE(readAll(m_target + QStringLiteral("/") + QString::fromUtf8(entries[1].name)),
+                     entries[1].data);
+        }
+    }
+
     void reportsUnusableInput_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
