@@ -1,11 +1,14 @@
 #include "app/CellarixApp.h"
 
+#include "app/AppInfo.h"
 #include "app/BrandImages.h"
 #include "app/DesktopPlatform.h"
+#include "ui/IconImageProvider.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QMenu>
 #include <QMessageBox>
 #include <QQmlEngine>
@@ -70,7 +73,8 @@ void CellarixApp::refreshTray() {
 void CellarixApp::createPanel() {
     m_panel = std::make_unique<QQuickView>();
     m_panel->setTitle(QStringLiteral("Cellarix"));
-    m_panel->setResizeMode(QQuickView::SizeRootObjectToView);
+    // The Dashboard has a fixed width and grows with its content (bars come and go).
+    m_panel->setResizeMode(QQuickView::SizeViewToRootObject);
     m_panel->setColor(QGuiApplication::palette().color(QPalette::Window));
     if (m_trayMode) {
         // A frameless tool window rather than Qt::Popup: popups misbehave on Wayland, and the
@@ -84,12 +88,26 @@ void CellarixApp::createPanel() {
                 });
     }
     m_panel->installEventFilter(this);
-    m_panel->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
+    IconImageProvider::install(*m_panel->engine());
+    m_panel->setInitialProperties(
+        {{QStringLiteral("model"), QVariant::fromValue(m_model.get())},
+         {QStringLiteral("versionText"),
+          QStringLiteral("Version %1 (%2)").arg(AppInfo::version(), AppInfo::build())}});
     m_panel->setSource(QUrl(QStringLiteral("qrc:/Cellarix/Ui/qml/Panel.qml")));
     if (QQuickItem* root = m_panel->rootObject()) {
         m_panel->resize(int(root->implicitWidth()), int(root->implicitHeight()));
         connect(root, SIGNAL(closeRequested()), m_panel.get(), SLOT(close()));
+        connect(root, SIGNAL(quitRequested()), this, SLOT(requestQuit()));
+        connect(root, SIGNAL(openUrlRequested(QUrl)), this, SLOT(openUrl(QUrl)));
+        // Escape that no bar answered closes a tray panel; an ordinary window stays, since
+        // closing it would quit the app.
+        if (m_trayMode)
+            connect(root, SIGNAL(escapeNotConsumed()), m_panel.get(), SLOT(close()));
     }
+}
+
+void CellarixApp::openUrl(const QUrl& address) {
+    QDesktopServices::openUrl(address);
 }
 
 void CellarixApp::togglePanel() {

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 
 #include <memory>
 
@@ -37,7 +38,10 @@ public:
     void showPanel();
     // Opens the panel on the Updates tab and checks for outdated packages.
     void checkForUpdates();
+public Q_SLOTS:
     void requestQuit();
+    // Opens a web address in the default browser.
+    void openUrl(const QUrl& address);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
