@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/Theme.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+// The theme and appearance rules as QML sees them: `Themes.resolve(model.appearance, dark)`.
+// Stateless; every answer is computed from its arguments.
+class Themes : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QStringList appearanceModes READ appearanceModes CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    // The raw values of the five modes in picker order.
+    QStringList appearanceModes() const;
+
+    // The theme for a stored appearance string (unknown strings count as System).
+    Q_INVOKABLE Theme resolve(const QString& appearance, bool systemIsDark) const;
+    Q_INVOKABLE Theme native(bool dark) const { return Theme::native(dark); }
+    Q_INVOKABLE Theme paperyLight() const { return Theme::paperyLight(); }
+    Q_INVOKABLE Theme paperyDark() const { return Theme::paperyDark(); }
+    // Position of the mode in the picker, or -1 for a string that is not exactly one of the
+    // five raw values (the picker then shows no selection).
+    Q_INVOKABLE int appearanceIndex(const QString& appearance) const;
+    // Whether the panel's scheme is dark for a stored appearance and the desktop's preference.
+    Q_INVOKABLE bool isDark(const QString& appearance, bool systemIsDark) const;
+    // The symbol beside the appearance picker: a moon or a sun for the native modes, a page
+    // for the papery ones.
+    Q_INVOKABLE QString appearanceSymbol(const QString& appearance, bool systemIsDark) const;
+};
