@@ -8,16 +8,18 @@ import Cellarix.Ui
 Button {
     id: tile
 
-    required property var action
+    required property var brewAction
     property theme theme
     // "Ctrl+U" when the action has a shortcut, else "".
     property string shortcutText
 
     // Actions of the prompt kind put their command into the console input for an argument.
-    readonly property bool asksArgument: action.kind === 1
+    readonly property bool asksArgument: brewAction.kind === 1
 
-    objectName: "tile_" + action.command
-    implicitHeight: 67
+    objectName: "tile_" + brewAction.command
+    // 67 points as designed; a detail that wraps onto a second line makes the tile taller
+    // rather than pushing the command label out of it.
+    implicitHeight: Math.max(67, implicitContentHeight + topPadding + bottomPadding)
     padding: 11
     focusPolicy: Qt.TabFocus
     hoverEnabled: true
@@ -25,10 +27,10 @@ Button {
 
     ToolTip.visible: hovered
     ToolTip.delay: 700
-    ToolTip.text: action.commandLabel + (shortcutText.length > 0 ? " · " + shortcutText : "")
-    Accessible.name: action.title + ". " + action.detail + ". "
+    ToolTip.text: brewAction.commandLabel + (shortcutText.length > 0 ? " · " + shortcutText : "")
+    Accessible.name: brewAction.title + ". " + brewAction.detail + ". "
                      + (asksArgument ? "Type the argument in the console" : "Run") + " "
-                     + action.commandLabel
+                     + brewAction.commandLabel
     Accessible.description: ToolTip.text
 
     background: Rectangle {
@@ -46,7 +48,7 @@ Button {
             implicitHeight: 25
             SymbolIcon {
                 anchors.centerIn: parent
-                symbol: tile.action.icon
+                symbol: tile.brewAction.icon
                 color: tile.theme.accent
                 size: 19
             }
@@ -57,7 +59,7 @@ Button {
             spacing: 4
             Text {
                 Layout.fillWidth: true
-                text: tile.action.title
+                text: tile.brewAction.title
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: tile.theme.text
@@ -65,7 +67,7 @@ Button {
             }
             Text {
                 Layout.fillWidth: true
-                text: tile.action.detail
+                text: tile.brewAction.detail
                 font.pixelSize: 11
                 color: tile.theme.secondaryText
                 wrapMode: Text.Wrap
@@ -74,7 +76,7 @@ Button {
             }
             Text {
                 Layout.fillWidth: true
-                text: tile.action.commandLabel
+                text: tile.brewAction.commandLabel
                 font.family: "monospace"
                 font.pixelSize: 10
                 color: tile.theme.tertiaryText

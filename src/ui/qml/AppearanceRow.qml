@@ -42,9 +42,11 @@ RowLayout {
         onActivated: (index) => row.model.appearance = Themes.appearanceModes[index]
         focusPolicy: Qt.TabFocus
         font.pixelSize: 11
-        implicitContentWidthPolicy: ComboBox.WidestText
+        // Wide enough for the longest mode name.
+        Layout.preferredWidth: 128
         Accessible.name: "App appearance"
         leftPadding: 8
+        rightPadding: indicator.width + 4
         topPadding: 2
         bottomPadding: 2
         background: Rectangle {
@@ -54,13 +56,19 @@ RowLayout {
             border.width: 1
             border.color: row.theme.fieldBorder
         }
+        indicator: Text {
+            x: picker.width - width - 8
+            anchors.verticalCenter: parent.verticalCenter
+            text: "▾"
+            font.pixelSize: 11
+            color: row.theme.secondaryText
+        }
         contentItem: Text {
-            leftPadding: 0
-            rightPadding: picker.indicator.width + 4
             text: picker.displayText
             font: picker.font
             color: row.theme.text
             verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
         }
     }
 

@@ -63,12 +63,13 @@ RowLayout {
             color: follow.checked ? toolbar.theme.accent : toolbar.theme.surface
             border.width: follow.checked ? 0 : 1
             border.color: toolbar.theme.fieldBorder
-            SymbolIcon {
+            Text {
                 anchors.centerIn: parent
                 visible: follow.checked
-                symbol: "checkmark.circle.fill"
+                text: "✓"
+                font.pixelSize: 11
+                font.bold: true
                 color: "white"
-                size: 10
             }
         }
         contentItem: Text {

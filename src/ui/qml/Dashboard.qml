@@ -86,7 +86,7 @@ FocusScope {
         header: content.header
         toolbar: content.consoleSection.toolbar
         promptShown: content.consoleSection.promptShown
-        onEscape: {
+        onEscapePressed: {
             if (!dashboard.answerEscape())
                 dashboard.escapeNotConsumed()
         }

@@ -13,7 +13,7 @@ Item {
     required property Item toolbar
     property bool promptShown: false
 
-    signal escape()
+    signal escapePressed()
 
     width: 0
     height: 0
@@ -63,6 +63,6 @@ Item {
         objectName: "shortcut_escape"
         sequence: "Escape"
         context: Qt.WindowShortcut
-        onActivated: bindings.escape()
+        onActivated: bindings.escapePressed()
     }
 }

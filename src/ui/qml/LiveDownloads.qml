@@ -58,7 +58,6 @@ Rectangle {
                 text: view.doneCount + "/" + view.downloads.count + " done"
                 font.pixelSize: 10
                 font.weight: Font.Medium
-                font.features: { "tnum": 1 }
                 color: view.theme.secondaryText
             }
         }
@@ -90,7 +89,7 @@ Rectangle {
                     Layout.preferredWidth: 150
                     text: entryRow.record.name
                     font.family: "monospace"
-                    font.pixelSize: 10.5
+                    font.pixelSize: 10 // 10.5 pt: pixel sizes are whole numbers
                     font.weight: Font.Medium
                     color: view.theme.text
                     elide: Text.ElideMiddle

@@ -39,7 +39,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                     Layout.minimumWidth: 10
                     Layout.preferredWidth: 10
-                    action: record
+                    brewAction: record
                     theme: section.theme
                     enabled: section.canStart
                     shortcutText: section.keys.has(record.command)

@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QQmlEngine>
 #include <QTest>
+#include <QtMath>
 
 DashboardHarness::DashboardHarness() = default;
 
@@ -45,12 +46,15 @@ QString DashboardHarness::start(const QStringList& scenarios) {
 }
 
 QQuickItem* DashboardHarness::find(const QString& objectName) const {
-    QQuickItem* top = root();
-    if (!top)
-        return nullptr;
-    if (top->objectName() == objectName)
-        return top;
-    return top->findChild<QQuickItem*>(objectName);
+    // The visual tree, since delegates and popups are not QObject children of the panel.
+    QList<QQuickItem*> pending{m_view->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item->objectName() == objectName)
+            return item;
+        pending.append(item->childItems());
+    }
+    return nullptr;
 }
 
 bool DashboardHarness::shown(const QQuickItem* item) {
@@ -78,6 +82,10 @@ QString DashboardHarness::screenshot(const QString& name) {
     const QString folder = screenshotDir();
     if (!QDir().mkpath(folder))
         return QStringLiteral("cannot create ") + folder;
+    // A frame lays the panel out; the window then follows its height (bars come and go).
+    m_view->grabWindow();
+    if (!QTest::qWaitFor([this] { return m_view->height() == qCeil(root()->height()); }, 2000))
+        return QStringLiteral("the window did not take the panel's height");
     const QImage frame = m_view->grabWindow();
     if (frame.isNull())
         return QStringLiteral("the window could not be grabbed");

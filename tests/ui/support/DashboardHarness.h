@@ -26,7 +26,7 @@ public:
     QQuickView& view() const { return *m_view; }
     QQuickItem* root() const { return m_view->rootObject(); }
 
-    // The item with this objectName below the root, or null.
+    // The item with this objectName in the window (panel and popups), or null.
     QQuickItem* find(const QString& objectName) const;
     // Whether the item and all its ancestors are visible (what a person can see).
     static bool shown(const QQuickItem* item);
