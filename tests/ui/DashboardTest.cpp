@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -184,9 +185,10 @@ private Q_SLOTS:
         ModelTestSeam::setBusy(panel.model(), false);
         QVERIFY(DashboardHarness::shown(bar));
 
+        // The remedy clears the cached download (Homebrew's message for a formula names no
+        // package) and tries the install again, which now succeeds.
         panel.click(panel.find(QStringLiteral("recoveryActionButton")));
-        QTRY_VERIFY_WITH_TIMEOUT(called(panel, {QStringLiteral("cleanup"), QStringLiteral("htop")}),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(called(panel, {QStringLiteral("cleanup")}), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(idle(panel) && !panel.model().session()->hasRecovery(), 20000);
         QVERIFY(!DashboardHarness::shown(bar));
     }
@@ -450,14 +452,27 @@ private Q_SLOTS:
         QVERIFY(DashboardHarness::shown(panel.find(QStringLiteral("busySpinner"))));
         ModelTestSeam::setBusy(panel.model(), false);
 
-        QVERIFY(runToCompletion(panel.model(), {QStringLiteral("doctor")}));
+        // While a command runs, the counter counts up once a second.
+        auto* timer = panel.root()->findChild<QObject*>(QStringLiteral("elapsedTimer"));
+        QVERIFY(timer);
+        panel.models.setScenarios(panel.model(), {QStringLiteral("slow-output")});
+        ModelTestSeam::execute(panel.model(), {QStringLiteral("doctor")});
+        QTRY_VERIFY(timer->property("running").toBool());
+        static const QRegularExpression counting(QStringLiteral("^Started .+ · 0:0[0-9]$"));
+        QVERIFY2(counting.match(text(panel, QStringLiteral("timingLabel"))).hasMatch(),
+                 qPrintable(text(panel, QStringLiteral("timingLabel"))));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            text(panel, QStringLiteral("timingLabel")).endsWith(QStringLiteral("0:02")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 20000);
+
         const QString timing = text(panel, QStringLiteral("timingLabel"));
         QVERIFY2(timing.startsWith(QStringLiteral("Started ")), qPrintable(timing));
         QVERIFY2(timing.contains(QStringLiteral(" · Exit ") + QString::number(session->exitCode()) +
                                  QStringLiteral(" · ")),
                  qPrintable(timing));
-        QVERIFY2(timing.endsWith(QLatin1Char('s')), qPrintable(timing));
-        QVERIFY(!panel.find(QStringLiteral("elapsedTimer"))->property("running").toBool());
+        static const QRegularExpression duration(QStringLiteral(" · [4-9]s$"));
+        QVERIFY2(duration.match(timing).hasMatch(), qPrintable(timing));
+        QVERIFY(!timer->property("running").toBool());
     }
 
     void everyControlHasAnAccessibleName() {
