@@ -4,7 +4,9 @@
 #include <QAccessible>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -29,6 +31,8 @@ bool idle(const DashboardHarness& panel) {
 class DashboardTest : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_settings;
+
 private:
     // Scrolls the maintenance grid until `tile` is in view.
     static void reveal(DashboardHarness& panel, QQuickItem* tile) {
@@ -47,6 +51,9 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
+        // The appearance is a stored preference: keep it away from the user's own.
+        QVERIFY(m_settings.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
         // Controls tell screen readers their roles only while accessibility is on.
         QAccessible::setActive(true);
     }
@@ -473,6 +480,61 @@ private Q_SLOTS:
         static const QRegularExpression duration(QStringLiteral(" · [4-9]s$"));
         QVERIFY2(duration.match(timing).hasMatch(), qPrintable(timing));
         QVERIFY(!timer->property("running").toBool());
+    }
+
+    void optionsMenuOffersItsEntries() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QSignalSpy opened(panel.root(), SIGNAL(openUrlRequested(QUrl)));
+        QSignalSpy shortcuts(panel.root(), SIGNAL(shortcutsWindowRequested()));
+        panel.click(panel.find(QStringLiteral("optionsButton")));
+        QQuickItem* check = panel.find(QStringLiteral("menuCheckForUpdates"));
+        QVERIFY(check);
+        QTRY_VERIFY(DashboardHarness::shown(check));
+        QCOMPARE(check->property("text").toString(), QStringLiteral("Check for Updates…"));
+        QVERIFY(!DashboardHarness::shown(panel.find(QStringLiteral("menuInstallUpdate"))));
+        QVERIFY(!DashboardHarness::shown(panel.find(QStringLiteral("menuUpdateStatus"))));
+        QCOMPARE(text(panel, QStringLiteral("menuShortcuts")),
+                 QStringLiteral("Keyboard Shortcuts…"));
+        QQuickItem* retry = panel.find(QStringLiteral("menuRetryDetection"));
+        QCOMPARE(retry->property("text").toString(), QStringLiteral("Retry Homebrew Detection"));
+        QVERIFY(retry->isEnabled());
+        ModelTestSeam::setBusy(panel.model(), true);
+        QVERIFY(!retry->isEnabled());
+        ModelTestSeam::setBusy(panel.model(), false);
+
+        panel.click(panel.find(QStringLiteral("menuDocumentation")));
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.first().first().toUrl(),
+                 QUrl(QStringLiteral("https://docs.brew.sh/Manpage")));
+        // Escape closes the open menu, not the panel.
+        QSignalSpy closing(panel.root(), SIGNAL(escapeNotConsumed()));
+        panel.click(panel.find(QStringLiteral("optionsButton")));
+        QTRY_VERIFY(DashboardHarness::shown(panel.find(QStringLiteral("menuShortcuts"))));
+        panel.press(QStringLiteral("Escape"));
+        QTRY_VERIFY(!DashboardHarness::shown(panel.find(QStringLiteral("menuShortcuts"))));
+        QCOMPARE(closing.count(), 0);
+        panel.click(panel.find(QStringLiteral("optionsButton")));
+        QTRY_VERIFY(DashboardHarness::shown(panel.find(QStringLiteral("menuShortcuts"))));
+        panel.click(panel.find(QStringLiteral("menuShortcuts")));
+        QCOMPARE(shortcuts.count(), 1);
+    }
+
+    void appearancePickerStoresTheMode() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QQuickItem* picker = panel.find(QStringLiteral("appearancePicker"));
+        panel.model().setAppearance(QStringLiteral("Papery Dark"));
+        QCOMPARE(picker->property("currentIndex").toInt(), 4);
+        QCOMPARE(picker->property("displayText").toString(), QStringLiteral("Papery Dark"));
+        // A stored value that is no mode (here with a trailing space) selects nothing.
+        panel.model().setAppearance(QStringLiteral("Dark "));
+        QCOMPARE(picker->property("currentIndex").toInt(), -1);
+        QCOMPARE(picker->property("displayText").toString(), QString());
+        QVERIFY(QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 2)));
+        QCOMPARE(panel.model().appearance(), QStringLiteral("Dark"));
     }
 
     void everyControlHasAnAccessibleName() {
