@@ -6,6 +6,24 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+
+void showDialogMessage(QFileDialog& dialog, const QString& message) {
+    if (message.isEmpty())
+        return;
+    // The desktop's own dialogs have no place for a message; Qt's dialog gets a line for it
+    // below its fields, and keeps every label of its own.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid)
+        return;
+    auto* label = new QLabel(message, &dialog);
+    label->setObjectName(QStringLiteral("dialogMessage"));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
+}
 
 namespace {
 
@@ -23,7 +41,7 @@ public:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.selectFile(proposedName);
-        dialog.setLabelText(QFileDialog::FileName, message.isEmpty() ? title : message);
+        showDialogMessage(dialog, message);
         return run(dialog);
     }
 
@@ -32,8 +50,7 @@ public:
         QFileDialog dialog(nullptr, title, directory);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
-        if (!message.isEmpty())
-            dialog.setLabelText(QFileDialog::Accept, QObject::tr("Open"));
+        showDialogMessage(dialog, message);
         return run(dialog);
     }
 

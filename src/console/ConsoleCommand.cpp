@@ -111,10 +111,10 @@ std::optional<QString> destructiveReason(const QStringList& arguments) {
 }
 
 bool changesInstalledSet(const QString& subcommand) {
-    static const QSet<QString> changing = {
-        QStringLiteral("install"),   QStringLiteral("reinstall"), QStringLiteral("uninstall"),
-        QStringLiteral("zap"),       QStringLiteral("upgrade"),   QStringLiteral("cleanup"),
-        QStringLiteral("autoremove")};
+    static const QSet<QString> changing = {QStringLiteral("install"),   QStringLiteral("reinstall"),
+                                           QStringLiteral("uninstall"), QStringLiteral("zap"),
+                                           QStringLiteral("upgrade"),   QStringLiteral("cleanup"),
+                                           QStringLiteral("autoremove")};
     return changing.contains(subcommand);
 }
 

@@ -7,7 +7,7 @@ namespace {
 
 AppUpdater::Settings updaterSettings(const ModelConfig& config) {
     return {config.releaseEndpoints, config.appBundleOverride, config.appVersionOverride,
-            config.appBuildOverride,  config.swapShell,         config.updateQuitDelay};
+            config.appBuildOverride, config.swapShell,         config.updateQuitDelay};
 }
 
 } // namespace
@@ -25,11 +25,10 @@ BrewModel::BrewModel(bool prepareOnLaunch, ModelConfig config, PlatformServices 
     m_updates = new Updates(context, this);
     m_details = new PackageDetails(context, this);
     m_tools = new MaintenanceTools(context, m_services, this);
-    m_appUpdate = new AppUpdater(
-        updaterSettings(m_config), m_services,
-        {[this] { return m_session->busy(); },
-         [this](const QString& text) { m_session->append(text); }},
-        this);
+    m_appUpdate = new AppUpdater(updaterSettings(m_config), m_services,
+                                 {[this] { return m_session->busy(); },
+                                  [this](const QString& text) { m_session->append(text); }},
+                                 this);
 
     connect(m_session, &CommandSession::busyChanged, this, [this] {
         if (m_session->busy()) {
@@ -39,14 +38,16 @@ BrewModel::BrewModel(bool prepareOnLaunch, ModelConfig config, PlatformServices 
             m_appUpdate->commandEnded();
         }
     });
-    connect(m_session, &CommandSession::cleared, m_commandLine,
-            &CommandLine::cancelConsoleCommand);
+    connect(m_session, &CommandSession::cleared, m_commandLine, &CommandLine::cancelConsoleCommand);
 
     if (prepareOnLaunch)
         prepare();
 }
 
-BrewModel::~BrewModel() = default;
+BrewModel::~BrewModel() {
+    // The areas go after this body; none of their signals may reach a root that is going.
+    m_session->disconnect(this);
+}
 
 void BrewModel::setAppearance(const QString& value) {
     // Stored and announced on every assignment, so the choice is saved even when it repeats.

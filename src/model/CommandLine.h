@@ -21,8 +21,8 @@ class CommandLine : public QObject {
     Q_PROPERTY(QStringList consoleCommandCandidate READ consoleCommandCandidate NOTIFY
                    consoleCommandCandidateChanged)
     // Why that command needs confirmation ("" when none is pending).
-    Q_PROPERTY(QString consoleCommandReason READ consoleCommandReason NOTIFY
-                   consoleCommandReasonChanged)
+    Q_PROPERTY(
+        QString consoleCommandReason READ consoleCommandReason NOTIFY consoleCommandReasonChanged)
 
 public:
     // The history keeps this many lines.

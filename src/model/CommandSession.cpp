@@ -115,8 +115,8 @@ void CommandSession::releaseAskpass() {
 }
 
 void CommandSession::execute(const QStringList& arguments,
-                             const std::optional<QString>& standardOutputFile,
-                             bool preserveOutput, ModelContext::Completion completion) {
+                             const std::optional<QString>& standardOutputFile, bool preserveOutput,
+                             ModelContext::Completion completion) {
     if (!canRun())
         return;
 
@@ -156,8 +156,8 @@ void CommandSession::execute(const QStringList& arguments,
     }
 
     m_activity = m_services.activity->begin(QStringLiteral("Homebrew maintenance"));
-    m_runner = m_config.runnerFactory ? m_config.runnerFactory()
-                                      : std::make_unique<CommandRunner>();
+    m_runner =
+        m_config.runnerFactory ? m_config.runnerFactory() : std::make_unique<CommandRunner>();
     m_usingPTY = !standardOutputFile.has_value();
 
     Environment childEnvironment = m_environment;

@@ -96,6 +96,7 @@ public:
 
     int exitCode() const { return m_exitCode.value_or(0); }
     bool hasExitCode() const { return m_exitCode.has_value(); }
+    const std::optional<int>& exitStatus() const { return m_exitCode; }
     RecoveryHint recovery() const { return m_recovery.value_or(RecoveryHint()); }
     bool hasRecovery() const { return m_recovery.has_value(); }
     const std::optional<RecoveryHint>& recoveryHint() const { return m_recovery; }

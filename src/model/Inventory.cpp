@@ -72,7 +72,8 @@ void Inventory::finishInventoryRead(int status, bool cancelled,
         setInventoryError(
             QStringLiteral("Homebrew returned an unreadable package list. Try Refresh."));
         setInventoryStale(true);
-        m_context.append(QStringLiteral("\rCould not decode package list: %1\n").arg(parsed.error()));
+        m_context.append(
+            QStringLiteral("\rCould not decode package list: %1\n").arg(parsed.error()));
         return;
     }
     setPackages(parsed.takeValue());
@@ -91,14 +92,13 @@ void Inventory::uninstall(const InstalledPackage& package) {
     if (!listed || !package.canUninstall())
         return;
     setUninstallCandidate({});
-    m_context.execute(package.uninstallArguments(), std::nullopt, false,
-                      [this, id](int status, bool cancelled) {
-                          m_context.markPackageListsStale();
-                          if (status != 0 || cancelled)
-                              return;
-                          QList<InstalledPackage> remaining = packages();
-                          remaining.removeIf(
-                              [&](const InstalledPackage& p) { return p.id() == id; });
-                          setPackages(remaining);
-                      });
+    m_context.execute(
+        package.uninstallArguments(), std::nullopt, false, [this, id](int status, bool cancelled) {
+            m_context.markPackageListsStale();
+            if (status != 0 || cancelled)
+                return;
+            QList<InstalledPackage> remaining = packages();
+            remaining.removeIf([&](const InstalledPackage& p) { return p.id() == id; });
+            setPackages(remaining);
+        });
 }

@@ -3,8 +3,8 @@
 #include "catalogue/InstalledPackage.h"
 #include "model/KeyedListModel.h"
 #include "model/ModelContext.h"
-#include "platform/Observable.h"
 #include "model/RecordFilterModel.h"
+#include "platform/Observable.h"
 
 #include <QObject>
 
@@ -28,8 +28,8 @@ class Inventory : public QObject {
     // The package whose uninstall confirmation is open; an empty record (no token) when none.
     Q_PROPERTY(InstalledPackage uninstallCandidate READ uninstallCandidate WRITE
                    setUninstallCandidate NOTIFY uninstallCandidateChanged)
-    Q_PROPERTY(bool hasUninstallCandidate READ hasUninstallCandidate NOTIFY
-                   uninstallCandidateChanged)
+    Q_PROPERTY(
+        bool hasUninstallCandidate READ hasUninstallCandidate NOTIFY uninstallCandidateChanged)
     Q_PROPERTY(QString installedTabMode READ installedTabMode WRITE setInstalledTabMode NOTIFY
                    installedTabModeChanged)
 
@@ -78,8 +78,7 @@ private:
     CELLARIX_STATE(QString, inventoryError, setInventoryError);
     CELLARIX_STATE(bool, loadingInventory, setLoadingInventory) = false;
     CELLARIX_EDITABLE(InstalledPackage, uninstallCandidate, setUninstallCandidate);
-    CELLARIX_EDITABLE(QString, installedTabMode,
-                      setInstalledTabMode) = QStringLiteral("Installed");
+    CELLARIX_EDITABLE(QString, installedTabMode, setInstalledTabMode) = QStringLiteral("Installed");
 
 private:
     ModelContext& m_context;

@@ -82,6 +82,7 @@ public:
             m_rows.resize(next.size());
             endRemoveRows();
         }
+        Q_EMIT contentChanged();
         return true;
     }
 

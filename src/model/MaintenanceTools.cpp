@@ -55,13 +55,14 @@ void MaintenanceTools::exportBrewfile() {
         QDir::homePath(), QStringLiteral("Brewfile"));
     if (!path || path->isEmpty())
         return;
-    m_context.execute(brewfileDumpArguments(*path), std::nullopt, false,
-                      [this, saved = *path](int status, bool cancelled) {
-                          // The path is the user's choice: shown, never interpreted.
-                          if (status == 0 && !cancelled)
-                              m_context.append(QStringLiteral("\rBrewfile saved to %1\n")
-                                                   .arg(ConsoleText::visible(saved)));
-                      });
+    m_context.execute(
+        brewfileDumpArguments(*path), std::nullopt, false,
+        [this, saved = *path](int status, bool cancelled) {
+            // The path is the user's choice: shown, never interpreted.
+            if (status == 0 && !cancelled)
+                m_context.append(
+                    QStringLiteral("\rBrewfile saved to %1\n").arg(ConsoleText::visible(saved)));
+        });
 }
 
 void MaintenanceTools::chooseBrewfileToRestore() {

@@ -25,9 +25,7 @@ public:
     }
     static void requestPassword(BrewModel& model) { model.m_session->handlePasswordRequest(); }
     static bool hasRunner(const BrewModel& model) { return model.m_session->m_runner != nullptr; }
-    static bool hasAskpass(const BrewModel& model) {
-        return model.m_session->m_askpass != nullptr;
-    }
+    static bool hasAskpass(const BrewModel& model) { return model.m_session->m_askpass != nullptr; }
     // Output received but not yet shown: undecoded bytes and text held back inside an escape
     // sequence.
     static QByteArray pending(const BrewModel& model) {

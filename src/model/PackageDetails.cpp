@@ -32,16 +32,16 @@ void PackageDetails::fetchInfo(const QString& token, const QString& kind, const 
     const QString flag = PackageKind::flag(kind);
     // The report's exit status is not looked at: the JSON step decides what the popover shows.
     m_context.execute({QStringLiteral("info"), flag, token}, std::nullopt, false,
-            [this, token, flag, id](int, bool cancelled) {
-                if (m_infoTarget != id)
-                    return;
-                if (cancelled) {
-                    setInfoLoading(false);
-                    setInfoError(QStringLiteral("Cancelled."));
-                    return;
-                }
-                loadInfoDetail(token, flag, id);
-            });
+                      [this, token, flag, id](int, bool cancelled) {
+                          if (m_infoTarget != id)
+                              return;
+                          if (cancelled) {
+                              setInfoLoading(false);
+                              setInfoError(QStringLiteral("Cancelled."));
+                              return;
+                          }
+                          loadInfoDetail(token, flag, id);
+                      });
 }
 
 void PackageDetails::loadInfoDetail(const QString& token, const QString& flag, const QString& id) {

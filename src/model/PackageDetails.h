@@ -26,6 +26,7 @@ public:
 
     bool hasPackageInfo() const { return m_packageInfo.has_value(); }
     PackageInfo packageInfo() const { return m_packageInfo.value_or(PackageInfo()); }
+    const std::optional<PackageInfo>& info() const { return m_packageInfo; }
 
     // Shows `brew info` for the package in the console, then loads its record for the row `id`;
     // a result arriving after the request changed is dropped.

@@ -66,8 +66,9 @@ void PackageSearch::searchPackages(const QString& query) {
         });
 }
 
-void PackageSearch::finishSearch(int status, bool cancelled, const std::optional<QByteArray>& output,
-                             const QString& query, const QString& term) {
+void PackageSearch::finishSearch(int status, bool cancelled,
+                                 const std::optional<QByteArray>& output, const QString& query,
+                                 const QString& term) {
     if (cancelled || status != 0) {
         setSearching(false);
         if (cancelled)
@@ -105,8 +106,8 @@ void PackageSearch::enrich(const QStringList& tokens, const QString& query) {
         });
 }
 
-void PackageSearch::finishEnrich(int status, bool cancelled, const std::optional<QByteArray>& output,
-                             const QString& query) {
+void PackageSearch::finishEnrich(int status, bool cancelled,
+                                 const std::optional<QByteArray>& output, const QString& query) {
     setSearching(false);
     if (cancelled) {
         setSearchError(QStringLiteral("Search cancelled."));
@@ -135,7 +136,7 @@ void PackageSearch::finishEnrich(int status, bool cancelled, const std::optional
         setSearchError(
             QStringLiteral("No installable formula or cask found for %1.").arg(quoted(query)));
     m_context.append(QStringLiteral("\rFound %1 installable packages for %2.\n")
-               .arg(QString::number(searchResults().size()), quoted(query)));
+                         .arg(QString::number(searchResults().size()), quoted(query)));
 }
 
 void PackageSearch::install(const SearchResult& result) {
@@ -143,23 +144,25 @@ void PackageSearch::install(const SearchResult& result) {
         return;
     setInstallCandidate({});
     const QString id = result.id();
-    m_context.execute(result.installArguments(), std::nullopt, false, [this, id](int status, bool cancelled) {
-        m_context.markPackageListsStale();
-        if (status != 0 || cancelled)
-            return;
-        QList<SearchResult> results = searchResults();
-        bool changed = false;
-        for (SearchResult& shown : results) {
-            if (shown.id() == id && !shown.installed) {
-                shown.installed = true;
-                changed = true;
-            }
-        }
-        if (changed)
-            setSearchResults(results);
-        // The install's output (its caveats above all) stays; the read appends below it.
-        m_context.refreshInstalled(true);
-    });
+    m_context.execute(result.installArguments(), std::nullopt, false,
+                      [this, id](int status, bool cancelled) {
+                          m_context.markPackageListsStale();
+                          if (status != 0 || cancelled)
+                              return;
+                          QList<SearchResult> results = searchResults();
+                          bool changed = false;
+                          for (SearchResult& shown : results) {
+                              if (shown.id() == id && !shown.installed) {
+                                  shown.installed = true;
+                                  changed = true;
+                              }
+                          }
+                          if (changed)
+                              setSearchResults(results);
+                          // The install's output (its caveats above all) stays; the read appends
+                          // below it.
+                          m_context.refreshInstalled(true);
+                      });
 }
 
 void PackageSearch::clearSearch() {

@@ -2,8 +2,7 @@
 
 #include "model/RecordListModel.h"
 
-RecordFilterModel::RecordFilterModel(QAbstractItemModel* source, Predicate accepts,
-                                     QObject* parent)
+RecordFilterModel::RecordFilterModel(QAbstractItemModel* source, Predicate accepts, QObject* parent)
     : QSortFilterProxyModel(parent), m_accepts(std::move(accepts)) {
     setSourceModel(source);
     connect(this, &QAbstractItemModel::rowsInserted, this, &RecordFilterModel::countChanged);

@@ -21,6 +21,8 @@ public:
 
 Q_SIGNALS:
     void countChanged();
+    // Once after each refresh that changed anything, when every row signal has been sent.
+    void contentChanged();
 
 protected:
     // Connects the row signals to `countChanged`; subclasses call it from their constructor.

@@ -12,8 +12,7 @@ Updates::Updates(ModelContext& context, QObject* parent)
         m_updates,
         [this](const QVariant& record) {
             return m_updateSearch.isEmpty() ||
-                   record.value<PackageUpdate>().name.contains(m_updateSearch,
-                                                               Qt::CaseInsensitive);
+                   record.value<PackageUpdate>().name.contains(m_updateSearch, Qt::CaseInsensitive);
         },
         this);
     connect(this, &Updates::updateSearchChanged, m_filtered, &RecordFilterModel::refilter);
@@ -37,15 +36,16 @@ void Updates::checkUpdates(bool preserveOutput) {
     ++m_generation;
     setCheckingUpdates(true);
     setUpdatesError(QString());
-    m_context.executeToFile({QStringLiteral("outdated"), QStringLiteral("--json=v2")},
-                  QStringLiteral("updates-"), QStringLiteral(".json"), preserveOutput,
-                  [this](int status, bool cancelled, const std::optional<QByteArray>& output) {
-                      finishUpdateCheck(status, cancelled, output);
-                  });
+    m_context.executeToFile(
+        {QStringLiteral("outdated"), QStringLiteral("--json=v2")}, QStringLiteral("updates-"),
+        QStringLiteral(".json"), preserveOutput,
+        [this](int status, bool cancelled, const std::optional<QByteArray>& output) {
+            finishUpdateCheck(status, cancelled, output);
+        });
 }
 
 void Updates::finishUpdateCheck(int status, bool cancelled,
-                                  const std::optional<QByteArray>& output) {
+                                const std::optional<QByteArray>& output) {
     setCheckingUpdates(false);
     // A failed check keeps the previous list, count and check time, marked stale.
     if (cancelled) {
@@ -81,14 +81,15 @@ void Updates::refreshDefinitions() {
     if (!m_context.canRun())
         return;
     setUpdatesStale(true);
-    m_context.execute({QStringLiteral("update")}, std::nullopt, false, [this](int status, bool cancelled) {
-        if (status != 0 || cancelled) {
-            setUpdatesError(
-                QStringLiteral("Definitions were not refreshed. See console and retry."));
-            return;
-        }
-        checkUpdates(true);
-    });
+    m_context.execute(
+        {QStringLiteral("update")}, std::nullopt, false, [this](int status, bool cancelled) {
+            if (status != 0 || cancelled) {
+                setUpdatesError(
+                    QStringLiteral("Definitions were not refreshed. See console and retry."));
+                return;
+            }
+            checkUpdates(true);
+        });
 }
 
 void Updates::upgrade(const PackageUpdate& update) {
@@ -101,17 +102,18 @@ void Updates::upgrade(const PackageUpdate& update) {
         return;
     // What a background check started before the upgrade counts is out of date from here on.
     ++m_generation;
-    m_context.execute(update.arguments(), std::nullopt, false, [this, id](int status, bool cancelled) {
-        m_context.markInventoryStale();
-        if (status != 0 || cancelled) {
-            setUpdatesStale(true);
-            return;
-        }
-        QList<PackageUpdate> remaining = updates();
-        remaining.removeIf([&](const PackageUpdate& u) { return u.id() == id; });
-        setUpdates(remaining);
-        checkUpdates(true);
-    });
+    m_context.execute(update.arguments(), std::nullopt, false,
+                      [this, id](int status, bool cancelled) {
+                          m_context.markInventoryStale();
+                          if (status != 0 || cancelled) {
+                              setUpdatesStale(true);
+                              return;
+                          }
+                          QList<PackageUpdate> remaining = updates();
+                          remaining.removeIf([&](const PackageUpdate& u) { return u.id() == id; });
+                          setUpdates(remaining);
+                          checkUpdates(true);
+                      });
 }
 
 void Updates::upgradeAll() {
@@ -122,12 +124,13 @@ void Updates::upgradeAll() {
     if (!anyUnpinned)
         return;
     ++m_generation;
-    m_context.execute({QStringLiteral("upgrade")}, std::nullopt, false, [this](int status, bool cancelled) {
-        m_context.markInventoryStale();
-        if (status != 0 || cancelled) {
-            setUpdatesStale(true);
-            return;
-        }
-        checkUpdates(true);
-    });
+    m_context.execute({QStringLiteral("upgrade")}, std::nullopt, false,
+                      [this](int status, bool cancelled) {
+                          m_context.markInventoryStale();
+                          if (status != 0 || cancelled) {
+                              setUpdatesStale(true);
+                              return;
+                          }
+                          checkUpdates(true);
+                      });
 }

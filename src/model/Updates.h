@@ -3,8 +3,8 @@
 #include "catalogue/PackageUpdate.h"
 #include "model/KeyedListModel.h"
 #include "model/ModelContext.h"
-#include "platform/Observable.h"
 #include "model/RecordFilterModel.h"
+#include "platform/Observable.h"
 
 #include <QDateTime>
 #include <QObject>

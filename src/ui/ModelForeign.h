@@ -18,7 +18,6 @@
 // about QML. The one root instance is handed to the views by the application; the area objects
 // and list models are reached through its CONSTANT properties.
 
-
 struct BrewModelForeign {
     Q_GADGET
     QML_FOREIGN(BrewModel)

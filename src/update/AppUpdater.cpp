@@ -43,7 +43,7 @@ QString AppUpdater::currentVersion() const {
 std::optional<QString> AppUpdater::runningAppBundle() const {
     const std::optional<QString> bundle =
         m_settings.bundleOverride ? m_settings.bundleOverride
-                                   : AppBundle::containing(QCoreApplication::applicationFilePath());
+                                  : AppBundle::containing(QCoreApplication::applicationFilePath());
     if (!bundle || !AppBundle::isBundle(*bundle))
         return std::nullopt;
     return bundle;
@@ -69,8 +69,7 @@ void AppUpdater::checkForAppUpdate(bool manual) {
         setCheckingAppUpdate(true);
         setAppUpdateStatus(QString());
     }
-    QNetworkRequest request =
-        releaseRequest(AppUpdate::latestReleaseAPI(m_settings.endpoints));
+    QNetworkRequest request = releaseRequest(AppUpdate::latestReleaseAPI(m_settings.endpoints));
     request.setRawHeader("Accept", "application/vnd.github+json");
     if (manual)
         logHeader(current);
@@ -117,15 +116,14 @@ void AppUpdater::checkLatestViaReleasePage(const QString& current, bool manual) 
 }
 
 void AppUpdater::finishCheck(const QString& tag, const std::optional<QUrl>& zipURL,
-                                     const QString& current, bool manual) {
+                             const QString& current, bool manual) {
     if (manual)
         setCheckingAppUpdate(false);
     const QString version = AppUpdate::displayVersion(tag);
     QString line;
     if (AppUpdate::isNewer(tag, current)) {
         m_pendingUpdateTag = tag;
-        m_pendingUpdateURL =
-            zipURL ? zipURL : AppUpdate::fallbackZipURL(tag, m_settings.endpoints);
+        m_pendingUpdateURL = zipURL ? zipURL : AppUpdate::fallbackZipURL(tag, m_settings.endpoints);
         setAppUpdateAvailable(true);
         setLatestAppVersion(version);
         if (manual) {

@@ -30,10 +30,9 @@ class AppUpdater : public QObject {
     // The last manual check's or install's outcome; "" when none.
     Q_PROPERTY(QString appUpdateStatus READ appUpdateStatus NOTIFY appUpdateStatusChanged)
     Q_PROPERTY(bool installingUpdate READ installingUpdate NOTIFY installingUpdateChanged)
-    Q_PROPERTY(double updateInstallProgress READ updateInstallProgress NOTIFY
-                   updateInstallProgressChanged)
     Q_PROPERTY(
-        QString updateInstallStage READ updateInstallStage NOTIFY updateInstallStageChanged)
+        double updateInstallProgress READ updateInstallProgress NOTIFY updateInstallProgressChanged)
+    Q_PROPERTY(QString updateInstallStage READ updateInstallStage NOTIFY updateInstallStageChanged)
 
 public:
     // Where releases come from and what is replaced.
@@ -55,8 +54,7 @@ public:
         std::function<void(const QString&)> appendToConsole;
     };
 
-    AppUpdater(Settings settings, PlatformServices services, Host host,
-               QObject* parent = nullptr);
+    AppUpdater(Settings settings, PlatformServices services, Host host, QObject* parent = nullptr);
     ~AppUpdater() override;
 
     // Only a manual check reports in the status line and the console; a background one changes

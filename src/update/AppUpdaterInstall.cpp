@@ -3,8 +3,8 @@
 // that runs once the app has quit.
 #include "update/AppUpdater.h"
 
-#include "update/ReleaseRequests.h"
 #include "platform/TemporaryFile.h"
+#include "update/ReleaseRequests.h"
 
 #include "platform/ArchiveExtractor.h"
 #include "update/AppBundle.h"
@@ -213,12 +213,12 @@ void AppUpdater::unzipAndStage(const QString& zip, const QString& tag) {
     }
     const std::optional<QString> newApp = AppBundle::findApp(stageDir);
     if (!newApp) {
-        fail(
-            QStringLiteral("The update didn't contain Cellarix.app. Your app is unchanged."));
+        fail(QStringLiteral("The update didn't contain Cellarix.app. Your app is unchanged."));
         return;
     }
     // A command may have started while the archive downloaded: the hand-over waits for it.
-    whenIdle([this, newApp = *newApp, stageDir, zip, tag] { handOver(newApp, stageDir, zip, tag); });
+    whenIdle(
+        [this, newApp = *newApp, stageDir, zip, tag] { handOver(newApp, stageDir, zip, tag); });
 }
 
 void AppUpdater::handOver(const QString& newApp, const QString& stageDir, const QString& zip,
@@ -261,7 +261,7 @@ void AppUpdater::commandEnded() {
 }
 
 bool AppUpdater::launchSwapHelper(const QString& newApp, const QString& installedApp,
-                                 const QString& stageDir, const QString& zip) {
+                                  const QString& stageDir, const QString& zip) {
     const QString script = temporaryPath(QStringLiteral("update-"), QStringLiteral(".sh"));
     QSaveFile file(script);
     const QByteArray text = SwapScript::text(QCoreApplication::applicationPid()).toUtf8();

@@ -1,6 +1,6 @@
-#include "model/ModelTestSeam.h"
 #include "app/CellarixApp.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -70,10 +70,11 @@ private Q_SLOTS:
                 QTest::keyClick(panel, key);
         QCOMPARE(app.model().commandLine()->consoleInput(), QStringLiteral("--version"));
         QTest::keyClick(panel, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(app.model().session()->output().contains(QStringLiteral("$ brew --version")),
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            app.model().session()->output().contains(QStringLiteral("$ brew --version")), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(!app.model().session()->busy(), 10000);
-        QCOMPARE(app.model().commandLine()->commandHistory(), QStringList{QStringLiteral("brew --version")});
+        QCOMPARE(app.model().commandLine()->commandHistory(),
+                 QStringList{QStringLiteral("brew --version")});
 
         // The question bar follows the model.
         auto* promptBar = root->findChild<QQuickItem*>(QStringLiteral("promptBar"));

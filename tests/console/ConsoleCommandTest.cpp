@@ -98,24 +98,19 @@ private Q_SLOTS:
             << "  BREW   info   wget " << QStringList{"info", "wget"} << "brew info   wget"
             << QString();
         QTest::newRow("blank") << "   " << QStringList{} << QString() << QString();
-        QTest::newRow("prefix only") << "brew " << QStringList{"brew"} << "brew brew"
-                                     << QString();
+        QTest::newRow("prefix only") << "brew " << QStringList{"brew"} << "brew brew" << QString();
         QTest::newRow("shell text") << "info $(id)" << QStringList{} << QString() << "$(id)";
         QTest::newRow("trailing line feed")
             << QStringLiteral("info wget\n") << QStringList{"info", "wget"} << "brew info wget"
             << QString();
-        QTest::newRow("escape sequence")
-            << QStringLiteral("info a\x1b[2Jb") << QStringList{} << QString()
-            << QStringLiteral("a\uFFFD[2Jb");
-        QTest::newRow("line separator")
-            << QStringLiteral("info a\u2028b") << QStringList{} << QString()
-            << QStringLiteral("a\uFFFDb");
-        QTest::newRow("paragraph separator")
-            << QStringLiteral("info a\u2029b") << QStringList{} << QString()
-            << QStringLiteral("a\uFFFDb");
-        QTest::newRow("carriage return inside")
-            << QStringLiteral("info a\rb") << QStringList{} << QString()
-            << QStringLiteral("a\uFFFDb");
+        QTest::newRow("escape sequence") << QStringLiteral("info a\x1b[2Jb") << QStringList{}
+                                         << QString() << QStringLiteral("a\uFFFD[2Jb");
+        QTest::newRow("line separator") << QStringLiteral("info a\u2028b") << QStringList{}
+                                        << QString() << QStringLiteral("a\uFFFDb");
+        QTest::newRow("paragraph separator") << QStringLiteral("info a\u2029b") << QStringList{}
+                                             << QString() << QStringLiteral("a\uFFFDb");
+        QTest::newRow("carriage return inside") << QStringLiteral("info a\rb") << QStringList{}
+                                                << QString() << QStringLiteral("a\uFFFDb");
     }
     void parse() {
         QFETCH(QString, typed);
@@ -139,13 +134,16 @@ private Q_SLOTS:
     void visibleReplacesEveryControl_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("plain") << "/home/a b/Brewfile" << "/home/a b/Brewfile";
-        QTest::newRow("tab kept") << "a\tb" << "a\tb";
-        QTest::newRow("C0") << QStringLiteral("a\r\n\b\x1b") << QStringLiteral("a\uFFFD\uFFFD\uFFFD\uFFFD");
-        QTest::newRow("DEL and C1") << QStringLiteral("a\x7f\u0085\u009b")
-                                    << QStringLiteral("a\uFFFD\uFFFD\uFFFD");
-        QTest::newRow("separators") << QStringLiteral("\u2028\u2029")
-                                    << QStringLiteral("\uFFFD\uFFFD");
+        QTest::newRow("plain") << "/home/a b/Brewfile"
+                               << "/home/a b/Brewfile";
+        QTest::newRow("tab kept") << "a\tb"
+                                  << "a\tb";
+        QTest::newRow("C0") << QStringLiteral("a\r\n\b\x1b")
+                            << QStringLiteral("a\uFFFD\uFFFD\uFFFD\uFFFD");
+        QTest::newRow("DEL and C1")
+            << QStringLiteral("a\x7f\u0085\u009b") << QStringLiteral("a\uFFFD\uFFFD\uFFFD");
+        QTest::newRow("separators")
+            << QStringLiteral("\u2028\u2029") << QStringLiteral("\uFFFD\uFFFD");
         QTest::newRow("letters kept") << QStringLiteral("café ✓") << QStringLiteral("café ✓");
     }
     void visibleReplacesEveryControl() {

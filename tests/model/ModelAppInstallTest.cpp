@@ -1,7 +1,7 @@
-#include "model/ModelTestSeam.h"
 #include "ModelHarness.h"
 #include "ReleaseFixture.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
 #include "update/SwapScript.h"
 
@@ -137,6 +137,8 @@ private Q_SLOTS:
 
         model.appUpdate()->installUpdate();
         QVERIFY(model.appUpdate()->installingUpdate());
+        // Progress starts at nothing; only changes notify from there on.
+        progress.prepend(model.appUpdate()->updateInstallProgress());
         model.appUpdate()->installUpdate(); // a second request while one runs is ignored
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(setup.handover), 20000);
         QTRY_COMPARE_WITH_TIMEOUT(setup.harness.platform.quitRequests, 1, 10000);
@@ -189,7 +191,8 @@ private Q_SLOTS:
         // Replacing the installed bundle is the script's job, after the app has quit.
         QVERIFY(installedIsUnchanged(setup));
 
-        const QStringList lines = model.session()->output().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            model.session()->output().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines,
                  (QStringList{QStringLiteral("  Starting update to Cellarix 2.0…"),
                               QStringLiteral("  Verified SHA-256 %1… against SHA256SUMS.txt.")
@@ -298,6 +301,65 @@ private Q_SLOTS:
         QCOMPARE(setup.harness.platform.quitRequests, 0);
     }
 
+    // The update ends with a quit; it never cuts off a running command.
+    void refusedWhileACommandRuns() {
+        Setup setup;
+        prepare(setup, zipArchive(bundleEntries("", "2.0")), QByteArray());
+        start(setup);
+        if (QTest::currentTestFailed())
+            return;
+        BrewModel& model = *setup.model;
+        ModelTestSeam::setBusy(model, true);
+        model.appUpdate()->installUpdate();
+        QVERIFY(!model.appUpdate()->installingUpdate());
+        QCOMPARE(model.appUpdate()->appUpdateStatus(),
+                 QStringLiteral("Cellarix can update once the running Homebrew command has "
+                                "finished."));
+        QCOMPARE(setup.release.server().requestCount(ReleaseFixture::assetPath(tag)), 0);
+        QCOMPARE(setup.harness.leftoverTemporaryFiles(), QStringList());
+        QCOMPARE(setup.harness.platform.quitRequests, 0);
+    }
+
+    // A command that starts while the update is under way delays the hand-over (or the quit)
+    // until it has ended; then the update goes on and the app quits for the relaunch.
+    void handOverWaitsForACommand_data() {
+        QTest::addColumn<bool>("duringDownload");
+        QTest::newRow("command starts during the download") << true;
+        QTest::newRow("command starts before the quit") << false;
+    }
+    void handOverWaitsForACommand() {
+        QFETCH(bool, duringDownload);
+        const QByteArray archive = zipArchive(bundleEntries("", "2.0"));
+        Setup setup;
+        prepare(setup, archive, checksumList(sha256(archive) + "  Cellarix-2.0.zip"));
+        if (!duringDownload)
+            setup.harness.config.updateQuitDelay = std::chrono::milliseconds(1000);
+        start(setup);
+        if (QTest::currentTestFailed())
+            return;
+        BrewModel& model = *setup.model;
+        const QString waiting = QStringLiteral("Waiting for the running command…");
+        model.appUpdate()->installUpdate();
+        QVERIFY(model.appUpdate()->installingUpdate());
+        if (duringDownload) {
+            ModelTestSeam::setBusy(model, true);
+            QTRY_COMPARE_WITH_TIMEOUT(model.appUpdate()->updateInstallStage(), waiting, 20000);
+            // Staged and verified, but not handed over: no script ran.
+            QVERIFY(!QFile::exists(setup.handover));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(setup.handover), 20000);
+            ModelTestSeam::setBusy(model, true);
+            QTRY_COMPARE_WITH_TIMEOUT(model.appUpdate()->updateInstallStage(), waiting, 20000);
+        }
+        QCOMPARE(setup.harness.platform.quitRequests, 0);
+        QVERIFY(model.appUpdate()->installingUpdate());
+
+        ModelTestSeam::setBusy(model, false);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(setup.handover), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(setup.harness.platform.quitRequests, 1, 10000);
+        QVERIFY(installedIsUnchanged(setup));
+    }
+
     void retryAfterAFailedDownloadSucceeds() {
         const QByteArray archive = zipArchive(bundleEntries({}, "2.0"));
         Setup setup;
@@ -310,8 +372,8 @@ private Q_SLOTS:
         setup.model->appUpdate()->installUpdate();
         QTRY_VERIFY_WITH_TIMEOUT(!setup.model->appUpdate()->installingUpdate(), 20000);
         QCOMPARE(setup.model->appUpdate()->appUpdateStatus(),
-                 
-                     QStringLiteral("Download failed. Check your connection and try again."));
+
+                 QStringLiteral("Download failed. Check your connection and try again."));
 
         setup.release.publishArchive(tag, archive);
         setup.model->appUpdate()->installUpdate();
@@ -335,9 +397,9 @@ private Q_SLOTS:
         setup.model->appUpdate()->installUpdate();
         QVERIFY(!setup.model->appUpdate()->installingUpdate());
         QCOMPARE(setup.model->appUpdate()->appUpdateStatus(),
-                 
-                     QStringLiteral("This copy of Cellarix doesn't run from a Cellarix.app "
-                                    "folder, so it can't update itself. Your app is unchanged."));
+
+                 QStringLiteral("This copy of Cellarix doesn't run from a Cellarix.app "
+                                "folder, so it can't update itself. Your app is unchanged."));
         QCOMPARE(setup.release.server().requestCount(ReleaseFixture::assetPath(tag)), 0);
         QCOMPARE(setup.harness.leftoverTemporaryFiles(), QStringList());
     }

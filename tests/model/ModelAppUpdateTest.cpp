@@ -1,7 +1,7 @@
-#include "model/ModelTestSeam.h"
 #include "ModelHarness.h"
 #include "ReleaseFixture.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -58,8 +58,7 @@ private Q_SLOTS:
         QCOMPARE(model->appUpdate()->latestAppVersion(), QStringLiteral("2.0"));
         QCOMPARE(model->appUpdate()->appUpdateStatus(),
                  QStringLiteral("Cellarix 2.0 is available."));
-        QCOMPARE(ModelTestSeam::pendingUpdateTag(*model),
-                 QStringLiteral("v2.0"));
+        QCOMPARE(ModelTestSeam::pendingUpdateTag(*model), QStringLiteral("v2.0"));
         QCOMPARE(ModelTestSeam::pendingUpdateURL(*model),
                  std::optional<QUrl>(release.server().url(archivePath)));
         QCOMPARE(consoleLines(*model).last(),
@@ -97,11 +96,10 @@ private Q_SLOTS:
         QVERIFY(runCheck(*model, true));
         QVERIFY(!model->appUpdate()->checkingAppUpdate());
         QVERIFY(!model->appUpdate()->appUpdateAvailable());
-        QCOMPARE(model->appUpdate()->latestAppVersion(), std::nullopt);
+        QCOMPARE(model->appUpdate()->latestAppVersion(), QString());
         QCOMPARE(ModelTestSeam::pendingUpdateTag(*model), std::nullopt);
         QCOMPARE(ModelTestSeam::pendingUpdateURL(*model), std::nullopt);
-        QCOMPARE(model->appUpdate()->appUpdateStatus(),
-                 QStringLiteral("You're up to date."));
+        QCOMPARE(model->appUpdate()->appUpdateStatus(), QStringLiteral("You're up to date."));
         QCOMPARE(consoleLines(*model).last(),
                  QStringLiteral("  You're up to date — Cellarix %1 is the latest release.")
                      .arg(current));
@@ -201,15 +199,14 @@ private Q_SLOTS:
         // The earlier result stands either way.
         QVERIFY(model->appUpdate()->appUpdateAvailable());
         QCOMPARE(model->appUpdate()->latestAppVersion(), QStringLiteral("2.0"));
-        QCOMPARE(ModelTestSeam::pendingUpdateTag(*model),
-                 QStringLiteral("v2.0"));
+        QCOMPARE(ModelTestSeam::pendingUpdateTag(*model), QStringLiteral("v2.0"));
         QCOMPARE(available.count(), 0);
         QCOMPARE(latest.count(), 0);
         if (manual) {
             QVERIFY(!model->appUpdate()->checkingAppUpdate());
             QCOMPARE(model->appUpdate()->appUpdateStatus(),
-                     
-                         QStringLiteral("Couldn't check for updates. Try again later."));
+
+                     QStringLiteral("Couldn't check for updates. Try again later."));
             QCOMPARE(consoleLines(*model).last(),
                      QStringLiteral("  Could not reach GitHub Releases. Check your connection "
                                     "and try again."));
@@ -217,7 +214,7 @@ private Q_SLOTS:
             QCOMPARE(output.count(), 0);
             QCOMPARE(status.count(), 0);
             QCOMPARE(checking.count(), 0);
-            QCOMPARE(model->appUpdate()->appUpdateStatus(), std::nullopt);
+            QCOMPARE(model->appUpdate()->appUpdateStatus(), QString());
         }
     }
 
@@ -253,7 +250,7 @@ private Q_SLOTS:
 
         bool done = false;
         ModelTestSeam::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
-                                [&](int, bool) { done = true; });
+                               [&](int, bool) { done = true; });
         QVERIFY(model->session()->busy());
         QVERIFY(runCheck(*model, true));
         QVERIFY(model->session()->busy());
@@ -263,7 +260,8 @@ private Q_SLOTS:
 
         model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
-        QVERIFY(!model->session()->output().contains(QStringLiteral("Checking for Cellarix updates")));
+        QVERIFY(
+            !model->session()->output().contains(QStringLiteral("Checking for Cellarix updates")));
         QVERIFY(!model->session()->output().contains(QStringLiteral("Update available")));
     }
 
@@ -271,9 +269,9 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("build");
         QTest::addColumn<QString>("shownBuild");
         QTest::newRow("with a build")
-            << QStringLiteral("45") << QStringLiteral("45");
+            << std::optional<QString>(QStringLiteral("45")) << QStringLiteral("45");
         QTest::newRow("without a build")
-            << QString() << QStringLiteral("?");
+            << std::optional<QString>(QString()) << QStringLiteral("?");
     }
     void headerDescribesTheRunningCopy() {
         QFETCH(std::optional<QString>, build);

@@ -1,13 +1,14 @@
-#include "model/ModelTestSeam.h"
 #include "CatalogueState.h"
 #include "ModelHarness.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -137,7 +138,8 @@ private Q_SLOTS:
         QVERIFY(!model->updates()->updatesStale());
         model->updates()->upgrade(wget);
         QVERIFY(model->session()->busy());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(),
+                                 30000);
         QCOMPARE(CatalogueState::callCount(harness, {"upgrade", "--formula", "wget"}), 1);
     }
 
@@ -159,6 +161,51 @@ private Q_SLOTS:
         QCOMPARE(model->updates()->updates(), foreground);
         QVERIFY(!model->updates()->updatesStale());
         QCOMPARE(model->session()->output(), output);
+    }
+
+    // A background answer taken before a foreground check (or an upgrade) began is older than
+    // that check's: it must not replace the newer count or the badge.
+    void olderBackgroundCountIsDropped_data() {
+        QTest::addColumn<bool>("upgrade");
+        QTest::newRow("foreground check") << false;
+        QTest::newRow("upgrade") << true;
+    }
+    void olderBackgroundCountIsDropped() {
+        QFETCH(bool, upgrade);
+        ModelHarness harness;
+        QCOMPARE(CatalogueState::keepInstalled(harness, {"git", "wget"}, {"firefox"}), QString());
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        // New definitions make git outdated too: three updates.
+        QVERIFY(runToCompletion(*model, {QStringLiteral("update")}));
+        model->updates()->checkUpdates(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QCOMPARE(model->updates()->updateCount(), 3);
+
+        // The background check answers "three" at once and ends ten seconds later.
+        harness.setScenarios(*model, {QStringLiteral("outdated-late-exit")});
+        model->updates()->backgroundCheckUpdates();
+        QTRY_COMPARE_WITH_TIMEOUT(CatalogueState::commandCount(harness, "outdated"), 2, 20000);
+        harness.setScenarios(*model, {});
+        QSignalSpy count(model->updates(), &Updates::updateCountChanged);
+        if (upgrade) {
+            const QList<PackageUpdate> listed = model->updates()->updates();
+            const auto wget = std::find_if(listed.cbegin(), listed.cend(), [](const auto& u) {
+                return u.name == QStringLiteral("wget");
+            });
+            QVERIFY(wget != listed.cend());
+            model->updates()->upgrade(*wget);
+        } else {
+            // Meanwhile git is gone: a foreground check counts two.
+            QCOMPARE(CatalogueState::keepInstalled(harness, {"wget"}, {"firefox"}), QString());
+            model->updates()->checkUpdates(false);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(),
+                                 20000);
+        QCOMPARE(model->updates()->updateCount(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(backgroundFiles(harness).isEmpty(), 20000);
+        QCOMPARE(model->updates()->updateCount(), 2);
+        QCOMPARE(count.count(), 1);
     }
 
     void runsBesideAForegroundCommand() {

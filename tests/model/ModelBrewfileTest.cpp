@@ -1,5 +1,5 @@
-#include "model/ModelTestSeam.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,15 +33,26 @@ private:
 
 private Q_SLOTS:
     void dumpArgumentsKeepThePathWhole() {
-        QCOMPARE(BrewModel::brewfileDumpArguments(QStringLiteral("/home/a b/My \"Brewfile\"")),
-                 QStringList({"bundle", "dump", "--force", "--file=/home/a b/My \"Brewfile\""}));
+        QCOMPARE(
+            MaintenanceTools::brewfileDumpArguments(QStringLiteral("/home/a b/My \"Brewfile\"")),
+            QStringList({"bundle", "dump", "--force", "--file=/home/a b/My \"Brewfile\""}));
     }
 
+    void exportWritesTheBrewfile_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shownName");
+        QTest::newRow("plain") << QStringLiteral("Brew file") << QStringLiteral("Brew file");
+        // A name with control characters is shown, never interpreted by the console.
+        QTest::newRow("control characters") << QStringLiteral("Brew\rfile\x1b[2J\u2028x")
+                                            << QStringLiteral("Brew\uFFFDfile\uFFFD[2J\uFFFDx");
+    }
     void exportWritesTheBrewfile() {
+        QFETCH(QString, name);
+        QFETCH(QString, shownName);
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        const QString path = folder(harness) + QStringLiteral("/Brew file");
+        const QString path = folder(harness) + QLatin1Char('/') + name;
         harness.platform.dialogAnswers = {path};
 
         model->tools()->exportBrewfile();
@@ -53,8 +64,10 @@ private Q_SLOTS:
         QCOMPARE(harness.brewCalls(),
                  (QList<QStringList>{QStringList{"bundle", "dump", "--force", "--file=" + path}}));
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
-        QVERIFY(model->session()->output().endsWith(QStringLiteral("Brewfile saved to ") + path +
-                                         QLatin1Char('\n')));
+        QVERIFY2(model->session()->output().endsWith(QStringLiteral("Brewfile saved to ") +
+                                                     folder(harness) + QLatin1Char('/') +
+                                                     shownName + QLatin1Char('\n')),
+                 qPrintable(model->session()->output()));
         QFile written(path);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QVERIFY(written.readAll().contains("brew \"wget\""));
@@ -93,7 +106,8 @@ private Q_SLOTS:
         const QString path = folder(harness) + QStringLiteral("/Brewfile");
         harness.platform.dialogAnswers = {path};
         model->tools()->exportBrewfile();
-        QTRY_VERIFY_WITH_TIMEOUT(model->session()->output().contains(QStringLiteral("Still working")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Still working")), 20000);
         model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(model->session()->status(), QStringLiteral("Cancelled"));
@@ -131,7 +145,8 @@ private Q_SLOTS:
                  (QList<QStringList>{QStringList{"bundle", "install", "--file=" + second}}));
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
         QVERIFY(model->session()->output().contains(QStringLiteral("`brew bundle` complete!")));
-        QVERIFY(model->session()->output().endsWith(QStringLiteral("Brewfile restore complete.\n")));
+        QVERIFY(
+            model->session()->output().endsWith(QStringLiteral("Brewfile restore complete.\n")));
         QVERIFY(model->inventory()->inventoryStale());
         QVERIFY(model->updates()->updatesStale());
     }
@@ -180,7 +195,8 @@ private Q_SLOTS:
             writeBrewfile(folder(harness) + QStringLiteral("/Brewfile"), "brew \"jq\"\n")};
         model->tools()->chooseBrewfileToRestore();
         model->tools()->confirmRestoreBrewfile();
-        QTRY_VERIFY_WITH_TIMEOUT(model->session()->output().contains(QStringLiteral("Still working")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Still working")), 20000);
         model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(model->session()->status(), QStringLiteral("Cancelled"));
@@ -209,7 +225,8 @@ private Q_SLOTS:
         model->tools()->confirmRestoreBrewfile();
         QCOMPARE(model->tools()->brewfileRestoreCandidate(), path);
 
-        QTRY_VERIFY_WITH_TIMEOUT(model->session()->output().contains(QStringLiteral("Still working")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Still working")), 20000);
         model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         harness.setScenarios(*model, {});

@@ -1,5 +1,5 @@
-#include "model/ModelTestSeam.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include "console/ConsoleCommand.h"
 #include "console/ConsoleText.h"
@@ -62,8 +62,8 @@ private Q_SLOTS:
         QTest::newRow("charset done") << QByteArray("a\x1b(B") << 4;
         QTest::newRow("long parameters") << (QByteArray("\x1b[") + QByteArray(30, '1')) << 0;
         // A sequence that never ends is not held for ever.
-        QTest::newRow("beyond the hold limit") << (QByteArray("\x1b]") + QByteArray(5000, 'x'))
-                                               << 5002;
+        QTest::newRow("beyond the hold limit")
+            << (QByteArray("\x1b]") + QByteArray(5000, 'x')) << 5002;
     }
     void escapeTailIsHeldBack() {
         QFETCH(QByteArray, bytes);
@@ -73,8 +73,10 @@ private Q_SLOTS:
         ModelTestSeam::feedPending(*model, bytes);
         ModelTestSeam::flush(*model, false);
         if (QByteArray(QTest::currentDataTag()) == "osc esc without backslash")
-            QEXPECT_FAIL("", "an ESC inside an unfinished sequence starts a new one once the "
-                             "screen model's framing mends land", Continue);
+            QEXPECT_FAIL("",
+                         "an ESC inside an unfinished sequence starts a new one once the "
+                         "screen model's framing mends land",
+                         Continue);
         QCOMPARE(ModelTestSeam::pending(*model), bytes.mid(expected));
     }
 
@@ -83,10 +85,8 @@ private Q_SLOTS:
     void controlInsideAnEscapeSequence_data() {
         QTest::addColumn<QList<QByteArray>>("chunks");
         QTest::newRow("whole") << QList<QByteArray>{"a\x1b(\r\nb"};
-        QTest::newRow("split after the escape")
-            << QList<QByteArray>{"a\x1b(", "\r\nb"};
-        QTest::newRow("split after the line feed")
-            << QList<QByteArray>{"a\x1b(\r\n", "b"};
+        QTest::newRow("split after the escape") << QList<QByteArray>{"a\x1b(", "\r\nb"};
+        QTest::newRow("split after the line feed") << QList<QByteArray>{"a\x1b(\r\n", "b"};
     }
     void controlInsideAnEscapeSequence() {
         QFETCH(QList<QByteArray>, chunks);
@@ -104,8 +104,9 @@ private Q_SLOTS:
         QCOMPARE(lines.first(), QStringLiteral("a"));
         // CR and LF were carried out: nothing on the next line stands one column in.
         QVERIFY(lines.size() == 2);
-        QEXPECT_FAIL("", "the screen model carries out a control inside an unfinished sequence "
-                         "once its framing mends land",
+        QEXPECT_FAIL("",
+                     "the screen model carries out a control inside an unfinished sequence "
+                     "once its framing mends land",
                      Continue);
         QVERIFY(!lines.last().startsWith(QLatin1Char(' ')));
     }
@@ -168,6 +169,19 @@ private Q_SLOTS:
         ModelTestSeam::flush(*model, false);
         QCOMPARE(model->session()->awaitingInput(), asks);
         QCOMPARE(model->session()->promptText().isEmpty(), !asks);
+    }
+
+    // A command writing to an output file has no terminal: nothing can answer its question, so
+    // no yes/no bar appears.
+    void questionWithoutATerminalRaisesNoBar() {
+        ModelHarness harness;
+        auto model = runningModel(harness);
+        ModelTestSeam::setUsingPTY(*model, false);
+        ModelTestSeam::feedPending(*model, "==> Planning\nProceed? [y/n] ");
+        ModelTestSeam::flush(*model, false);
+        QVERIFY(model->session()->output().endsWith(QStringLiteral("Proceed? [y/n] ")));
+        QVERIFY(!model->session()->awaitingInput());
+        QCOMPARE(model->session()->promptText(), QString());
     }
 
     void questionKeepsItsFirstTextAndIsDismissedByLaterOutput() {

@@ -1,5 +1,5 @@
-#include "model/ModelTestSeam.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QTest>
 
@@ -61,7 +61,8 @@ private Q_SLOTS:
         QVERIFY(model->commandLine()->consoleCommandCandidate().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(harness.brewCalls(), QList<QStringList>{arguments});
-        QVERIFY(model->session()->output().contains(QStringLiteral("$ brew ") + arguments.join(u' ')));
+        QVERIFY(
+            model->session()->output().contains(QStringLiteral("$ brew ") + arguments.join(u' ')));
     }
 
     // Shell syntax has no place in a brew argument: it is refused before anything runs.
@@ -92,6 +93,11 @@ private Q_SLOTS:
                                                   << "wget\uFFFD";
         QTest::newRow("escape sequence") << "info \x1b[2Jwget"
                                          << "\uFFFD[2Jwget";
+        // Unicode's own line and paragraph separators would break the console's line too.
+        QTest::newRow("line separator")
+            << QStringLiteral("info a\u2028b") << QStringLiteral("a\uFFFDb");
+        QTest::newRow("paragraph separator")
+            << QStringLiteral("info a\u2029b") << QStringLiteral("a\uFFFDb");
     }
     void invalidArgumentIsRejected() {
         QFETCH(QString, typed);
@@ -102,9 +108,10 @@ private Q_SLOTS:
 
         submit(*model, typed);
         QVERIFY(!model->session()->busy());
-        QCOMPARE(model->session()->output(), QStringLiteral("[Cellarix] Invalid characters in \"") + shown +
-                                      QStringLiteral("\". Only letters, numbers, and common brew "
-                                                     "flags are accepted.\n"));
+        QCOMPARE(model->session()->output(),
+                 QStringLiteral("[Cellarix] Invalid characters in \"") + shown +
+                     QStringLiteral("\". Only letters, numbers, and common brew "
+                                    "flags are accepted.\n"));
         QCOMPARE(model->commandLine()->consoleInput(), typed);
         QVERIFY(model->commandLine()->commandHistory().isEmpty());
         QVERIFY(model->commandLine()->consoleCommandCandidate().isEmpty());
@@ -116,7 +123,8 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         submit(*model, QStringLiteral("install\twget"));
-        QVERIFY(model->session()->output().startsWith(QStringLiteral("[Cellarix] Invalid characters in")));
+        QVERIFY(model->session()->output().startsWith(
+            QStringLiteral("[Cellarix] Invalid characters in")));
         QVERIFY(model->session()->output().contains(QStringLiteral("install")));
         QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("install\twget"));
         QVERIFY(model->commandLine()->commandHistory().isEmpty());
@@ -216,7 +224,8 @@ private Q_SLOTS:
         QVERIFY(model);
         submit(*model, QStringLiteral("cleanup"));
         model->commandLine()->confirmConsoleCommand();
-        QTRY_VERIFY_WITH_TIMEOUT(model->session()->output().contains(QStringLiteral("Still working")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Still working")), 20000);
         model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(model->session()->status(), QStringLiteral("Cancelled"));
@@ -237,11 +246,12 @@ private Q_SLOTS:
         submit(*model, QStringLiteral("info wget"));
         QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("info wget"));
         model->commandLine()->confirmConsoleCommand();
-        QCOMPARE(model->commandLine()->consoleCommandCandidate(),
-                 QStringList{"cleanup"});
-        QCOMPARE(model->commandLine()->commandHistory(), QStringList({"brew cleanup", "brew doctor"}));
+        QCOMPARE(model->commandLine()->consoleCommandCandidate(), QStringList{"cleanup"});
+        QCOMPARE(model->commandLine()->commandHistory(),
+                 QStringList({"brew cleanup", "brew doctor"}));
 
-        QTRY_VERIFY_WITH_TIMEOUT(model->session()->output().contains(QStringLiteral("Still working")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Still working")), 20000);
         model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         harness.setScenarios(*model, {});
@@ -261,7 +271,8 @@ private Q_SLOTS:
         QCOMPARE(model->commandLine()->commandHistory(), QStringList{"brew zz"});
         submitAndDecline(*model, QStringLiteral("yy"));
         submitAndDecline(*model, QStringLiteral("zz"));
-        QCOMPARE(model->commandLine()->commandHistory(), QStringList({"brew zz", "brew yy", "brew zz"}));
+        QCOMPARE(model->commandLine()->commandHistory(),
+                 QStringList({"brew zz", "brew yy", "brew zz"}));
 
         for (int i = 1; i <= 51; ++i)
             submitAndDecline(*model, QStringLiteral("cmd%1").arg(i));
@@ -294,7 +305,8 @@ private Q_SLOTS:
         };
         const QList<int> indexes = {2, 1, 0, 0, 1, 2, -1, -1};
         for (qsizetype i = 0; i < steps.size(); ++i) {
-            steps[i].first ? model->commandLine()->historyUp() : model->commandLine()->historyDown();
+            steps[i].first ? model->commandLine()->historyUp()
+                           : model->commandLine()->historyDown();
             QCOMPARE(model->commandLine()->consoleInput(), steps[i].second);
             QCOMPARE(model->commandLine()->historyIndex(), indexes[i]);
         }

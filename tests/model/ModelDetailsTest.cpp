@@ -1,6 +1,6 @@
-#include "model/ModelTestSeam.h"
 #include "CatalogueState.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -23,7 +23,8 @@ private:
     }
 
     static bool waitIdle(BrewModel& model) {
-        return QTest::qWaitFor([&] { return !model.session()->busy() && !model.details()->infoLoading(); }, 30000);
+        return QTest::qWaitFor(
+            [&] { return !model.session()->busy() && !model.details()->infoLoading(); }, 30000);
     }
 
 private Q_SLOTS:
@@ -62,10 +63,10 @@ private Q_SLOTS:
         QCOMPARE(harness.brewCalls(),
                  (QList<QStringList>{{"info", flag, token}, {"info", "--json=v2", flag, token}}));
         QCOMPARE(model->details()->infoTarget(), id);
-        QCOMPARE(model->details()->infoError(), std::nullopt);
-        QVERIFY(model->details()->packageInfo());
-        QCOMPARE(model->details()->packageInfo()->token, token);
-        QCOMPARE(model->details()->packageInfo()->name, name);
+        QCOMPARE(model->details()->infoError(), QString());
+        QVERIFY(model->details()->info());
+        QCOMPARE(model->details()->info()->token, token);
+        QCOMPARE(model->details()->info()->name, name);
         // The readable report stays in the console, the JSON step follows it.
         const QString output = model->session()->output();
         const qsizetype report =
@@ -119,8 +120,9 @@ private Q_SLOTS:
 
         QCOMPARE(model->details()->infoError(), error);
         QCOMPARE(model->details()->infoTarget(), id);
-        QCOMPARE(model->details()->packageInfo(), std::nullopt);
-        QVERIFY2(model->session()->command().startsWith(lastCommand), qPrintable(model->session()->command()));
+        QCOMPARE(model->details()->info(), std::nullopt);
+        QVERIFY2(model->session()->command().startsWith(lastCommand),
+                 qPrintable(model->session()->command()));
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 
@@ -136,15 +138,16 @@ private Q_SLOTS:
         QSignalSpy record(model->details(), &PackageDetails::packageInfoChanged);
         QSignalSpy error(model->details(), &PackageDetails::infoErrorChanged);
         model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                         QStringLiteral("Formula:wget"));
+                                    QStringLiteral("Formula:wget"));
         QTRY_VERIFY_WITH_TIMEOUT(dismissed && !model->session()->busy(), 30000);
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
-        // One reset by the request, one by the dismissal, none by the late result.
-        QCOMPARE(record.count(), 2);
-        QCOMPARE(error.count(), 2);
-        QCOMPARE(model->details()->infoTarget(), std::nullopt);
-        QCOMPARE(model->details()->packageInfo(), std::nullopt);
-        QCOMPARE(model->details()->infoError(), std::nullopt);
+        // The request and the dismissal find nothing to reset (only a change notifies), and the
+        // late result changes nothing.
+        QCOMPARE(record.count(), 0);
+        QCOMPARE(error.count(), 0);
+        QCOMPARE(model->details()->infoTarget(), QString());
+        QCOMPARE(model->details()->info(), std::nullopt);
+        QCOMPARE(model->details()->infoError(), QString());
         QVERIFY(!model->details()->infoLoading());
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
@@ -154,13 +157,13 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                         QStringLiteral("Formula:wget"));
+                                    QStringLiteral("Formula:wget"));
         model->details()->dismissInfo();
         QVERIFY(!model->details()->infoLoading());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
         QCOMPARE(harness.brewCalls(), (QList<QStringList>{{"info", "--formula", "wget"}}));
-        QCOMPARE(model->details()->infoTarget(), std::nullopt);
-        QCOMPARE(model->details()->infoError(), std::nullopt);
+        QCOMPARE(model->details()->infoTarget(), QString());
+        QCOMPARE(model->details()->infoError(), QString());
         QVERIFY(!model->details()->infoLoading());
     }
 
@@ -169,14 +172,14 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel();
         QVERIFY(model);
         model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                         QStringLiteral("Formula:wget"));
+                                    QStringLiteral("Formula:wget"));
         QVERIFY(waitIdle(*model));
         model->details()->fetchInfo(QStringLiteral("firefox"), QStringLiteral("App"),
-                         QStringLiteral("App:firefox"));
+                                    QStringLiteral("App:firefox"));
         // The previous record goes at once.
-        QCOMPARE(model->details()->packageInfo(), std::nullopt);
+        QCOMPARE(model->details()->info(), std::nullopt);
         QVERIFY(waitIdle(*model));
-        QCOMPARE(model->details()->packageInfo()->token, QStringLiteral("firefox"));
+        QCOMPARE(model->details()->info()->token, QStringLiteral("firefox"));
     }
 
     void unsafeTokenOrBusyModelRunsNothing() {
@@ -185,7 +188,7 @@ private Q_SLOTS:
         QVERIFY(model);
         ModelTestSeam::setInfoTarget(*model, QStringLiteral("Formula:git"));
         model->details()->fetchInfo(QStringLiteral("wget --force"), QStringLiteral("Formula"),
-                         QStringLiteral("Formula:wget --force"));
+                                    QStringLiteral("Formula:wget --force"));
         QCOMPARE(model->details()->infoError(), "Cannot look up this package.");
         QCOMPARE(model->details()->infoTarget(), "Formula:git");
         QVERIFY(!model->session()->busy());
@@ -194,9 +197,9 @@ private Q_SLOTS:
         QSignalSpy target(model->details(), &PackageDetails::infoTargetChanged);
         QSignalSpy error(model->details(), &PackageDetails::infoErrorChanged);
         model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                         QStringLiteral("Formula:wget"));
+                                    QStringLiteral("Formula:wget"));
         model->details()->fetchInfo(QStringLiteral("a b"), QStringLiteral("Formula"),
-                         QStringLiteral("Formula:a b"));
+                                    QStringLiteral("Formula:a b"));
         QCOMPARE(target.count(), 0);
         QCOMPARE(error.count(), 0);
         model->session()->stop();

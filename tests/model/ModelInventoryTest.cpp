@@ -1,6 +1,6 @@
-#include "model/ModelTestSeam.h"
 #include "CatalogueState.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -34,7 +34,8 @@ private:
         if (!model)
             return nullptr;
         model->inventory()->refreshInstalled();
-        if (!QTest::qWaitFor([&] { return !model->session()->busy(); }, 20000) || !model->inventory()->inventoryLoaded())
+        if (!QTest::qWaitFor([&] { return !model->session()->busy(); }, 20000) ||
+            !model->inventory()->inventoryLoaded())
             return nullptr;
         return model;
     }
@@ -61,17 +62,18 @@ private Q_SLOTS:
         QVERIFY(!model->inventory()->loadingInventory());
         QVERIFY(model->inventory()->inventoryLoaded());
         QVERIFY(!model->inventory()->inventoryStale());
-        QCOMPARE(model->inventory()->inventoryError(), std::nullopt);
+        QCOMPARE(model->inventory()->inventoryError(), QString());
         QCOMPARE(ids(model->inventory()->packages()),
                  QStringList({"Formula:git", "App:firefox", "Formula:wget"}));
         QCOMPARE(model->inventory()->packages().at(2).version, QStringLiteral("1.25.0"));
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
         QVERIFY(model->session()->output().startsWith(QLatin1Char('[')));
-        QVERIFY(model->session()->output().contains(QStringLiteral("] $ brew info --json=v2 --installed\n")));
+        QVERIFY(model->session()->output().contains(
+            QStringLiteral("] $ brew info --json=v2 --installed\n")));
         // Standard output went to the file: none of the JSON reached the console.
         QVERIFY(!model->session()->output().contains(QStringLiteral("\"formulae\"")));
-        QVERIFY(
-            model->session()->output().endsWith(QStringLiteral("Loaded 3 installed Homebrew packages.\n")));
+        QVERIFY(model->session()->output().endsWith(
+            QStringLiteral("Loaded 3 installed Homebrew packages.\n")));
         QCOMPARE(harness.brewCalls(), QList<QStringList>{readArguments()});
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
@@ -114,7 +116,7 @@ private Q_SLOTS:
 
         harness.setScenarios(*model, {scenario});
         model->inventory()->refreshInstalled();
-        QCOMPARE(model->inventory()->inventoryError(), std::nullopt);
+        QCOMPARE(model->inventory()->inventoryError(), QString());
         if (stop)
             model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
@@ -133,10 +135,10 @@ private Q_SLOTS:
         // The next successful read clears the mark; the error went when that read started.
         harness.setScenarios(*model, {});
         model->inventory()->refreshInstalled();
-        QCOMPARE(model->inventory()->inventoryError(), std::nullopt);
+        QCOMPARE(model->inventory()->inventoryError(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QVERIFY(!model->inventory()->inventoryStale());
-        QCOMPARE(model->inventory()->inventoryError(), std::nullopt);
+        QCOMPARE(model->inventory()->inventoryError(), QString());
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 
@@ -150,9 +152,8 @@ private Q_SLOTS:
         QVERIFY(!model->inventory()->inventoryLoaded());
         QVERIFY(model->inventory()->inventoryStale());
         QVERIFY(model->inventory()->packages().isEmpty());
-        QCOMPARE(
-            model->inventory()->inventoryError(),
-            "Homebrew returned an unreadable package list. Try Refresh.");
+        QCOMPARE(model->inventory()->inventoryError(),
+                 "Homebrew returned an unreadable package list. Try Refresh.");
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 
@@ -168,8 +169,8 @@ private Q_SLOTS:
         QVERIFY(!model->inventory()->loadingInventory());
         QVERIFY(model->inventory()->inventoryStale());
         QCOMPARE(model->inventory()->inventoryError(),
-                 
-                     "Could not read installed packages. See the console, then retry.");
+
+                 "Could not read installed packages. See the console, then retry.");
         QCOMPARE(
             model->session()->output(),
             QStringLiteral("Could not create a temporary file in %1: No such file or directory\n")
@@ -227,12 +228,13 @@ private Q_SLOTS:
         QFETCH(QStringList, expected);
         ModelHarness harness;
         auto model = harness.makeModel(false);
-        ModelTestSeam::setPackages(*model, {
-            package("git", "git", "Distributed revision control system", "Formula"),
-            package("iterm2", "iTerm2", "Terminal emulator", "App"),
-            package("libapparmor", "libapparmor", "Profile library", "Formula"),
-            package("wget", "wget", "Internet file retriever", "Formula"),
-        });
+        ModelTestSeam::setPackages(
+            *model, {
+                        package("git", "git", "Distributed revision control system", "Formula"),
+                        package("iterm2", "iTerm2", "Terminal emulator", "App"),
+                        package("libapparmor", "libapparmor", "Profile library", "Formula"),
+                        package("wget", "wget", "Internet file retriever", "Formula"),
+                    });
         model->inventory()->setSearch(search);
         QCOMPARE(ids(model->inventory()->filteredPackages()), expected);
     }
@@ -249,7 +251,8 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = loadedModel(harness);
         QVERIFY(model);
-        const auto found = std::find_if(model->inventory()->packages().cbegin(), model->inventory()->packages().cend(),
+        const auto found = std::find_if(model->inventory()->packages().cbegin(),
+                                        model->inventory()->packages().cend(),
                                         [&](const InstalledPackage& p) { return p.id() == id; });
         QVERIFY(found != model->inventory()->packages().cend());
         const InstalledPackage target = *found;
@@ -257,7 +260,7 @@ private Q_SLOTS:
 
         model->inventory()->uninstall(target);
         QVERIFY(model->session()->busy());
-        QCOMPARE(model->inventory()->uninstallCandidate(), std::nullopt);
+        QVERIFY(!model->inventory()->hasUninstallCandidate());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
 
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));

@@ -1,5 +1,5 @@
-#include "model/ModelTestSeam.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -45,8 +45,8 @@ private Q_SLOTS:
         // The console was restarted with this command.
         QVERIFY(!model->session()->output().contains(QStringLiteral("earlier output")));
         QVERIFY(model->session()->output().startsWith(QLatin1Char('[')));
-        QVERIFY(model->session()->output().contains(QStringLiteral("$ brew ") + arguments.join(u' ') +
-                                         QLatin1Char('\n')));
+        QVERIFY(model->session()->output().contains(QStringLiteral("$ brew ") +
+                                                    arguments.join(u' ') + QLatin1Char('\n')));
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
         QVERIFY(model->inventory()->inventoryStale());
         QVERIFY(model->updates()->updatesStale());
@@ -58,7 +58,7 @@ private Q_SLOTS:
         QVERIFY(model);
         model->tools()->perform(action(QStringLiteral("doctor")));
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
-        QCOMPARE(model->session()->exitCode(), std::optional<int>(3));
+        QCOMPARE(model->session()->exitStatus(), std::optional<int>(3));
         QCOMPARE(model->session()->status(), QStringLiteral("Needs attention"));
         QVERIFY(model->inventory()->inventoryStale());
         QVERIFY(model->updates()->updatesStale());
@@ -123,7 +123,8 @@ private Q_SLOTS:
         QVERIFY(!model->commandLine()->focusInputRequest());
         QVERIFY(harness.platform.dialogRequests.isEmpty());
 
-        QTRY_VERIFY_WITH_TIMEOUT(model->session()->output().contains(QStringLiteral("Still working")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Still working")), 20000);
         model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(harness.brewCalls(), (QList<QStringList>{QStringList{"doctor"}}));

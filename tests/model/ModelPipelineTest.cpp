@@ -1,6 +1,6 @@
-#include "model/ModelTestSeam.h"
 #include "ModelHarness.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -37,7 +37,7 @@ private Q_SLOTS:
         QCOMPARE(status, 0);
         QVERIFY(!cancelled);
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
-        QCOMPARE(model->session()->exitCode(), std::optional<int>(0));
+        QCOMPARE(model->session()->exitStatus(), std::optional<int>(0));
         QVERIFY(!model->session()->failed());
         QVERIFY(!model->session()->busy());
         QCOMPARE(model->session()->command(), QStringLiteral("brew --version"));
@@ -57,6 +57,22 @@ private Q_SLOTS:
         QVERIFY(!ModelTestSeam::hasRunner(*model));
     }
 
+    // Arguments reach the console header as text: a control character in one shows as a
+    // replacement and never moves the cursor or clears the screen. The command itself gets
+    // the argument unchanged.
+    void headerShowsControlCharactersVisibly() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        const QString argument = QStringLiteral("a\x1b[2J\rb\u2028c");
+        QVERIFY(runToCompletion(*model, {QStringLiteral("info"), argument}));
+        const QStringList shown = lines(model->session()->output());
+        QVERIFY2(shown[0].endsWith(QStringLiteral("] $ brew info a\uFFFD[2J\uFFFDb\uFFFDc")),
+                 qPrintable(shown[0]));
+        QCOMPARE(model->session()->command(), QStringLiteral("brew info ") + argument);
+        QCOMPARE(harness.brewCalls().last(), (QStringList{QStringLiteral("info"), argument}));
+    }
+
     void secondCommandWhileBusyIsIgnored() {
         ModelHarness harness;
         auto model = harness.makeReadyModel({QStringLiteral("slow-output")});
@@ -64,10 +80,10 @@ private Q_SLOTS:
         bool firstDone = false;
         bool secondCalled = false;
         ModelTestSeam::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
-                                [&](int, bool) { firstDone = true; });
+                               [&](int, bool) { firstDone = true; });
         QVERIFY(model->session()->busy());
         ModelTestSeam::execute(*model, {QStringLiteral("--version")}, std::nullopt, false,
-                                [&](int, bool) { secondCalled = true; });
+                               [&](int, bool) { secondCalled = true; });
         QCOMPARE(model->session()->command(), QStringLiteral("brew doctor"));
         model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(firstDone, 15000);
@@ -86,7 +102,7 @@ private Q_SLOTS:
         const QStringList shown = lines(model->session()->output());
         QVERIFY(shown.contains(QStringLiteral("Error: Unknown command: no-such-command")));
         QVERIFY(isFooter(shown[shown.size() - 2], QStringLiteral("Needs attention"), 1));
-        QVERIFY(!model->session()->recovery().has_value());
+        QVERIFY(!model->session()->recoveryHint().has_value());
     }
 
     void preservedOutputStartsAtTheMargin() {
@@ -96,7 +112,7 @@ private Q_SLOTS:
         QVERIFY(runToCompletion(*model, {QStringLiteral("--version")}));
         bool done = false;
         ModelTestSeam::execute(*model, {QStringLiteral("--version")}, std::nullopt, true,
-                                [&](int, bool) { done = true; });
+                               [&](int, bool) { done = true; });
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
         const QStringList shown = lines(model->session()->output());
         // header, version, footer, blank separator, header, version, footer, end
@@ -114,13 +130,13 @@ private Q_SLOTS:
         bool cancelled = false;
         bool done = false;
         ModelTestSeam::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
-                                [&](int s, bool c) {
-                                    status = s;
-                                    cancelled = c;
-                                    done = true;
-                                });
-        QTRY_VERIFY_WITH_TIMEOUT(model->session()->output().contains(QStringLiteral("Ignoring interrupts")),
-                                 10000);
+                               [&](int s, bool c) {
+                                   status = s;
+                                   cancelled = c;
+                                   done = true;
+                               });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Ignoring interrupts")), 10000);
         model->session()->stop();
         QVERIFY(model->session()->stopping());
         QCOMPARE(model->session()->status(), QStringLiteral("Stopping…"));
@@ -133,11 +149,12 @@ private Q_SLOTS:
         QCOMPARE(model->session()->status(), QStringLiteral("Cancelled"));
         QVERIFY(!model->session()->failed());
         QVERIFY(!model->session()->stopping());
-        QVERIFY(!model->session()->recovery().has_value());
+        QVERIFY(!model->session()->recoveryHint().has_value());
         QVERIFY(model->session()->output().endsWith(QStringLiteral(
             "\nCompleted changes are not rolled back. Run Doctor to check Homebrew.\n")));
-        QVERIFY(isFooter(lines(model->session()->output()).value(lines(model->session()->output()).size() - 3),
-                         QStringLiteral("Cancelled"), 128 + SIGTERM));
+        QVERIFY(isFooter(
+            lines(model->session()->output()).value(lines(model->session()->output()).size() - 3),
+            QStringLiteral("Cancelled"), 128 + SIGTERM));
         QTRY_VERIFY_WITH_TIMEOUT(TestSupport::childProcesses().isEmpty(), 5000);
     }
 
@@ -192,7 +209,7 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel({QStringLiteral("download-grid")});
         QVERIFY(model);
         QList<QList<DownloadEntry>> snapshots;
-        connect(model->session(), &CommandSession::downloadsChanged, this,
+        connect(model->session()->downloadList(), &RecordListModel::contentChanged, this,
                 [&] { snapshots.append(model->session()->downloads()); });
         int status = -1;
         QVERIFY(runToCompletion(
@@ -247,12 +264,12 @@ private Q_SLOTS:
         int status = 0;
         QVERIFY(runToCompletion(*model, arguments, &status));
         QVERIFY2(status != 0, qPrintable(model->session()->output()));
-        QVERIFY(model->session()->recovery().has_value());
-        QCOMPARE(int(model->session()->recovery()->kind), kind);
-        QCOMPARE(model->session()->recovery()->token, token);
+        QVERIFY(model->session()->recoveryHint().has_value());
+        QCOMPARE(int(model->session()->recoveryHint()->kind), kind);
+        QCOMPARE(model->session()->recoveryHint()->token, token);
         // The next command starts without the hint.
         QVERIFY(runToCompletion(*model, {QStringLiteral("--version")}));
-        QVERIFY(!model->session()->recovery().has_value());
+        QVERIFY(!model->session()->recoveryHint().has_value());
     }
 
     void clearDuringACommandStartsAnEmptyScreen() {
@@ -261,8 +278,9 @@ private Q_SLOTS:
         QVERIFY(model);
         bool done = false;
         ModelTestSeam::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
-                                [&](int, bool) { done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(model->session()->output().contains(QStringLiteral("step 2 of 20")), 10000);
+                               [&](int, bool) { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("step 2 of 20")), 10000);
         model->session()->clear();
         QVERIFY(!model->session()->output().contains(QStringLiteral("$ brew doctor")));
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);

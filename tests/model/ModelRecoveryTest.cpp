@@ -1,5 +1,5 @@
-#include "model/ModelTestSeam.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QTest>
 
@@ -15,7 +15,8 @@ private:
         if (!model)
             return nullptr;
         int status = 0;
-        if (!runToCompletion(*model, arguments, &status) || status == 0 || !model->session()->recovery())
+        if (!runToCompletion(*model, arguments, &status) || status == 0 ||
+            !model->session()->recoveryHint())
             return nullptr;
         return model;
     }
@@ -35,11 +36,11 @@ private Q_SLOTS:
         const QStringList install = {"install", "--cask", "vlc"};
         auto model = failedModel(harness, QStringLiteral("resume-error"), install);
         QVERIFY(model);
-        QCOMPARE(model->session()->recovery()->kind, RecoveryHint::Kind::ResumableDownload);
-        QCOMPARE(model->session()->recovery()->token, QStringLiteral("vlc"));
+        QCOMPARE(model->session()->recoveryHint()->kind, RecoveryHint::Kind::ResumableDownload);
+        QCOMPARE(model->session()->recoveryHint()->token, QStringLiteral("vlc"));
 
         model->session()->performRecovery();
-        QVERIFY(!model->session()->recovery().has_value());
+        QVERIFY(!model->session()->recoveryHint().has_value());
         QVERIFY(model->session()->busy());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 40000);
         QCOMPARE(callsAfterTheFailure(harness),
@@ -59,7 +60,7 @@ private Q_SLOTS:
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
         QVERIFY(model->inventory()->inventoryStale());
         QVERIFY(model->updates()->updatesLoaded());
-        QVERIFY(!model->session()->recovery().has_value());
+        QVERIFY(!model->session()->recoveryHint().has_value());
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 
@@ -68,7 +69,7 @@ private Q_SLOTS:
         const QStringList install = {"install", "--formula", "jq"};
         auto model = failedModel(harness, QStringLiteral("resume-error"), install);
         QVERIFY(model);
-        QCOMPARE(model->session()->recovery()->token, std::nullopt);
+        QCOMPARE(model->session()->recoveryHint()->token, std::nullopt);
 
         model->session()->performRecovery();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 40000);
@@ -89,7 +90,8 @@ private Q_SLOTS:
         auto model =
             failedModel(harness, QStringLiteral("resume-error"), {"install", "--cask", "vlc"});
         QVERIFY(model);
-        ModelTestSeam::setRecovery(*model, RecoveryHint{RecoveryHint::Kind::ResumableDownload, token, true});
+        ModelTestSeam::setRecovery(
+            *model, RecoveryHint{RecoveryHint::Kind::ResumableDownload, token, true});
         model->session()->performRecovery();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 40000);
         QCOMPARE(callsAfterTheFailure(harness).value(0), QStringList{"cleanup"});
@@ -100,11 +102,11 @@ private Q_SLOTS:
         const QStringList install = {"install", "--cask", "slack"};
         auto model = failedModel(harness, QStringLiteral("app-exists"), install);
         QVERIFY(model);
-        QCOMPARE(model->session()->recovery()->kind, RecoveryHint::Kind::StaleAppArtifact);
-        QCOMPARE(model->session()->recovery()->token, QStringLiteral("slack"));
+        QCOMPARE(model->session()->recoveryHint()->kind, RecoveryHint::Kind::StaleAppArtifact);
+        QCOMPARE(model->session()->recoveryHint()->token, QStringLiteral("slack"));
 
         model->session()->performRecovery();
-        QVERIFY(!model->session()->recovery().has_value());
+        QVERIFY(!model->session()->recoveryHint().has_value());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 40000);
         QCOMPARE(callsAfterTheFailure(harness),
                  QList<QStringList>({install + QStringList{"--force"}, outdatedCheck()}));
@@ -140,7 +142,8 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel({QStringLiteral("exit-status")});
         QVERIFY(model);
         QVERIFY(runToCompletion(*model, arguments));
-        ModelTestSeam::setRecovery(*model, RecoveryHint{RecoveryHint::Kind::StaleAppArtifact, "slack", true});
+        ModelTestSeam::setRecovery(
+            *model, RecoveryHint{RecoveryHint::Kind::StaleAppArtifact, "slack", true});
 
         model->session()->performRecovery();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 40000);
@@ -158,13 +161,14 @@ private Q_SLOTS:
         harness.setScenarios(*model, {QStringLiteral("slow-output")});
 
         model->session()->performRecovery();
-        QTRY_VERIFY_WITH_TIMEOUT(model->session()->output().contains(QStringLiteral("Still working")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model->session()->output().contains(QStringLiteral("Still working")), 20000);
         model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(model->session()->status(), QStringLiteral("Cancelled"));
         QCOMPARE(callsAfterTheFailure(harness),
                  (QList<QStringList>{QStringList{"cleanup", "vlc"}}));
-        QVERIFY(!model->session()->recovery().has_value());
+        QVERIFY(!model->session()->recoveryHint().has_value());
     }
 
     void failedCleanupStillRetries() {
@@ -187,11 +191,11 @@ private Q_SLOTS:
         auto model =
             failedModel(harness, QStringLiteral("app-exists"), {"install", "--cask", "slack"});
         QVERIFY(model);
-        const std::optional<RecoveryHint> hint = model->session()->recovery();
+        const std::optional<RecoveryHint> hint = model->session()->recoveryHint();
         ModelTestSeam::setBusy(*model, true);
         model->session()->performRecovery();
         ModelTestSeam::setBusy(*model, false);
-        QCOMPARE(model->session()->recovery(), hint);
+        QCOMPARE(model->session()->recoveryHint(), hint);
         QCOMPARE(harness.brewCalls().size(), 1);
     }
 
@@ -203,7 +207,7 @@ private Q_SLOTS:
         ModelTestSeam::setRecovery(*model, hint);
         model->session()->performRecovery();
         QVERIFY(!model->session()->busy());
-        QCOMPARE(model->session()->recovery(), std::optional<RecoveryHint>(hint));
+        QCOMPARE(model->session()->recoveryHint(), std::optional<RecoveryHint>(hint));
         QVERIFY(harness.brewCalls().isEmpty());
     }
 
@@ -213,7 +217,7 @@ private Q_SLOTS:
             failedModel(harness, QStringLiteral("app-exists"), {"install", "--cask", "slack"});
         QVERIFY(model);
         model->session()->dismissRecovery();
-        QVERIFY(!model->session()->recovery().has_value());
+        QVERIFY(!model->session()->recoveryHint().has_value());
         model->session()->performRecovery();
         QVERIFY(!model->session()->busy());
         QCOMPARE(harness.brewCalls().size(), 1);

@@ -1,7 +1,7 @@
-#include "model/ModelTestSeam.h"
 #include "CatalogueState.h"
 #include "ModelHarness.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
 #include <QCollator>
 #include <QFile>
@@ -36,7 +36,8 @@ private:
     // Searches and waits for the chain to end; false when it did not.
     static bool searchAndWait(BrewModel& model, const QString& query) {
         model.search()->searchPackages(query);
-        return QTest::qWaitFor([&] { return !model.search()->searching() && !model.session()->busy(); }, 30000);
+        return QTest::qWaitFor(
+            [&] { return !model.search()->searching() && !model.session()->busy(); }, 30000);
     }
 
     static QString noMatch(const QString& query) {
@@ -73,7 +74,7 @@ private Q_SLOTS:
         QVERIFY(shown(*model, QStringLiteral("git"))->installed);
         QVERIFY(!shown(*model, QStringLiteral("gitui"))->installed);
         QCOMPARE(shown(*model, QStringLiteral("github"))->kind, QStringLiteral("App"));
-        QCOMPARE(model->search()->searchError(), std::nullopt);
+        QCOMPARE(model->search()->searchError(), QString());
 
         // The search's output, then the details command's, in one console.
         const QString output = model->session()->output();
@@ -135,9 +136,9 @@ private Q_SLOTS:
         QVERIFY(searchAndWait(*model, query));
         QCOMPARE(harness.brewCalls().value(0), QStringList({"search", term}));
         QCOMPARE(sortedTokens(model->search()->searchResults()), expected);
-        QVERIFY(
-            model->session()->output().endsWith(QStringLiteral("\nFound %1 installable packages for “%2”.\n")
-                                         .arg(QString::number(expected.size()), query)));
+        QVERIFY(model->session()->output().endsWith(
+            QStringLiteral("\nFound %1 installable packages for “%2”.\n")
+                .arg(QString::number(expected.size()), query)));
     }
 
     // Homebrew reports a search without matches as an error with exit status 1.
@@ -148,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(searchAndWait(*model, QStringLiteral("zzzz")));
         QVERIFY(model->session()->output().contains(
             QStringLiteral("Error: No formulae or casks found for \"zzzz\".")));
-        QCOMPARE(model->session()->exitCode(), std::optional<int>(1));
+        QCOMPARE(model->session()->exitStatus(), std::optional<int>(1));
         QCOMPARE(model->search()->searchError(), noMatch("zzzz"));
         QVERIFY(model->search()->searchResults().isEmpty());
         QVERIFY(model->search()->searchPerformed());
@@ -158,9 +159,8 @@ private Q_SLOTS:
         // The message must come from this search: the same failure with another error is one.
         harness.setScenarios(*model, {QStringLiteral("search-fails")});
         QVERIFY(searchAndWait(*model, QStringLiteral("zzzz")));
-        QCOMPARE(model->session()->exitCode(), std::optional<int>(1));
-        QCOMPARE(model->search()->searchError(),
-                 "Search failed. See the console and retry.");
+        QCOMPARE(model->session()->exitStatus(), std::optional<int>(1));
+        QCOMPARE(model->search()->searchError(), "Search failed. See the console and retry.");
     }
 
     void failedSearchShowsWhy_data() {
@@ -210,7 +210,8 @@ private Q_SLOTS:
         QVERIFY(model->search()->searchResults().isEmpty());
         QVERIFY(model->search()->searchPerformed());
         // Whether the details command ran at all, whatever the stand-in managed to log.
-        QVERIFY2(model->session()->command().startsWith(lastCommand), qPrintable(model->session()->command()));
+        QVERIFY2(model->session()->command().startsWith(lastCommand),
+                 qPrintable(model->session()->command()));
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 
@@ -222,7 +223,7 @@ private Q_SLOTS:
 
         model->search()->searchPackages(QStringLiteral("ab!"));
         model->search()->searchPackages(QStringLiteral("-rf"));
-        QCOMPARE(model->search()->searchError(), std::nullopt);
+        QCOMPARE(model->search()->searchError(), QString());
         QVERIFY(!model->search()->searchPerformed());
         QVERIFY(!model->session()->busy());
 
@@ -257,11 +258,16 @@ private Q_SLOTS:
         QVERIFY(result);
         QVERIFY(!result->installed);
         const QList<SearchResult> before = model->search()->searchResults();
-        model->search()->setInstallCandidate(result);
+        model->search()->setInstallCandidate(*result);
+        QVERIFY(model->search()->hasInstallCandidate());
+        QSignalSpy changed(model->search()->searchResultList(), &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(model->search()->searchResultList(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(model->search()->searchResultList(), &QAbstractItemModel::rowsRemoved);
 
         model->search()->install(*result);
-        QCOMPARE(model->search()->installCandidate(), std::nullopt);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->inventory()->loadingInventory(), 60000);
+        QVERIFY(!model->search()->hasInstallCandidate());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !model->session()->busy() && !model->inventory()->loadingInventory(), 60000);
 
         QCOMPARE(harness.brewCalls().mid(2),
                  (QList<QStringList>{arguments, {"info", "--json=v2", "--installed"}}));
@@ -270,10 +276,24 @@ private Q_SLOTS:
         QList<SearchResult> expected = before;
         expected[before.indexOf(*result)].installed = true;
         QCOMPARE(model->search()->searchResults(), expected);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), int(before.indexOf(*result)));
+        QCOMPARE(reset.count(), 0);
+        QCOMPARE(removed.count(), 0);
+        // The install's output (its caveats) stays above the inventory read.
+        const QString console = model->session()->output();
+        const qsizetype installHeader =
+            console.indexOf(QStringLiteral("] $ brew ") + arguments.join(QLatin1Char(' ')));
+        const qsizetype readHeader =
+            console.indexOf(QStringLiteral("] $ brew info --json=v2 --installed"));
+        QVERIFY2(installHeader >= 0 && readHeader > installHeader, qPrintable(console));
+        QVERIFY(console.indexOf(QStringLiteral("Succeeded · Exit 0")) > installHeader);
+        QVERIFY(console.contains(QStringLiteral("Loaded ")));
         QVERIFY(model->inventory()->inventoryLoaded());
         QVERIFY(!model->inventory()->inventoryStale());
         QVERIFY(model->updates()->updatesStale());
-        QVERIFY(std::any_of(model->inventory()->packages().cbegin(), model->inventory()->packages().cend(),
+        QVERIFY(std::any_of(model->inventory()->packages().cbegin(),
+                            model->inventory()->packages().cend(),
                             [&](const InstalledPackage& p) { return p.token == token; }));
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
@@ -330,8 +350,8 @@ private Q_SLOTS:
         ModelTestSeam::setSearchError(*model, QStringLiteral("x"));
         model->search()->clearSearch();
         QVERIFY(model->search()->searchResults().isEmpty());
-        QCOMPARE(model->search()->searchError(), std::nullopt);
-        QCOMPARE(model->search()->installCandidate(), std::nullopt);
+        QCOMPARE(model->search()->searchError(), QString());
+        QVERIFY(!model->search()->hasInstallCandidate());
     }
 };
 

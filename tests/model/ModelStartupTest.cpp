@@ -1,7 +1,9 @@
-#include "model/ModelTestSeam.h"
 #include "ModelHarness.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -79,7 +81,8 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() >= 4500);
         QVERIFY(model->session()->ready());
         QCOMPARE(model->session()->status(), QStringLiteral("Ready"));
-        QVERIFY(model->session()->output().startsWith(QStringLiteral("Login environment unavailable")));
+        QVERIFY(
+            model->session()->output().startsWith(QStringLiteral("Login environment unavailable")));
         QTRY_VERIFY_WITH_TIMEOUT(TestSupport::childProcesses().isEmpty(), 5000);
     }
 
@@ -99,10 +102,67 @@ private Q_SLOTS:
         // Every command-starting operation stays inert.
         bool called = false;
         ModelTestSeam::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,
-                                [&](int, bool) { called = true; });
+                               [&](int, bool) { called = true; });
         QVERIFY(!model->session()->busy());
         QTest::qWait(200);
         QVERIFY(!called);
+    }
+
+    // A --brew that cannot be started ends the start-up as "not found", naming the path, instead
+    // of reporting "Ready" and failing at the first command.
+    void unusableBrewOverrideIsNotFound_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("no execute bit") << "plain";
+    }
+    void unusableBrewOverrideIsNotFound() {
+        QFETCH(QString, kind);
+        ModelHarness harness;
+        QString path = harness.root() + QStringLiteral("/my-brew");
+        if (kind == u"folder") {
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == u"plain") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\n");
+        }
+        harness.config.brewOverride = path;
+        auto model = harness.makeModel(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 10000);
+        QVERIFY(!model->session()->ready());
+        QVERIFY(model->session()->brewPath().isEmpty());
+        QCOMPARE(model->session()->status(), QStringLiteral("Homebrew not found"));
+        QVERIFY(model->session()->output().contains(
+            QStringLiteral("The brew given with --brew is not an executable file: ") + path +
+            QLatin1Char('\n')));
+        QVERIFY(model->session()->output().endsWith(
+            QStringLiteral("Install Homebrew from brew.sh, then choose Retry.\n")));
+    }
+
+    void usableBrewOverrideIsUsed() {
+        ModelHarness harness;
+        const QString path =
+            TestSupport::writeExecutable(harness.root(), QStringLiteral("my-brew"), "#!/bin/sh\n");
+        harness.config.brewOverride = path;
+        auto model = harness.makeModel(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 10000);
+        QVERIFY(model->session()->ready());
+        QCOMPARE(model->session()->brewPath(), path);
+    }
+
+    // Stop during the start-up ends the capture; the resolution that follows ends `stopping`.
+    void stopDuringStartupEndsStopping() {
+        ModelHarness harness;
+        harness.config.loginShell = shell(harness, "exec sleep 60\n");
+        auto model = harness.makeModel(true);
+        QVERIFY(model->session()->busy());
+        model->session()->stop();
+        QVERIFY(model->session()->stopping());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 10000);
+        QVERIFY(!model->session()->stopping());
+        QVERIFY(model->session()->ready());
+        QCOMPARE(model->session()->status(), QStringLiteral("Ready"));
     }
 
     void prepareTwiceStartsOneResolution() {
@@ -130,13 +190,14 @@ private Q_SLOTS:
         // The first resolution's watchdog fires five seconds after it started, while this
         // slower retry is still running; it must leave the retry alone.
         QTest::qWait(1500);
-        ModelTestSeam::setLoginShell(*model,
-                                      shell(harness, "sleep 4; printf 'SECOND=yes\\000'\n"));
+        ModelTestSeam::setLoginShell(*model, shell(harness, "sleep 4; printf 'SECOND=yes\\000'\n"));
         model->prepare();
         QVERIFY(model->session()->busy());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 15000);
-        QCOMPARE(model->session()->environment().value(QStringLiteral("SECOND")), QStringLiteral("yes"));
-        QVERIFY(!model->session()->output().contains(QStringLiteral("Login environment unavailable")));
+        QCOMPARE(model->session()->environment().value(QStringLiteral("SECOND")),
+                 QStringLiteral("yes"));
+        QVERIFY(
+            !model->session()->output().contains(QStringLiteral("Login environment unavailable")));
     }
 
     void lazyLoadsAreGuarded() {

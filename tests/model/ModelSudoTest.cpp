@@ -1,7 +1,7 @@
-#include "model/ModelTestSeam.h"
 #include "ModelHarness.h"
 #include "RunAsUser.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -86,8 +86,8 @@ QJsonObject answerPasswordRequest(const QString& answer, const QString& password
         // As the panel does it: the typed text is the draft, and submitting sends the draft. The
         // draft is the right password even when the user cancels or stops, so that a draft sent
         // by mistake would let sudo succeed.
-        model->session()->setPasswordDraft(answer == QLatin1String("wrong") ? password + QStringLiteral("-x")
-                                                                 : password);
+        model->session()->setPasswordDraft(
+            answer == QLatin1String("wrong") ? password + QStringLiteral("-x") : password);
         if (answer == QLatin1String("right") || answer == QLatin1String("wrong"))
             model->session()->submitPassword(model->session()->passwordDraft());
         else if (answer == QLatin1String("cancel"))

@@ -1,6 +1,6 @@
-#include "model/ModelTestSeam.h"
 #include "CatalogueState.h"
 #include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -39,8 +39,8 @@ private:
         if (!model)
             return nullptr;
         model->updates()->checkUpdates(false);
-        if (!QTest::qWaitFor([&] { return !model->session()->busy(); }, 20000) || !model->updates()->updatesLoaded() ||
-            model->updates()->updatesStale())
+        if (!QTest::qWaitFor([&] { return !model->session()->busy(); }, 20000) ||
+            !model->updates()->updatesLoaded() || model->updates()->updatesStale())
             return nullptr;
         return model;
     }
@@ -63,11 +63,12 @@ private Q_SLOTS:
         QVERIFY(!model->updates()->checkingUpdates());
         QVERIFY(model->updates()->updatesLoaded());
         QVERIFY(!model->updates()->updatesStale());
-        QCOMPARE(model->updates()->updatesError(), std::nullopt);
+        QCOMPARE(model->updates()->updatesError(), QString());
         QVERIFY(model->updates()->updatesChecked().isValid());
         QCOMPARE(ids(model->updates()->updates()), QStringList({"App:firefox", "Formula:wget"}));
         QCOMPARE(model->updates()->updateCount(), 2);
-        QVERIFY(model->session()->output().contains(QStringLiteral("] $ brew outdated --json=v2\n")));
+        QVERIFY(
+            model->session()->output().contains(QStringLiteral("] $ brew outdated --json=v2\n")));
         QVERIFY(model->session()->output().endsWith(
             QStringLiteral("\n2 available updates in current definitions.\n")));
         QCOMPARE(harness.brewCalls(), QList<QStringList>{checkArguments()});
@@ -140,7 +141,7 @@ private Q_SLOTS:
         QVERIFY(!model->session()->busy());
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("upgrade")), 0);
         model->updates()->checkUpdates(false);
-        QCOMPARE(model->updates()->updatesError(), std::nullopt);
+        QCOMPARE(model->updates()->updatesError(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QVERIFY(!model->updates()->updatesStale());
         model->updates()->upgrade(listed(*model, QStringLiteral("Formula:wget")));
@@ -155,7 +156,8 @@ private Q_SLOTS:
         QVERIFY(model);
         model->updates()->refreshDefinitions();
         QVERIFY(model->updates()->updatesStale());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(),
+                                 20000);
 
         QVERIFY(!model->updates()->updatesStale());
         // `brew update` brought a newer git.
@@ -216,13 +218,14 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = checkedModel(harness);
         QVERIFY(model);
-        QSignalSpy updates(model->updates(), &Updates::updatesChanged);
+        QSignalSpy updates(model->updates()->updateList(), &RecordListModel::contentChanged);
         model->updates()->upgrade(listed(*model, id));
         QVERIFY(model->session()->busy());
         // The row goes as soon as the upgrade succeeds, before the check that follows it.
         QTRY_VERIFY_WITH_TIMEOUT(updates.count() > 0, 30000);
         QCOMPARE(ids(model->updates()->updates()), remaining);
-        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(),
+                                 30000);
 
         QCOMPARE(harness.brewCalls().mid(1), (QList<QStringList>{arguments, checkArguments()}));
         QCOMPARE(ids(model->updates()->updates()), remaining);
@@ -246,7 +249,7 @@ private Q_SLOTS:
         QCOMPARE(model->updates()->updates(), before);
         QVERIFY(model->updates()->updatesStale());
         QVERIFY(model->inventory()->inventoryStale());
-        QCOMPARE(model->updates()->updatesError(), std::nullopt);
+        QCOMPARE(model->updates()->updatesError(), QString());
         QCOMPARE(CatalogueState::callCount(harness, checkArguments()), 1);
     }
 
@@ -289,7 +292,8 @@ private Q_SLOTS:
         QVERIFY(model);
         model->updates()->upgradeAll();
         QVERIFY(model->session()->busy());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(),
+                                 30000);
         QCOMPARE(harness.brewCalls().mid(1),
                  (QList<QStringList>{{QStringLiteral("upgrade")}, checkArguments()}));
         // The pinned package stays outdated.

@@ -1,7 +1,7 @@
 #include "ModelHarness.h"
 
-#include "model/ModelTestSeam.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,7 +155,7 @@ std::unique_ptr<BrewModel> ModelHarness::makeReadyModel(const QStringList& scena
 
 void ModelHarness::setScenarios(BrewModel& model, const QStringList& scenarios) {
     ModelTestSeam::setVariable(model, QStringLiteral("FAKEBREW_SCENARIO"),
-                                scenarios.join(QLatin1Char(',')));
+                               scenarios.join(QLatin1Char(',')));
 }
 
 QList<QStringList> ModelHarness::brewCalls() const {
