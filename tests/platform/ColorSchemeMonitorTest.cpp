@@ -38,13 +38,29 @@ public Q_SLOTS:
     }
 };
 
-// A current portal: "ReadOne" as well.
+// A current portal: "ReadOne" as well. With `holdReplies` it keeps the call unanswered until
+// the test releases it, as a slow portal would.
 class FakeSettingsV2 : public FakeSettingsV1 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
 
+public:
+    bool holdReplies = false;
+    QList<QDBusMessage> held;
+
+    void releaseHeld(QDBusConnection& bus) {
+        for (const QDBusMessage& call : std::as_const(held))
+            bus.send(call.createReply(QVariant::fromValue(QDBusVariant(scheme))));
+        held.clear();
+    }
+
 public Q_SLOTS:
     QDBusVariant ReadOne(const QString& group, const QString& key) {
+        if (holdReplies) {
+            setDelayedReply(true);
+            held.append(message());
+            return {};
+        }
         if (group != appearance || key != colorScheme) {
             sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
                            QStringLiteral("Requested setting not found"));
@@ -189,6 +205,29 @@ private Q_SLOTS:
         monitor.refreshFallback();
         QCOMPARE(changed.size(), 4);
         QCOMPARE(monitor.dark(), false);
+
+        QVERIFY(portalBus.unregisterService(portalService));
+        portalBus.unregisterObject(portalPath);
+    }
+
+    // The desktop switched while the first read was still under way: the read's older answer
+    // must not undo the change.
+    void aLateFirstAnswerDoesNotUndoALiveChange() {
+        QDBusConnection portalBus = openConnection();
+        FakeSettingsV2 portal;
+        portal.scheme = 2;
+        portal.holdReplies = true;
+        QVERIFY(portalBus.registerObject(portalPath, &portal, QDBusConnection::ExportAllSlots));
+        QVERIFY(portalBus.registerService(portalService));
+
+        ColorSchemeMonitor monitor(openConnection(), [] { return false; });
+        QTRY_COMPARE_WITH_TIMEOUT(portal.held.size(), 1, 10000);
+        emitChange(portalBus, appearance, colorScheme, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(monitor.dark(), 10000);
+        portal.releaseHeld(portalBus);
+        QTRY_VERIFY_WITH_TIMEOUT(!monitor.querying(), 10000);
+        QCOMPARE(monitor.dark(), true);
+        QCOMPARE(monitor.portalPreference(), ColorSchemeMonitor::Preference::Dark);
 
         QVERIFY(portalBus.unregisterService(portalService));
         portalBus.unregisterObject(portalPath);

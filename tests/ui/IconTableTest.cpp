@@ -160,6 +160,53 @@ private Q_SLOTS:
         QCOMPARE(frame.pixel(0, 0) & 0xffffff, 0xffffffu);
     }
 
+    // Every symbol in the four themes' text and accent colours, for a person to look at.
+    void galleryScreenshot() {
+        QStringList names;
+        for (const IconTable::Entry& entry : IconTable::all())
+            names.append(QLatin1Char('"') + entry.symbol + QLatin1Char('"'));
+        const QString qml = QStringLiteral(R"qml(
+            import QtQuick
+            import Cellarix.Ui
+            Column {
+                readonly property var symbols: [%1]
+                Repeater {
+                    model: ["Light", "Dark", "Papery Light", "Papery Dark"]
+                    delegate: Rectangle {
+                        id: band
+                        required property string modelData
+                        readonly property theme theme: Themes.resolve(modelData, false)
+                        width: 640
+                        height: flow.height + 16
+                        color: theme.panelColor
+                        Flow {
+                            id: flow
+                            x: 8
+                            y: 8
+                            width: 624
+                            spacing: 6
+                            Repeater {
+                                model: symbols
+                                delegate: SymbolIcon {
+                                    required property string modelData
+                                    required property int index
+                                    symbol: modelData
+                                    size: 20
+                                    color: index % 2 ? band.theme.accent : band.theme.text
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        )qml")
+                                .arg(names.join(QLatin1Char(',')));
+        QuickHarness harness;
+        const QString error = harness.load(qml.toUtf8());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(harness.screenshot(QStringLiteral("symbol-gallery")).isEmpty());
+    }
+
     void scannerFindsTheSymbolBindings_data() {
         QTest::addColumn<QString>("qml");
         QTest::addColumn<QStringList>("names");

@@ -84,7 +84,9 @@ private Q_SLOTS:
         int lighter = 0;
         for (const GrainDot& dot : dots) {
             const QPointF centre = dot.origin + QPointF(dot.diameter / 2, dot.diameter / 2);
-            const int grey = qGray(frame.pixel(int(centre.x()), int(centre.y())));
+            const QPoint pixel(qMin(int(centre.x()), frame.width() - 1),
+                               qMin(int(centre.y()), frame.height() - 1));
+            const int grey = qGray(frame.pixel(pixel));
             if (dot.black && grey < 0x80)
                 ++darker;
             if (!dot.black && grey > 0x80)

@@ -1,4 +1,5 @@
 #include "ui/Theme.h"
+#include "QuickHarness.h"
 #include "ui/AppearanceMode.h"
 #include "ui/Themes.h"
 
@@ -238,6 +239,33 @@ private Q_SLOTS:
     }
 
     void defaultThemeIsNativeLight() { QCOMPARE(Theme(), Theme::native(false)); }
+
+    // Views declare `property theme theme`; one left unset holds the native light theme.
+    void qmlReadsTheThemeValueType() {
+        QuickHarness harness;
+        const QString error = harness.load(R"qml(
+            import QtQuick
+            import Cellarix.Ui
+            Item {
+                implicitWidth: 10
+                implicitHeight: 10
+                property theme unset
+                property theme papery: Themes.resolve("Papery Dark", false)
+                readonly property color accent: papery.accent
+                readonly property real grain: papery.grainOpacity
+                readonly property color panel: papery.panelColor
+            }
+        )qml");
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QObject* root = harness.root();
+        QCOMPARE(root->property("unset").value<Theme>(), Theme::native(false));
+        QCOMPARE(root->property("papery").value<Theme>(), Theme::paperyDark());
+        QCOMPARE(root->property("accent").value<QColor>().rgba(),
+                 Theme::paperyDark().accent.rgba());
+        QCOMPARE(root->property("grain").toReal(), 0.06);
+        QCOMPARE(root->property("panel").value<QColor>().rgba(),
+                 Theme::paperyDark().background.rgba());
+    }
 
     void appearanceSymbol_data() {
         QTest::addColumn<QString>("appearance");

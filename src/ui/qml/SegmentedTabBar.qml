@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import Cellarix.Ui
@@ -147,10 +149,10 @@ Rectangle {
 
                 required property var modelData
                 required property int index
-                readonly property bool isSelected: index === bar.selectedIndex
+                readonly property bool isSelected: tab.index === bar.selectedIndex
 
-                objectName: "tab_" + modelData.tag
-                text: modelData.title
+                objectName: "tab_" + tab.modelData.tag
+                text: tab.modelData.title
                 flat: true
                 hoverEnabled: true
                 focusPolicy: Qt.NoFocus
@@ -183,19 +185,19 @@ Rectangle {
                     }
                 }
 
-                onClicked: bar.activated(modelData.tag)
-                onXChanged: if (isSelected) bar.placePill()
-                onWidthChanged: if (isSelected) bar.placePill()
+                onClicked: bar.activated(tab.modelData.tag)
+                onXChanged: if (tab.isSelected) bar.placePill()
+                onWidthChanged: if (tab.isSelected) bar.placePill()
 
                 ToolTip.visible: hovered
                 ToolTip.delay: 700
-                ToolTip.text: "Show " + modelData.title
+                ToolTip.text: "Show " + tab.modelData.title
 
                 Accessible.role: Accessible.Button
-                Accessible.name: modelData.title
-                Accessible.description: "Show " + modelData.title
+                Accessible.name: tab.modelData.title
+                Accessible.description: "Show " + tab.modelData.title
                 Accessible.selectable: true
-                Accessible.selected: isSelected
+                Accessible.selected: tab.isSelected
             }
         }
     }
