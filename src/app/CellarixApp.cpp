@@ -3,11 +3,14 @@
 #include "app/AppInfo.h"
 #include "app/BrandImages.h"
 #include "app/DesktopPlatform.h"
+#include "platform/ColorSchemeMonitor.h"
 #include "ui/IconImageProvider.h"
+#include "ui/Theme.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMessageBox>
@@ -89,8 +92,12 @@ void CellarixApp::createPanel() {
     }
     m_panel->installEventFilter(this);
     IconImageProvider::install(*m_panel->engine());
+    m_colorScheme = std::make_unique<ColorSchemeMonitor>(QDBusConnection::sessionBus(), [] {
+        return Theme::paletteIsDark(QGuiApplication::palette());
+    });
     m_panel->setInitialProperties(
         {{QStringLiteral("model"), QVariant::fromValue(m_model.get())},
+         {QStringLiteral("systemIsDark"), m_colorScheme->dark()},
          {QStringLiteral("versionText"),
           QStringLiteral("Version %1 (%2)").arg(AppInfo::version(), AppInfo::build())}});
     m_panel->setSource(QUrl(QStringLiteral("qrc:/Cellarix/Ui/qml/Panel.qml")));
@@ -103,6 +110,9 @@ void CellarixApp::createPanel() {
         // closing it would quit the app.
         if (m_trayMode)
             connect(root, SIGNAL(escapeNotConsumed()), m_panel.get(), SLOT(close()));
+        // The System appearance follows the desktop while the panel is open.
+        connect(m_colorScheme.get(), &ColorSchemeMonitor::darkChanged, root,
+                [this, root] { root->setProperty("systemIsDark", m_colorScheme->dark()); });
     }
 }
 

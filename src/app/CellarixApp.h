@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class ColorSchemeMonitor;
 class QMenu;
 class QQuickView;
 class QSystemTrayIcon;
@@ -55,6 +56,8 @@ private:
 
     std::unique_ptr<BrewModel> m_model;
     std::unique_ptr<QQuickView> m_panel;
+    // The desktop's light/dark preference, handed to the panel as `systemIsDark`.
+    std::unique_ptr<ColorSchemeMonitor> m_colorScheme;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     // Empty until the panel's content is shown for the first time.
