@@ -13,7 +13,8 @@ Button {
     // "Ctrl+U" when the action has a shortcut, else "".
     property string shortcutText
 
-    // Actions of the prompt kind put their command into the console input for an argument.
+    // Actions of the prompt kind put their command into the console input for an argument
+    // (BrewAction::Kind::Prompt, compared by its value: 1).
     readonly property bool asksArgument: brewAction.kind === 1
 
     objectName: "tile_" + brewAction.command
