@@ -165,6 +165,22 @@ private Q_SLOTS:
         QCOMPARE(model->session()->status(), QStringLiteral("Ready"));
     }
 
+    // Every foreground runner (the start-up capture included) comes from the configured factory.
+    void runnerFactoryMakesTheRunners() {
+        ModelHarness harness;
+        int made = 0;
+        harness.config.runnerFactory = [&made] {
+            ++made;
+            return std::make_unique<CommandRunner>();
+        };
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        QCOMPARE(made, 1);
+        QVERIFY(runToCompletion(*model, {QStringLiteral("--version")}));
+        QCOMPARE(made, 2);
+        QVERIFY(model->session()->output().contains(QStringLiteral("Homebrew ")));
+    }
+
     void prepareTwiceStartsOneResolution() {
         ModelHarness harness;
         const QString counter = harness.root() + QStringLiteral("/runs");
