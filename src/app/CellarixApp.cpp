@@ -95,11 +95,9 @@ void CellarixApp::createPanel() {
     m_colorScheme = std::make_unique<ColorSchemeMonitor>(QDBusConnection::sessionBus(), [] {
         return Theme::paletteIsDark(QGuiApplication::palette());
     });
-    m_panel->setInitialProperties(
-        {{QStringLiteral("model"), QVariant::fromValue(m_model.get())},
-         {QStringLiteral("systemIsDark"), m_colorScheme->dark()},
-         {QStringLiteral("versionText"),
-          QStringLiteral("Version %1 (%2)").arg(AppInfo::version(), AppInfo::build())}});
+    m_panel->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_model.get())},
+                                   {QStringLiteral("systemIsDark"), m_colorScheme->dark()},
+                                   {QStringLiteral("versionText"), versionText()}});
     m_panel->setSource(QUrl(QStringLiteral("qrc:/Cellarix/Ui/qml/Panel.qml")));
     if (QQuickItem* root = m_panel->rootObject()) {
         m_panel->resize(int(root->implicitWidth()), int(root->implicitHeight()));
@@ -114,6 +112,14 @@ void CellarixApp::createPanel() {
         connect(m_colorScheme.get(), &ColorSchemeMonitor::darkChanged, root,
                 [this, root] { root->setProperty("systemIsDark", m_colorScheme->dark()); });
     }
+}
+
+QString CellarixApp::versionText() {
+    const QString version =
+        AppInfo::version().isEmpty() ? QStringLiteral("unknown") : AppInfo::version();
+    const QString build = AppInfo::build();
+    return build.isEmpty() ? QStringLiteral("Version ") + version
+                           : QStringLiteral("Version %1 (%2)").arg(version, build);
 }
 
 void CellarixApp::openUrl(const QUrl& address) {

@@ -32,6 +32,9 @@ public:
     // The tray item's title for a count of waiting updates and the busy state.
     static QString statusTitle(qint64 updateCount, bool busy);
 
+    // The panel header's version text: "Version 1.4.2 (57)", without the build when there is none.
+    static QString versionText();
+
     // The quit guard: false (after telling the user) while a command runs and the panel has
     // been shown at least once.
     bool shouldTerminate();
