@@ -8,8 +8,9 @@
 
 Q_IMPORT_QML_PLUGIN(Cellarix_UiPlugin)
 
-// Pictures of the Dashboard in every appearance, for a person to look at: idle, running with
-// live downloads and Homebrew's question, and failed with the recovery bar. They are written to
+// Pictures of the Dashboard in every appearance, for a person to look at: idle, with the Options
+// menu open, running with live downloads and Homebrew's question, and failed with the recovery
+// bar. They are written to
 // the test's build folder (screenshots/dashboard-<mode>-<state>.png).
 class DashboardScreenshotTest : public QObject {
     Q_OBJECT
@@ -40,6 +41,14 @@ private Q_SLOTS:
 
         QString failure = panel.screenshot(stem + QStringLiteral("-idle"));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        // The Options menu, open over the panel.
+        panel.click(panel.find(QStringLiteral("optionsButton")));
+        QTRY_VERIFY(DashboardHarness::shown(panel.find(QStringLiteral("menuDocumentation"))));
+        failure = panel.screenshot(stem + QStringLiteral("-menu"));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        panel.press(QStringLiteral("Escape"));
+        QTRY_VERIFY(!DashboardHarness::shown(panel.find(QStringLiteral("menuDocumentation"))));
 
         // Running: Homebrew asks before pulling in a dependency, then downloads for a while.
         ModelTestSeam::execute(panel.model(), {QStringLiteral("install"), QStringLiteral("jq")});

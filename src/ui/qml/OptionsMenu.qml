@@ -19,14 +19,47 @@ Menu {
     signal documentationRequested()
 
     font.pixelSize: 12
+    topPadding: 4
+    bottomPadding: 4
 
-    // A line that only informs (not clickable).
-    component InfoItem: MenuItem {
-        enabled: false
-        height: visible ? implicitHeight : 0
+    background: Rectangle {
+        implicitWidth: 230
+        radius: 6
+        color: menu.theme.surface
+        border.width: 1
+        border.color: menu.theme.fieldBorder
     }
+
+    // An entry in the panel's colours; a hidden entry takes no room.
     component ActionItem: MenuItem {
+        id: item
+        readonly property var colours: item.menu ? item.menu.theme : undefined
         height: visible ? implicitHeight : 0
+        leftPadding: 12
+        rightPadding: 12
+        font.pixelSize: 12
+        contentItem: Text {
+            text: item.text
+            font: item.font
+            color: item.colours ? (item.enabled ? item.colours.text : item.colours.tertiaryText)
+                                : "black"
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+        background: Rectangle {
+            implicitWidth: 230
+            implicitHeight: item.visible ? 26 : 0
+            x: 4
+            width: item.width - 8
+            radius: 4
+            color: item.highlighted && item.enabled && item.colours
+                   ? Qt.rgba(item.colours.accent.r, item.colours.accent.g, item.colours.accent.b, 0.2)
+                   : "transparent"
+        }
+    }
+    // A line that only informs (not clickable).
+    component InfoItem: ActionItem {
+        enabled: false
     }
 
     InfoItem {
@@ -59,7 +92,12 @@ Menu {
         visible: menu.updater.appUpdateStatus.length > 0
         text: menu.updater.appUpdateStatus
     }
-    MenuSeparator {}
+    MenuSeparator {
+        contentItem: Rectangle {
+            implicitHeight: 1
+            color: menu.theme.fieldBorder
+        }
+    }
     ActionItem {
         objectName: "menuShortcuts"
         text: "Keyboard Shortcuts…"
