@@ -56,6 +56,32 @@ RowLayout {
             border.width: 1
             border.color: row.theme.fieldBorder
         }
+        delegate: ItemDelegate {
+            id: choice
+            required property string modelData
+            required property int index
+            width: picker.width
+            text: modelData
+            font: picker.font
+            highlighted: picker.highlightedIndex === index
+            contentItem: Text {
+                text: choice.text
+                font: choice.font
+                color: row.theme.text
+                verticalAlignment: Text.AlignVCenter
+            }
+            background: Rectangle {
+                color: choice.highlighted ? Qt.rgba(row.theme.accent.r, row.theme.accent.g,
+                                                    row.theme.accent.b, 0.2)
+                                          : "transparent"
+            }
+        }
+        popup.background: Rectangle {
+            radius: 5
+            color: row.theme.surface
+            border.width: 1
+            border.color: row.theme.fieldBorder
+        }
         indicator: Text {
             x: picker.width - width - 8
             anchors.verticalCenter: parent.verticalCenter
