@@ -1,5 +1,6 @@
 #include "app/CellarixApp.h"
 
+#include "app/AppInfo.h"
 #include "app/BrandImages.h"
 #include "app/DesktopPlatform.h"
 #include "platform/AutostartEntry.h"
@@ -7,10 +8,15 @@
 #include "platform/UpdateNotifier.h"
 
 #include "BuildSettings.h"
+#include "platform/ColorSchemeMonitor.h"
+#include "ui/IconImageProvider.h"
+#include "ui/Theme.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDesktopServices>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMessageBox>
@@ -186,7 +192,8 @@ void CellarixApp::refreshTray() {
 void CellarixApp::createPanel() {
     m_panel = std::make_unique<QQuickView>();
     m_panel->setTitle(QStringLiteral("Cellarix"));
-    m_panel->setResizeMode(QQuickView::SizeRootObjectToView);
+    // The Dashboard has a fixed width and grows with its content (bars come and go).
+    m_panel->setResizeMode(QQuickView::SizeViewToRootObject);
     m_panel->setColor(QGuiApplication::palette().color(QPalette::Window));
     if (m_trayMode) {
         // A frameless tool window rather than Qt::Popup: popups misbehave on Wayland, and the
@@ -205,12 +212,42 @@ void CellarixApp::createPanel() {
             for (const QQmlError& warning : list)
                 m_qmlProblems->append(warning.toString());
     });
-    m_panel->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_model.get())}});
+    IconImageProvider::install(*m_panel->engine());
+    m_colorScheme = std::make_unique<ColorSchemeMonitor>(QDBusConnection::sessionBus(), [] {
+        return Theme::paletteIsDark(QGuiApplication::palette());
+    });
+    m_panel->setInitialProperties(
+        {{QStringLiteral("model"), QVariant::fromValue(m_model.get())},
+         {QStringLiteral("systemIsDark"), m_colorScheme->dark()},
+         {QStringLiteral("versionText"), versionText()},
+         {QStringLiteral("startAtLogin"), QVariant::fromValue<QObject*>(m_startAtLogin.get())},
+         {QStringLiteral("notifier"), QVariant::fromValue<QObject*>(m_notifier.get())}});
     m_panel->setSource(QUrl(QStringLiteral("qrc:/Cellarix/Ui/qml/Panel.qml")));
     if (QQuickItem* root = m_panel->rootObject()) {
         m_panel->resize(int(root->implicitWidth()), int(root->implicitHeight()));
         connect(root, SIGNAL(closeRequested()), m_panel.get(), SLOT(close()));
+        connect(root, SIGNAL(quitRequested()), this, SLOT(requestQuit()));
+        connect(root, SIGNAL(openUrlRequested(QUrl)), this, SLOT(openUrl(QUrl)));
+        // Escape that no bar answered closes a tray panel; an ordinary window stays, since
+        // closing it would quit the app.
+        if (m_trayMode)
+            connect(root, SIGNAL(escapeNotConsumed()), m_panel.get(), SLOT(close()));
+        // The System appearance follows the desktop while the panel is open.
+        connect(m_colorScheme.get(), &ColorSchemeMonitor::darkChanged, root,
+                [this, root] { root->setProperty("systemIsDark", m_colorScheme->dark()); });
     }
+}
+
+QString CellarixApp::versionText() {
+    const QString version =
+        AppInfo::version().isEmpty() ? QStringLiteral("unknown") : AppInfo::version();
+    const QString build = AppInfo::build();
+    return build.isEmpty() ? QStringLiteral("Version ") + version
+                           : QStringLiteral("Version %1 (%2)").arg(version, build);
+}
+
+void CellarixApp::openUrl(const QUrl& address) {
+    QDesktopServices::openUrl(address);
 }
 
 void CellarixApp::togglePanel() {

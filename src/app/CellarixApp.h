@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 class AutostartEntry;
 class HomebrewActivityWatcher;
 class QAction;
+class ColorSchemeMonitor;
 class QMenu;
 class QQuickView;
 class QSystemTrayIcon;
@@ -47,6 +49,9 @@ public:
     // The rule of the Upgrade All button: ready, not busy, a fresh list with an unpinned entry.
     static bool canUpgradeAll(const BrewModel& model);
 
+    // The panel header's version text: "Version 1.4.2 (57)", without the build when there is none.
+    static QString versionText();
+
     // The quit guard: false (after telling the user) while a command runs and the panel has
     // been shown at least once.
     bool shouldTerminate();
@@ -54,11 +59,14 @@ public:
     void showPanel();
     // Opens the panel on the Updates tab and checks for outdated packages.
     void checkForUpdates();
+public Q_SLOTS:
     void requestQuit();
     // Shows the panel on the Updates tab and upgrades everything the list offers.
     void upgradeAll();
     // A request from a later launch of the app ("open" shows the panel).
     void handleLaunchRequest(const QByteArray& request);
+    // Opens a web address in the default browser.
+    void openUrl(const QUrl& address);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +81,8 @@ private:
 
     std::unique_ptr<BrewModel> m_model;
     std::unique_ptr<QQuickView> m_panel;
+    // The desktop's light/dark preference, handed to the panel as `systemIsDark`.
+    std::unique_ptr<ColorSchemeMonitor> m_colorScheme;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     QAction* m_upgradeAllAction = nullptr;

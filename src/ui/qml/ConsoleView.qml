@@ -2,23 +2,22 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Cellarix.Ui
 
-// Read-only console text. Only the changed tail of the text reaches the document, and the view
-// follows new output while `follow` is set.
-Rectangle {
+// Read-only, selectable console text on the console section's background. Only the changed
+// tail of the text reaches the document, and the view follows new output while `follow` is set.
+Item {
     id: view
 
     property string text
     property bool follow: true
+    property theme theme
 
-    color: Qt.darker(palette.base, 1.02)
-    border.color: palette.mid
-    radius: 6
+    readonly property bool empty: text.length === 0
 
     ScrollView {
         id: scroller
         anchors.fill: parent
-        anchors.margins: 1
         clip: true
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
         TextEdit {
             id: edit
@@ -29,12 +28,14 @@ Rectangle {
             wrapMode: TextEdit.Wrap
             textFormat: TextEdit.PlainText
             font.family: "monospace"
-            font.pixelSize: 12
-            color: palette.text
-            leftPadding: 8
-            rightPadding: 8
-            topPadding: 6
-            bottomPadding: 6
+            font.pixelSize: 11
+            color: view.theme.text
+            selectionColor: view.theme.accent
+            leftPadding: 12
+            rightPadding: 12
+            topPadding: 12
+            bottomPadding: 12
+            Accessible.name: "Console output"
 
             onContentHeightChanged: {
                 if (view.follow)
@@ -43,11 +44,17 @@ Rectangle {
         }
     }
 
-    Label {
-        anchors.centerIn: parent
-        visible: view.text.length === 0
-        text: "Output of Homebrew commands appears here."
-        color: palette.placeholderText
+    Text {
+        objectName: "consolePlaceholder"
+        x: 12
+        y: 12
+        visible: view.empty
+        text: "Choose an action above.\nLive command output will appear here."
+        font.family: "monospace"
+        font.pixelSize: 11
+        lineHeight: 1.15
+        color: view.theme.secondaryText
+        Accessible.ignored: true
     }
 
     ConsoleTextSync {

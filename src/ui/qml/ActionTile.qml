@@ -1,0 +1,88 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Cellarix.Ui
+
+// One maintenance action: icon, title, detail and the command it runs, on a rounded surface
+// that is clickable as a whole.
+Button {
+    id: tile
+
+    required property var brewAction
+    property theme theme
+    // "Ctrl+U" when the action has a shortcut, else "".
+    property string shortcutText
+
+    // Actions of the prompt kind put their command into the console input for an argument
+    // (BrewAction::Kind::Prompt, compared by its value: 1).
+    readonly property bool asksArgument: brewAction.kind === 1
+
+    objectName: "tile_" + brewAction.command
+    // 67 points as designed; a detail that wraps onto a second line makes the tile taller
+    // rather than pushing the command label out of it.
+    implicitHeight: Math.max(67, implicitContentHeight + topPadding + bottomPadding)
+    padding: 11
+    focusPolicy: Qt.TabFocus
+    hoverEnabled: true
+    opacity: enabled ? 1.0 : 0.55
+
+    ToolTip.visible: hovered
+    ToolTip.delay: 700
+    ToolTip.text: brewAction.commandLabel + (shortcutText.length > 0 ? " · " + shortcutText : "")
+    Accessible.name: brewAction.title + ". " + brewAction.detail + ". "
+                     + (asksArgument ? "Type the argument in the console" : "Run") + " "
+                     + brewAction.commandLabel
+    Accessible.description: ToolTip.text
+
+    background: Rectangle {
+        radius: 12
+        color: tile.down ? Qt.darker(tile.theme.surface, 1.06) : tile.theme.surface
+        border.width: 1
+        border.color: tile.hovered && tile.enabled ? tile.theme.accent : tile.theme.surfaceBorder
+    }
+
+    contentItem: RowLayout {
+        spacing: 10
+        Item {
+            Layout.alignment: Qt.AlignTop
+            implicitWidth: 25
+            implicitHeight: 25
+            SymbolIcon {
+                anchors.centerIn: parent
+                symbol: tile.brewAction.icon
+                color: tile.theme.accent
+                size: 19
+            }
+        }
+        ColumnLayout {
+            Layout.alignment: Qt.AlignTop
+            Layout.fillWidth: true
+            spacing: 4
+            Text {
+                Layout.fillWidth: true
+                text: tile.brewAction.title
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: tile.theme.text
+                elide: Text.ElideRight
+            }
+            Text {
+                Layout.fillWidth: true
+                text: tile.brewAction.detail
+                font.pixelSize: 11
+                color: tile.theme.secondaryText
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+            Text {
+                Layout.fillWidth: true
+                text: tile.brewAction.commandLabel
+                font.family: "monospace"
+                font.pixelSize: 10
+                color: tile.theme.tertiaryText
+                elide: Text.ElideRight
+            }
+        }
+    }
+}

@@ -1,0 +1,134 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Cellarix.Ui
+
+// The console: title row, output, live downloads, the bars that wait for an answer, the command
+// input and the toolbar, on the console background inside a rounded border.
+Rectangle {
+    id: section
+    objectName: "consoleSection"
+
+    required property BrewModel model
+    property theme theme
+    required property ShortcutKeys keys
+    readonly property var session: model.session
+
+    // Which bars show. The recovery, restore and confirmation bars wait while a command runs;
+    // the question and password bars belong to the running command and show whatever the state.
+    readonly property bool promptShown: session.awaitingInput
+    readonly property bool passwordShown: session.awaitingPassword
+    readonly property bool recoveryShown: session.hasRecovery && !session.busy
+    readonly property bool restoreShown: model.tools.brewfileRestoreCandidate.length > 0
+                                         && !session.busy
+    readonly property bool confirmShown: model.commandLine.consoleCommandCandidate.length > 0
+                                         && !session.busy
+    readonly property alias toolbar: toolbar
+
+    Layout.fillWidth: true
+    implicitHeight: column.implicitHeight
+    radius: 12
+    color: theme.consoleBackground
+
+    ColumnLayout {
+        id: column
+        anchors.left: parent.left
+        anchors.right: parent.right
+        spacing: 0
+
+        ConsoleTitleRow {
+            Layout.fillWidth: true
+            Layout.margins: 12
+            model: section.model
+            theme: section.theme
+        }
+        Divider { lineColor: section.theme.consoleBorder }
+        ConsoleView {
+            objectName: "console"
+            Layout.fillWidth: true
+            implicitHeight: 140
+            text: section.session.output
+            follow: section.session.follow
+            theme: section.theme
+        }
+        Divider { lineColor: section.theme.consoleBorder }
+
+        LiveDownloads {
+            visible: section.session.downloads.count > 0
+            downloads: section.session.downloads
+            theme: section.theme
+        }
+        Divider {
+            visible: section.session.downloads.count > 0
+            lineColor: section.theme.consoleBorder
+        }
+        PromptBar {
+            visible: section.promptShown
+            model: section.model
+            theme: section.theme
+        }
+        Divider {
+            visible: section.promptShown
+            lineColor: section.theme.consoleBorder
+        }
+        PasswordBar {
+            visible: section.passwordShown
+            model: section.model
+            theme: section.theme
+        }
+        Divider {
+            visible: section.passwordShown
+            lineColor: section.theme.consoleBorder
+        }
+        RecoveryBar {
+            visible: section.recoveryShown
+            model: section.model
+            theme: section.theme
+        }
+        Divider {
+            visible: section.recoveryShown
+            lineColor: section.theme.consoleBorder
+        }
+        RestoreBar {
+            visible: section.restoreShown
+            model: section.model
+            theme: section.theme
+        }
+        Divider {
+            visible: section.restoreShown
+            lineColor: section.theme.consoleBorder
+        }
+        ConfirmCommandBar {
+            visible: section.confirmShown
+            model: section.model
+            theme: section.theme
+        }
+        Divider {
+            visible: section.confirmShown
+            lineColor: section.theme.consoleBorder
+        }
+        BrewInputBar {
+            model: section.model
+            theme: section.theme
+        }
+        Divider { lineColor: section.theme.consoleBorder }
+        ConsoleToolbar {
+            id: toolbar
+            Layout.fillWidth: true
+            Layout.margins: 10
+            model: section.model
+            theme: section.theme
+            keys: section.keys
+        }
+    }
+
+    // The border is drawn over the rows so that the bars' tinted strips stay inside it.
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: "transparent"
+        border.width: 1
+        border.color: section.theme.consoleBorder
+        Accessible.ignored: true
+    }
+}

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Cellarix.Ui
+
+// Where Homebrew is, when the last command started, how it ended and how long it took; Retry
+// when Homebrew was not found; and the panel's two reminders and the licence line.
+RowLayout {
+    id: footer
+
+    required property BrewModel model
+    property theme theme
+    readonly property var session: model.session
+    readonly property bool hasStarted: !isNaN(session.started.getTime())
+    readonly property bool hasFinished: !isNaN(session.finished.getTime())
+    // Advanced once a second while a command runs, so the counter counts up.
+    property date now: new Date()
+
+    spacing: 8
+
+    Timer {
+        objectName: "elapsedTimer"
+        interval: 1000
+        repeat: true
+        running: footer.hasStarted && !footer.hasFinished
+        triggeredOnStart: true
+        onTriggered: footer.now = new Date()
+    }
+
+    // Whole seconds from `from` to `to`, truncated toward zero.
+    function seconds(from, to) {
+        return Math.trunc((to.getTime() - from.getTime()) / 1000)
+    }
+    function clock(totalSeconds) {
+        const s = Math.max(0, totalSeconds)
+        const minutes = Math.floor(s / 60)
+        const rest = s % 60
+        return minutes + ":" + (rest < 10 ? "0" : "") + rest
+    }
+
+    ColumnLayout {
+        Layout.alignment: Qt.AlignTop
+        Layout.fillWidth: true
+        spacing: 3
+
+        Text {
+            objectName: "brewPathLabel"
+            Layout.fillWidth: true
+            text: footer.session.brewPath.length > 0 ? footer.session.brewPath
+                                                     : "Looking for Homebrew…"
+            font.family: "monospace"
+            font.pixelSize: 10
+            color: footer.theme.secondaryText
+            elide: Text.ElideMiddle
+        }
+        Text {
+            objectName: "timingLabel"
+            visible: footer.hasStarted
+            text: {
+                if (!footer.hasStarted)
+                    return ""
+                let line = "Started " + footer.session.started.toLocaleTimeString(Qt.locale(),
+                                                                                  Locale.ShortFormat)
+                if (footer.session.hasExitCode)
+                    line += " · Exit " + footer.session.exitCode
+                if (footer.hasFinished)
+                    line += " · " + footer.seconds(footer.session.started, footer.session.finished)
+                            + "s"
+                else
+                    line += " · " + footer.clock(footer.seconds(footer.session.started, footer.now))
+                return line
+            }
+            font.pixelSize: 10
+            color: footer.theme.secondaryText
+        }
+    }
+
+    PanelButton {
+        objectName: "footerRetryButton"
+        Layout.alignment: Qt.AlignVCenter
+        visible: !footer.session.ready && !footer.session.busy
+        theme: footer.theme
+        text: "Retry"
+        help: "Look for Homebrew again"
+        onClicked: footer.model.prepare()
+    }
+
+    ColumnLayout {
+        Layout.alignment: Qt.AlignTop
+        spacing: 2
+        Text {
+            objectName: "footerHint"
+            Layout.alignment: Qt.AlignRight
+            text: footer.session.busy ? "Safe to close this panel" : "One command at a time"
+            font.pixelSize: 10
+            color: footer.theme.secondaryText
+        }
+        Text {
+            objectName: "licenceLabel"
+            Layout.alignment: Qt.AlignRight
+            text: "Not affiliated with Homebrew (BSD-2-Clause licensed)"
+            font.pixelSize: 9
+            color: footer.theme.tertiaryText
+        }
+    }
+}

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Cellarix.Ui
+
+// Homebrew asks a yes/no question of the running command. Return answers Yes and Escape No
+// (the panel routes both keys here while the bar shows).
+BarFrame {
+    id: bar
+    objectName: "promptBar"
+
+    required property BrewModel model
+
+    tint: theme.accent
+    symbol: "questionmark.circle.fill"
+    symbolColor: theme.accent
+    accessibleLabel: model.session.promptText + ". Press Yes to proceed or No to abort."
+
+    Text {
+        objectName: "promptText"
+        Layout.fillWidth: true
+        Layout.minimumWidth: 0
+        text: bar.model.session.promptText
+        font.family: "monospace"
+        font.pixelSize: 11
+        font.weight: Font.Medium
+        color: bar.theme.text
+        wrapMode: Text.WrapAnywhere
+        maximumLineCount: 2
+        // The question is at the end of what Homebrew printed: cut the tail, never the start.
+        elide: Text.ElideRight
+        Accessible.ignored: true
+    }
+    PanelButton {
+        objectName: "noButton"
+        theme: bar.theme
+        text: "No"
+        help: "Send “n” — abort the command"
+        onClicked: bar.model.session.answer(false)
+    }
+    PanelButton {
+        objectName: "yesButton"
+        theme: bar.theme
+        text: "Yes"
+        prominent: true
+        help: "Send “y” — proceed"
+        onClicked: bar.model.session.answer(true)
+    }
+}

@@ -1,0 +1,49 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Cellarix.Ui
+
+// A failure the app knows how to mend: the hint's message and its remedy.
+BarFrame {
+    id: bar
+    objectName: "recoveryBar"
+
+    required property BrewModel model
+    readonly property var hint: model.session.recovery
+
+    tint: theme.warning
+    tintOpacity: 0.12
+    symbol: "arrow.clockwise.circle.fill"
+    symbolColor: theme.warning
+    accessibleLabel: hint.message + " " + hint.actionTitle + ", or Dismiss."
+
+    Text {
+        objectName: "recoveryText"
+        Layout.fillWidth: true
+        Layout.minimumWidth: 0
+        text: bar.hint.message
+        font.pixelSize: 11
+        color: bar.theme.text
+        wrapMode: Text.Wrap
+        maximumLineCount: 3
+        elide: Text.ElideRight
+        Accessible.ignored: true
+    }
+    PanelButton {
+        objectName: "recoveryDismissButton"
+        theme: bar.theme
+        text: "Dismiss"
+        help: "Hide this suggestion"
+        onClicked: bar.model.session.dismissRecovery()
+    }
+    PanelButton {
+        objectName: "recoveryActionButton"
+        theme: bar.theme
+        text: bar.hint.actionTitle
+        symbol: bar.hint.actionSymbol
+        prominent: true
+        enabled: bar.model.session.ready
+        help: bar.hint.actionHelp
+        onClicked: bar.model.session.performRecovery()
+    }
+}

@@ -1,0 +1,593 @@
+#include "DashboardHarness.h"
+#include "model/ModelTestSeam.h"
+
+#include <QAccessible>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Cellarix_UiPlugin)
+
+namespace {
+
+const QStringList outdatedCall{QStringLiteral("outdated"), QStringLiteral("--json=v2")};
+
+bool called(const DashboardHarness& panel, const QStringList& arguments) {
+    return panel.models.brewCalls().contains(arguments);
+}
+
+bool idle(const DashboardHarness& panel) {
+    return !panel.model().session()->busy();
+}
+
+} // namespace
+
+// The Dashboard on the real model and the stand-in: tiles, bars, tabs, keys and what screen
+// readers are told.
+class DashboardTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_settings;
+
+private:
+    // Scrolls the maintenance grid until `tile` is in view.
+    static void reveal(DashboardHarness& panel, QQuickItem* tile) {
+        QQuickItem* scroll = panel.find(QStringLiteral("maintenanceScroll"));
+        auto* flickable = scroll->property("contentItem").value<QQuickItem*>();
+        const qreal limit = flickable->property("contentHeight").toReal() - flickable->height();
+        flickable->setProperty("contentY", std::clamp(tile->y(), 0.0, std::max(0.0, limit)));
+    }
+    static QString text(DashboardHarness& panel, const QString& objectName) {
+        QQuickItem* item = panel.find(objectName);
+        return item ? item->property("text").toString() : QStringLiteral("<missing>");
+    }
+    static QQuickItem* tile(DashboardHarness& panel, const QString& command) {
+        return panel.find(QStringLiteral("tile_") + command);
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        // The appearance is a stored preference: keep it away from the user's own.
+        QVERIFY(m_settings.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        // Controls tell screen readers their roles only while accessibility is on.
+        QAccessible::setActive(true);
+    }
+
+    void everyCatalogueActionHasATile() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        for (const BrewAction& action : BrewAction::all()) {
+            QQuickItem* item = tile(panel, action.command);
+            QVERIFY2(item, qPrintable(action.command));
+            QVERIFY(item->isEnabled());
+        }
+    }
+
+    void tilesRunTheirCommandsAndDisableWhileBusy_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("brewCall");
+        QTest::addColumn<QString>("draft");
+        QTest::addColumn<bool>("asksForFile");
+        QTest::newRow("run") << "doctor" << QStringList{"doctor"} << "" << false;
+        QTest::newRow("run with arguments")
+            << "services" << QStringList{"services", "list"} << "" << false;
+        QTest::newRow("prompt") << "search" << QStringList() << "search " << false;
+        QTest::newRow("export") << "bundle" << QStringList() << "" << true;
+    }
+    void tilesRunTheirCommandsAndDisableWhileBusy() {
+        QFETCH(QString, command);
+        QFETCH(QStringList, brewCall);
+        QFETCH(QString, draft);
+        QFETCH(bool, asksForFile);
+        DashboardHarness panel;
+        const QString error = panel.start({QStringLiteral("slow-output")});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QQuickItem* target = tile(panel, command);
+        QVERIFY(target);
+        reveal(panel, target);
+        panel.click(target);
+
+        if (!brewCall.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(called(panel, brewCall), 10000);
+            // While it runs, no tile and no Brewfile button can start another command.
+            if (panel.model().session()->busy()) {
+                QVERIFY(!tile(panel, QStringLiteral("update"))->isEnabled());
+                QVERIFY(!target->isEnabled());
+                QVERIFY(!panel.find(QStringLiteral("brewfileRow"))->isEnabled());
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 20000);
+            QVERIFY(target->isEnabled());
+        }
+        QCOMPARE(panel.model().commandLine()->consoleInput(), draft);
+        QCOMPARE(!panel.models.platform.dialogRequests.isEmpty(), asksForFile);
+    }
+
+    void tilesWaitWhileACommandRuns() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        ModelTestSeam::setBusy(panel.model(), true);
+        QQuickItem* doctor = tile(panel, QStringLiteral("doctor"));
+        QVERIFY(!doctor->isEnabled());
+        QCOMPARE(doctor->opacity(), 0.55);
+        panel.click(doctor);
+        ModelTestSeam::setBusy(panel.model(), false);
+        QTest::qWait(200);
+        QVERIFY(!called(panel, {QStringLiteral("doctor")}));
+        QCOMPARE(doctor->opacity(), 1.0);
+    }
+
+    void questionBarAnswersYesAndNo_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Yes button") << "yesButton"
+                                    << "y";
+        QTest::newRow("No button") << "noButton"
+                                   << "n";
+        QTest::newRow("Return") << "Return"
+                                << "y";
+        QTest::newRow("Escape") << "Escape"
+                                << "n";
+    }
+    void questionBarAnswersYesAndNo() {
+        QFETCH(QString, answer);
+        QFETCH(QString, expected);
+        DashboardHarness panel;
+        const QString error = panel.start({QStringLiteral("ask")});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QSignalSpy closing(panel.root(), SIGNAL(escapeNotConsumed()));
+        QQuickItem* bar = panel.find(QStringLiteral("promptBar"));
+        QVERIFY(bar);
+        QVERIFY(!DashboardHarness::shown(bar));
+        ModelTestSeam::execute(panel.model(), {QStringLiteral("install"), QStringLiteral("tree")});
+        QTRY_VERIFY_WITH_TIMEOUT(panel.model().session()->awaitingInput(), 10000);
+        QVERIFY(DashboardHarness::shown(bar));
+        QVERIFY(text(panel, QStringLiteral("promptText")).contains(QStringLiteral("[y/n]")));
+
+        if (answer.endsWith(QStringLiteral("Button")))
+            panel.click(panel.find(answer));
+        else
+            panel.press(answer);
+        QVERIFY(!panel.model().session()->awaitingInput());
+        QVERIFY(!DashboardHarness::shown(bar));
+        QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 20000);
+        // Yes installs; No leaves the package out.
+        const bool installed =
+            panel.model().session()->exitCode() == 0 && !panel.model().session()->failed();
+        QCOMPARE(installed, expected == QStringLiteral("y"));
+        QCOMPARE(closing.count(), 0);
+    }
+
+    void recoveryBarWaitsForTheCommandAndOffersTheRemedy() {
+        DashboardHarness panel;
+        const QString error = panel.start({QStringLiteral("resume-error")});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QQuickItem* bar = panel.find(QStringLiteral("recoveryBar"));
+        QVERIFY(bar);
+        ModelTestSeam::execute(
+            panel.model(),
+            {QStringLiteral("install"), QStringLiteral("--formula"), QStringLiteral("htop")});
+        QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 20000);
+        QVERIFY(panel.model().session()->failed());
+        QVERIFY(panel.model().session()->hasRecovery());
+        QVERIFY(DashboardHarness::shown(bar));
+        QCOMPARE(text(panel, QStringLiteral("recoveryText")),
+                 panel.model().session()->recovery().message());
+        QCOMPARE(text(panel, QStringLiteral("recoveryActionButton")),
+                 panel.model().session()->recovery().actionTitle());
+        QCOMPARE(panel.find(QStringLiteral("statusDot"))->property("color").value<QColor>(),
+                 QColor(QStringLiteral("#e0412f")));
+
+        // Hidden while a command runs, back when it ends.
+        ModelTestSeam::setBusy(panel.model(), true);
+        QVERIFY(!DashboardHarness::shown(bar));
+        QCOMPARE(panel.find(QStringLiteral("statusDot"))->property("color").value<QColor>(),
+                 QColor(QStringLiteral("#f0950f")));
+        ModelTestSeam::setBusy(panel.model(), false);
+        QVERIFY(DashboardHarness::shown(bar));
+
+        // The remedy clears the cached download (Homebrew's message for a formula names no
+        // package) and tries the install again, which now succeeds.
+        panel.click(panel.find(QStringLiteral("recoveryActionButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(called(panel, {QStringLiteral("cleanup")}), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(panel) && !panel.model().session()->hasRecovery(), 20000);
+        QVERIFY(!DashboardHarness::shown(bar));
+    }
+
+    void recoveryBarDismisses() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        RecoveryHint hint;
+        hint.token = QStringLiteral("htop");
+        hint.isCask = false;
+        ModelTestSeam::setRecovery(panel.model(), hint);
+        QQuickItem* bar = panel.find(QStringLiteral("recoveryBar"));
+        QVERIFY(DashboardHarness::shown(bar));
+        panel.click(panel.find(QStringLiteral("recoveryDismissButton")));
+        QVERIFY(!panel.model().session()->hasRecovery());
+        QVERIFY(!DashboardHarness::shown(bar));
+    }
+
+    void restoreBarInstallsOrCancels_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("installs");
+        QTest::newRow("Install") << "restoreInstallButton" << true;
+        QTest::newRow("Cancel") << "restoreCancelButton" << false;
+        QTest::newRow("Escape") << "Escape" << false;
+        QTest::newRow("Return does not install") << "Return" << false;
+    }
+    void restoreBarInstallsOrCancels() {
+        QFETCH(QString, how);
+        QFETCH(bool, installs);
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QString brewfile = panel.models.root() + QStringLiteral("/My Brewfile");
+        QFile file(brewfile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("brew \"tree\"\n");
+        file.close();
+        panel.models.platform.dialogAnswers.append(brewfile);
+
+        QQuickItem* bar = panel.find(QStringLiteral("restoreBar"));
+        QVERIFY(!DashboardHarness::shown(bar));
+        panel.click(panel.find(QStringLiteral("restoreButton")));
+        QTRY_VERIFY(DashboardHarness::shown(bar));
+        QCOMPARE(text(panel, QStringLiteral("restoreFileName")), QStringLiteral("My Brewfile"));
+        QCOMPARE(bar->property("accessibleLabel").toString(),
+                 QStringLiteral("Restore from Brewfile My Brewfile. Install or Cancel."));
+
+        if (how.endsWith(QStringLiteral("Button")))
+            panel.click(panel.find(how));
+        else
+            panel.press(how);
+        const QStringList install{QStringLiteral("bundle"), QStringLiteral("install"),
+                                  QStringLiteral("--file=") + brewfile};
+        if (installs) {
+            QTRY_VERIFY_WITH_TIMEOUT(called(panel, install), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 20000);
+            QVERIFY(!DashboardHarness::shown(bar));
+        } else {
+            QTest::qWait(200);
+            QVERIFY(!called(panel, install));
+            QCOMPARE(DashboardHarness::shown(bar), how == QStringLiteral("Return"));
+        }
+    }
+
+    void confirmationBarRunsOrCancels_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("Run") << "confirmRunButton" << true;
+        QTest::newRow("Cancel") << "confirmCancelButton" << false;
+        QTest::newRow("Escape") << "Escape" << false;
+        QTest::newRow("Return does not run") << "Return" << false;
+    }
+    void confirmationBarRunsOrCancels() {
+        QFETCH(QString, how);
+        QFETCH(bool, runs);
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QSignalSpy closing(panel.root(), SIGNAL(escapeNotConsumed()));
+        CommandLine* line = panel.model().commandLine();
+        line->setConsoleInput(QStringLiteral("uninstall tree"));
+        line->runConsoleInput();
+        QQuickItem* bar = panel.find(QStringLiteral("confirmBar"));
+        QVERIFY(DashboardHarness::shown(bar));
+        QCOMPARE(text(panel, QStringLiteral("confirmCommand")),
+                 QStringLiteral("brew uninstall tree"));
+        QCOMPARE(text(panel, QStringLiteral("confirmQuestion")),
+                 QStringLiteral("Run this command? It ") + line->consoleCommandReason() +
+                     QStringLiteral("."));
+
+        if (how.endsWith(QStringLiteral("Button")))
+            panel.click(panel.find(how));
+        else
+            panel.press(how);
+        const QStringList uninstall{QStringLiteral("uninstall"), QStringLiteral("tree")};
+        if (runs) {
+            QTRY_VERIFY_WITH_TIMEOUT(called(panel, uninstall), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 20000);
+        } else {
+            QTest::qWait(200);
+            QVERIFY(!called(panel, uninstall));
+        }
+        QCOMPARE(DashboardHarness::shown(bar), how == QStringLiteral("Return"));
+        QCOMPARE(closing.count(), 0);
+    }
+
+    void escapeWithNothingWaitingClosesThePanel() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QSignalSpy closing(panel.root(), SIGNAL(escapeNotConsumed()));
+        panel.press(QStringLiteral("Escape"));
+        QCOMPARE(closing.count(), 1);
+    }
+
+    void updatesTabTitleCountsTheList() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(text(panel, QStringLiteral("tab_Updates")), QStringLiteral("Updates"));
+        panel.model().updates()->checkUpdates(false);
+        QTRY_VERIFY_WITH_TIMEOUT(panel.model().updates()->updatesLoaded(), 20000);
+        QCOMPARE(text(panel, QStringLiteral("tab_Updates")), QStringLiteral("Updates (3)"));
+        ModelTestSeam::setUpdates(panel.model(), {});
+        QCOMPARE(text(panel, QStringLiteral("tab_Updates")), QStringLiteral("Updates (0)"));
+    }
+
+    void tabsSwitchTheContent_data() {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("highlighted");
+        QTest::newRow("Maintenance") << "Maintenance"
+                                     << "maintenancePage"
+                                     << "Maintenance";
+        QTest::newRow("Installed") << "Installed"
+                                   << "installedPage"
+                                   << "Installed";
+        QTest::newRow("Updates") << "Updates"
+                                 << "updatesPage"
+                                 << "Updates";
+        QTest::newRow("unknown value") << "Packages"
+                                       << "maintenancePage"
+                                       << "";
+    }
+    void tabsSwitchTheContent() {
+        QFETCH(QString, selected);
+        QFETCH(QString, page);
+        QFETCH(QString, highlighted);
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        panel.model().setSelectedTab(QStringLiteral("Installed"));
+        QTRY_COMPARE(panel.find(QStringLiteral("installedPage"))->opacity(), 1.0);
+        panel.model().setSelectedTab(selected);
+        const QStringList pages{QStringLiteral("maintenancePage"), QStringLiteral("installedPage"),
+                                QStringLiteral("updatesPage")};
+        // The cross-fade ends with only the chosen page left.
+        for (const QString& name : pages) {
+            QQuickItem* item = panel.find(name);
+            QTRY_COMPARE(DashboardHarness::shown(item), name == page);
+        }
+        QCOMPARE(panel.find(page)->opacity(), 1.0);
+        QCOMPARE(DashboardHarness::shown(panel.find(QStringLiteral("selectedPill"))),
+                 !highlighted.isEmpty());
+        // A click on a tab selects it, whatever was selected before.
+        panel.click(panel.find(QStringLiteral("tab_Updates")));
+        QCOMPARE(panel.model().selectedTab(), QStringLiteral("Updates"));
+    }
+
+    void shortcutsFollowTheirControls() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // Tabs always answer.
+        panel.press(QStringLiteral("Ctrl+2"));
+        QCOMPARE(panel.model().selectedTab(), QStringLiteral("Installed"));
+        panel.press(QStringLiteral("Ctrl+1"));
+        QCOMPARE(panel.model().selectedTab(), QStringLiteral("Maintenance"));
+
+        // A disabled "check" does nothing.
+        ModelTestSeam::setBusy(panel.model(), true);
+        panel.press(QStringLiteral("Ctrl+R"));
+        QCOMPARE(panel.model().selectedTab(), QStringLiteral("Maintenance"));
+        // "focusinput" answers in every state.
+        QSignalSpy focusRequests(panel.model().commandLine(),
+                                 &CommandLine::focusInputRequestChanged);
+        panel.press(QStringLiteral("Ctrl+L"));
+        QVERIFY(focusRequests.count() >= 1);
+        ModelTestSeam::setBusy(panel.model(), false);
+        QTest::qWait(200);
+        QVERIFY(!called(panel, outdatedCall));
+
+        // Idle: "check" selects Updates and checks; "focusinput" focuses the command input.
+        panel.find(QStringLiteral("copyButton"))->forceActiveFocus();
+        panel.press(QStringLiteral("Ctrl+L"));
+        QTRY_VERIFY(panel.find(QStringLiteral("consoleInput"))->hasActiveFocus());
+        QVERIFY(!panel.model().commandLine()->focusInputRequest());
+        panel.press(QStringLiteral("Ctrl+R"));
+        QCOMPARE(panel.model().selectedTab(), QStringLiteral("Updates"));
+        QTRY_VERIFY_WITH_TIMEOUT(called(panel, outdatedCall), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 20000);
+
+        // A maintenance action's shortcut goes back to its tab and runs it.
+        panel.press(QStringLiteral("Ctrl+D"));
+        QCOMPARE(panel.model().selectedTab(), QStringLiteral("Maintenance"));
+        QTRY_VERIFY_WITH_TIMEOUT(called(panel, {QStringLiteral("doctor")}), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 20000);
+
+        // Clear follows its button: enabled with output, and then empties the console.
+        QVERIFY(!panel.model().session()->output().isEmpty());
+        panel.press(QStringLiteral("Ctrl+Backspace"));
+        QVERIFY(panel.model().session()->output().isEmpty());
+        QVERIFY(!panel.find(QStringLiteral("clearButton"))->isEnabled());
+    }
+
+    void shortcutTextsUseTheDesktopNotation() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const auto help = [&](const QString& name) {
+            return panel.find(name)->property("help").toString();
+        };
+        QCOMPARE(help(QStringLiteral("copyButton")),
+                 QStringLiteral("Copy visible output · Ctrl+Shift+C"));
+        QCOMPARE(help(QStringLiteral("clearButton")),
+                 QStringLiteral("Clear console · Ctrl+Backspace"));
+        QCOMPARE(help(QStringLiteral("stopButton")),
+                 QStringLiteral("Stop the running command · Ctrl+."));
+        QCOMPARE(help(QStringLiteral("exportButton")),
+                 QStringLiteral("Save a Brewfile with brew bundle dump · Ctrl+E"));
+        QCOMPARE(help(QStringLiteral("restoreButton")),
+                 QStringLiteral("Install from a Brewfile with brew bundle install · Ctrl+Shift+B"));
+        QCOMPARE(tile(panel, QStringLiteral("upgrade"))->property("shortcutText").toString(),
+                 QStringLiteral("Ctrl+Shift+U"));
+        QCOMPARE(tile(panel, QStringLiteral("leaves"))->property("shortcutText").toString(),
+                 QString());
+    }
+
+    void footerAndToolbarFollowTheSession() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        CommandSession* session = panel.model().session();
+        QCOMPARE(text(panel, QStringLiteral("brewPathLabel")), session->brewPath());
+        QCOMPARE(text(panel, QStringLiteral("footerHint")),
+                 QStringLiteral("One command at a time"));
+        QVERIFY(!DashboardHarness::shown(panel.find(QStringLiteral("footerRetryButton"))));
+        QVERIFY(!panel.find(QStringLiteral("stopButton"))->isEnabled());
+        QVERIFY(panel.find(QStringLiteral("quitButton"))->isEnabled());
+        QCOMPARE(panel.find(QStringLiteral("quitButton"))->property("help").toString(),
+                 QStringLiteral("Quit Cellarix"));
+
+        ModelTestSeam::setBusy(panel.model(), true);
+        QCOMPARE(text(panel, QStringLiteral("footerHint")),
+                 QStringLiteral("Safe to close this panel"));
+        QVERIFY(!panel.find(QStringLiteral("quitButton"))->isEnabled());
+        QCOMPARE(panel.find(QStringLiteral("quitButton"))->property("help").toString(),
+                 QStringLiteral("Stop the running command before quitting"));
+        QVERIFY(panel.find(QStringLiteral("stopButton"))->isEnabled());
+        QVERIFY(DashboardHarness::shown(panel.find(QStringLiteral("busySpinner"))));
+        ModelTestSeam::setBusy(panel.model(), false);
+
+        // While a command runs, the counter counts up once a second.
+        auto* timer = panel.root()->findChild<QObject*>(QStringLiteral("elapsedTimer"));
+        QVERIFY(timer);
+        panel.models.setScenarios(panel.model(), {QStringLiteral("slow-output")});
+        ModelTestSeam::execute(panel.model(), {QStringLiteral("doctor")});
+        QTRY_VERIFY(timer->property("running").toBool());
+        static const QRegularExpression counting(QStringLiteral("^Started .+ · 0:0[0-9]$"));
+        QVERIFY2(counting.match(text(panel, QStringLiteral("timingLabel"))).hasMatch(),
+                 qPrintable(text(panel, QStringLiteral("timingLabel"))));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            text(panel, QStringLiteral("timingLabel")).endsWith(QStringLiteral("0:02")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 20000);
+
+        const QString timing = text(panel, QStringLiteral("timingLabel"));
+        QVERIFY2(timing.startsWith(QStringLiteral("Started ")), qPrintable(timing));
+        QVERIFY2(timing.contains(QStringLiteral(" · Exit ") + QString::number(session->exitCode()) +
+                                 QStringLiteral(" · ")),
+                 qPrintable(timing));
+        static const QRegularExpression duration(QStringLiteral(" · [4-9]s$"));
+        QVERIFY2(duration.match(timing).hasMatch(), qPrintable(timing));
+        QVERIFY(!timer->property("running").toBool());
+    }
+
+    void optionsMenuOffersItsEntries() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QSignalSpy opened(panel.root(), SIGNAL(openUrlRequested(QUrl)));
+        QSignalSpy shortcuts(panel.root(), SIGNAL(shortcutsWindowRequested()));
+        panel.click(panel.find(QStringLiteral("optionsButton")));
+        QQuickItem* check = panel.find(QStringLiteral("menuCheckForUpdates"));
+        QVERIFY(check);
+        QTRY_VERIFY(DashboardHarness::shown(check));
+        QCOMPARE(check->property("text").toString(), QStringLiteral("Check for Updates…"));
+        QVERIFY(!DashboardHarness::shown(panel.find(QStringLiteral("menuInstallUpdate"))));
+        QVERIFY(!DashboardHarness::shown(panel.find(QStringLiteral("menuUpdateStatus"))));
+        QCOMPARE(text(panel, QStringLiteral("menuShortcuts")),
+                 QStringLiteral("Keyboard Shortcuts…"));
+        QQuickItem* retry = panel.find(QStringLiteral("menuRetryDetection"));
+        QCOMPARE(retry->property("text").toString(), QStringLiteral("Retry Homebrew Detection"));
+        QVERIFY(retry->isEnabled());
+        ModelTestSeam::setBusy(panel.model(), true);
+        QVERIFY(!retry->isEnabled());
+        ModelTestSeam::setBusy(panel.model(), false);
+
+        panel.click(panel.find(QStringLiteral("menuDocumentation")));
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.first().first().toUrl(),
+                 QUrl(QStringLiteral("https://docs.brew.sh/Manpage")));
+        // Escape closes the open menu, not the panel.
+        QSignalSpy closing(panel.root(), SIGNAL(escapeNotConsumed()));
+        panel.click(panel.find(QStringLiteral("optionsButton")));
+        QTRY_VERIFY(DashboardHarness::shown(panel.find(QStringLiteral("menuShortcuts"))));
+        panel.press(QStringLiteral("Escape"));
+        QTRY_VERIFY(!DashboardHarness::shown(panel.find(QStringLiteral("menuShortcuts"))));
+        QCOMPARE(closing.count(), 0);
+        panel.click(panel.find(QStringLiteral("optionsButton")));
+        QTRY_VERIFY(DashboardHarness::shown(panel.find(QStringLiteral("menuShortcuts"))));
+        panel.click(panel.find(QStringLiteral("menuShortcuts")));
+        QCOMPARE(shortcuts.count(), 1);
+    }
+
+    void appearancePickerStoresTheMode() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QQuickItem* picker = panel.find(QStringLiteral("appearancePicker"));
+        panel.model().setAppearance(QStringLiteral("Papery Dark"));
+        QCOMPARE(picker->property("currentIndex").toInt(), 4);
+        QCOMPARE(picker->property("displayText").toString(), QStringLiteral("Papery Dark"));
+        // A stored value that is no mode (here with a trailing space) selects nothing.
+        panel.model().setAppearance(QStringLiteral("Dark "));
+        QCOMPARE(picker->property("currentIndex").toInt(), -1);
+        QCOMPARE(picker->property("displayText").toString(), QString());
+        QVERIFY(QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 2)));
+        QCOMPARE(panel.model().appearance(), QStringLiteral("Dark"));
+    }
+
+    void everyControlHasAnAccessibleName() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // Bring every bar on screen, so that their controls are walked too.
+        ModelTestSeam::setPrompt(panel.model(), true, QStringLiteral("Proceed? [y/n]"));
+        RecoveryHint hint;
+        ModelTestSeam::setRecovery(panel.model(), hint);
+        panel.model().commandLine()->setConsoleInput(QStringLiteral("uninstall tree"));
+        panel.model().commandLine()->runConsoleInput();
+
+        const QList<QAccessible::Role> interactive{
+            QAccessible::Button,       QAccessible::CheckBox,   QAccessible::ComboBox,
+            QAccessible::EditableText, QAccessible::ButtonMenu, QAccessible::PageTab,
+            QAccessible::RadioButton,  QAccessible::Slider,     QAccessible::SpinBox};
+        QStringList names;
+        QStringList unnamed;
+        QList<QObject*> objects;
+        QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(&panel.view())};
+        QVERIFY(pending.first());
+        while (!pending.isEmpty()) {
+            QAccessibleInterface* node = pending.takeFirst();
+            for (int i = 0; i < node->childCount(); ++i)
+                if (QAccessibleInterface* child = node->child(i))
+                    pending.append(child);
+            objects.append(node->object());
+            if (node->state().invisible || !interactive.contains(node->role()))
+                continue;
+            const QString name = node->text(QAccessible::Name);
+            names.append(name);
+            if (name.trimmed().isEmpty())
+                unnamed.append(node->object() ? node->object()->objectName()
+                                              : QStringLiteral("<no object>"));
+        }
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
+        for (const QString& expected :
+             {QStringLiteral("Close panel"), QStringLiteral("Quit Cellarix"),
+              QStringLiteral("Options"), QStringLiteral("App appearance"), QStringLiteral("Yes"),
+              QStringLiteral("No"), QStringLiteral("Dismiss"), QStringLiteral("Run"),
+              QStringLiteral("Copy"), QStringLiteral("Follow"),
+              QStringLiteral("Doctor. Check configuration & system health. Run brew doctor"),
+              QStringLiteral("Search. Find formulae and casks by name. Type the argument in the "
+                             "console brew search <text>")})
+            QVERIFY2(names.contains(expected), qPrintable(expected));
+
+        // Decorative layers are not in the tree.
+        QVERIFY(panel.find(QStringLiteral("logo")));
+        QVERIFY(!objects.contains(panel.find(QStringLiteral("logo"))));
+        QVERIFY(!objects.contains(panel.find(QStringLiteral("shortcutGroup"))));
+    }
+};
+
+QTEST_MAIN(DashboardTest)
+#include "DashboardTest.moc"

@@ -1,0 +1,94 @@
+#include "DashboardHarness.h"
+
+#include "ui/IconImageProvider.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QKeySequence>
+#include <QQmlEngine>
+#include <QTest>
+#include <QtMath>
+
+DashboardHarness::DashboardHarness() = default;
+
+DashboardHarness::~DashboardHarness() {
+    // The view goes first: its bindings read the model.
+    m_view.reset();
+    m_model.reset();
+}
+
+QString DashboardHarness::start(const QStringList& scenarios) {
+    if (!models.isValid())
+        return QStringLiteral("no temporary folder for the stand-in");
+    m_model = models.makeReadyModel(scenarios);
+    if (!m_model)
+        return QStringLiteral("the model did not find the stand-in");
+    m_view = std::make_unique<QQuickView>();
+    m_view->setResizeMode(QQuickView::SizeViewToRootObject);
+    IconImageProvider::install(*m_view->engine());
+    m_view->setInitialProperties(
+        {{QStringLiteral("model"), QVariant::fromValue(m_model.get())},
+         {QStringLiteral("versionText"), QStringLiteral("Version 1.4.2 (57)")}});
+    m_view->setSource(QUrl(QStringLiteral("qrc:/Cellarix/Ui/qml/Panel.qml")));
+    if (m_view->status() != QQuickView::Ready || !m_view->rootObject()) {
+        QStringList errors;
+        for (const QQmlError& error : m_view->errors())
+            errors.append(error.toString());
+        return QStringLiteral("the panel did not load: ") + errors.join(QLatin1Char('\n'));
+    }
+    m_view->resize(int(root()->implicitWidth()), int(root()->implicitHeight()));
+    m_view->show();
+    m_view->requestActivate();
+    if (!QTest::qWaitForWindowActive(m_view.get()))
+        return QStringLiteral("the panel window did not become active");
+    root()->forceActiveFocus();
+    return {};
+}
+
+QQuickItem* DashboardHarness::find(const QString& objectName) const {
+    // The visual tree, since delegates and popups are not QObject children of the panel.
+    QList<QQuickItem*> pending{m_view->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* item = pending.takeFirst();
+        if (item->objectName() == objectName)
+            return item;
+        pending.append(item->childItems());
+    }
+    return nullptr;
+}
+
+bool DashboardHarness::shown(const QQuickItem* item) {
+    return item && item->isVisible() && item->opacity() > 0;
+}
+
+void DashboardHarness::click(QQuickItem* item) {
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+}
+
+void DashboardHarness::press(const QString& keys) {
+    const QKeyCombination combination = QKeySequence(keys)[0];
+    QTest::keyClick(m_view.get(), combination.key(), combination.keyboardModifiers());
+}
+
+QString DashboardHarness::screenshotDir() {
+    const QString configured = qEnvironmentVariable("CELLARIX_SCREENSHOT_DIR");
+    return configured.isEmpty()
+               ? QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots")
+               : configured;
+}
+
+QString DashboardHarness::screenshot(const QString& name) {
+    const QString folder = screenshotDir();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("cannot create ") + folder;
+    // A frame lays the panel out; the window then follows its height (bars come and go).
+    m_view->grabWindow();
+    if (!QTest::qWaitFor([this] { return m_view->height() == qCeil(root()->height()); }, 2000))
+        return QStringLiteral("the window did not take the panel's height");
+    const QImage frame = m_view->grabWindow();
+    if (frame.isNull())
+        return QStringLiteral("the window could not be grabbed");
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    return frame.save(path) ? QString() : QStringLiteral("cannot write ") + path;
+}
