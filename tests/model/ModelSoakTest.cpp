@@ -1,6 +1,6 @@
-#include "BrewModelProbe.h"
 #include "ModelHarness.h"
 #include "TestSupport.h"
+#include "model/ModelTestSeam.h"
 
 #include <QDir>
 #include <QTest>
@@ -46,15 +46,15 @@ class ModelSoakTest : public QObject {
     }
 
     static bool waitUntilIdle(const BrewModel& model) {
-        return QTest::qWaitFor([&] { return !model.busy(); }, 30000);
+        return QTest::qWaitFor([&] { return !model.session()->busy(); }, 30000);
     }
 
     // Types a command into the console and runs it, confirming it when the model asks to.
     static void type(BrewModel& model, const QString& command) {
-        model.setConsoleInput(command);
-        model.runConsoleInput();
-        if (model.consoleCommandCandidate())
-            model.confirmConsoleCommand();
+        model.commandLine()->setConsoleInput(command);
+        model.commandLine()->runConsoleInput();
+        if (!model.commandLine()->consoleCommandCandidate().isEmpty())
+            model.commandLine()->confirmConsoleCommand();
     }
 
     // One command of the mix; `round` picks which and how it ends. False when the model did not
@@ -63,13 +63,13 @@ class ModelSoakTest : public QObject {
         harness.setScenarios(model, {});
         switch (round % 10) {
         case 0: // pipe mode: JSON into a temporary file
-            model.refreshInstalled();
+            model.inventory()->refreshInstalled();
             break;
         case 1: // terminal mode
             type(model, QStringLiteral("info jq"));
             break;
         case 2: // a background check, then a foreground command beside it
-            model.backgroundCheckUpdates();
+            model.updates()->backgroundCheckUpdates();
             type(model, QStringLiteral("list --versions"));
             break;
         case 3: // a failure of Homebrew's own
@@ -83,36 +83,38 @@ class ModelSoakTest : public QObject {
         case 6: // stopped while it prints
             harness.setScenarios(model, {QStringLiteral("slow-output")});
             type(model, QStringLiteral("doctor"));
-            if (!model.busy())
+            if (!model.session()->busy())
                 return false;
             if (round % 10 == 6 &&
-                !QTest::qWaitFor([&] { return model.output().contains(u"Still working"); }, 20000))
+                !QTest::qWaitFor(
+                    [&] { return model.session()->output().contains(u"Still working"); }, 20000))
                 return false;
-            model.stop();
+            model.session()->stop();
             break;
         case 7: // a password request: right, wrong or cancelled in turn
             harness.setScenarios(model, {QStringLiteral("sudo")});
             type(model, QStringLiteral("reinstall --cask firefox"));
-            if (!model.busy() || !QTest::qWaitFor([&] { return model.awaitingPassword(); }, 20000))
+            if (!model.session()->busy() ||
+                !QTest::qWaitFor([&] { return model.session()->awaitingPassword(); }, 20000))
                 return false;
             switch ((round / 10) % 3) {
             case 0:
-                model.submitPassword(QString::fromLatin1(password));
+                model.session()->submitPassword(QString::fromLatin1(password));
                 break;
             case 1:
-                model.submitPassword(QStringLiteral("wrong"));
+                model.session()->submitPassword(QStringLiteral("wrong"));
                 break;
             default:
-                model.cancelPassword();
+                model.session()->cancelPassword();
                 break;
             }
             break;
         case 8: // search: `brew search`, then the details of its results
-            model.searchPackages(QStringLiteral("git"));
+            model.search()->searchPackages(QStringLiteral("git"));
             break;
         default: // a background check, then a pipe-mode command beside it
-            model.backgroundCheckUpdates();
-            model.refreshInstalled();
+            model.updates()->backgroundCheckUpdates();
+            model.inventory()->refreshInstalled();
             break;
         }
         return waitUntilIdle(model);
@@ -137,9 +139,9 @@ private Q_SLOTS:
 
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        BrewModelProbe::setVariable(*model, QStringLiteral("PATH"),
-                                    bin + QLatin1Char(':') +
-                                        model->environment().value(QStringLiteral("PATH")));
+        ModelTestSeam::setVariable(
+            *model, QStringLiteral("PATH"),
+            bin + QLatin1Char(':') + model->session()->environment().value(QStringLiteral("PATH")));
 
         // One round of every sort first, so that what Qt creates once on first use (its
         // process-watching thread, the timers' structures) is part of the baseline.
