@@ -14,6 +14,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 Q_IMPORT_QML_PLUGIN(Cellarix_UiPlugin)
 
 namespace {
@@ -119,6 +121,13 @@ int main(int argc, char** argv) {
     CellarixApp cellarix(std::move(options.config));
     QObject::connect(&instance, &SingleInstance::requestReceived, &cellarix,
                      &CellarixApp::handleLaunchRequest);
-    cellarix.start(QSystemTrayIcon::isSystemTrayAvailable(), options.autostart);
+    const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
+    cellarix.start(tray, options.autostart);
+    // Someone who started the app from a terminal learns where it went.
+    if (isatty(STDOUT_FILENO)) {
+        std::puts(tray ? "Cellarix is running in your system tray."
+                       : "Cellarix opened as a window: this desktop has no system tray.");
+        std::fflush(stdout);
+    }
     return app.exec();
 }

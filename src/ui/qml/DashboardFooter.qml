@@ -98,7 +98,7 @@ RowLayout {
         Text {
             objectName: "licenceLabel"
             Layout.alignment: Qt.AlignRight
-            text: "Not affiliated with Homebrew (BSD-2-Clause licensed)"
+            text: "MIT License · Not affiliated with the Homebrew project"
             font.pixelSize: 9
             color: footer.theme.tertiaryText
         }
