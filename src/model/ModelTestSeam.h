@@ -43,6 +43,9 @@ public:
     static void setUpdatesStale(BrewModel& model, bool stale) {
         model.m_updates->setUpdatesStale(stale);
     }
+    static bool backgroundCheckRunning(const BrewModel& model) {
+        return model.m_updates->m_backgroundChecker != nullptr;
+    }
     static void setUsingPTY(BrewModel& model, bool pty) { model.m_session->m_usingPTY = pty; }
     static void setStatus(BrewModel& model, const QString& status) {
         model.m_session->setStatus(status);

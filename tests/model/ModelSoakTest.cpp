@@ -147,6 +147,18 @@ private Q_SLOTS:
         // process-watching thread, the timers' structures) is part of the baseline.
         for (int round = 0; round < 10; ++round)
             QVERIFY2(runOne(harness, *model, round), qPrintable(QString::number(round)));
+        // The warm-up's last round leaves a background check finishing beside the foreground
+        // command: the baseline is taken once it has let go of its child, file and runner (its
+        // detached worker thread gets a moment to exit).
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return !ModelTestSeam::backgroundCheckRunning(*model) &&
+                       TestSupport::childProcesses().isEmpty() &&
+                       holdings(harness).temporaryFiles == 0;
+            },
+            30000));
+        const int threadsAtRest = holdings(harness).threads;
+        (void)QTest::qWaitFor([&] { return holdings(harness).threads < threadsAtRest; }, 1000);
         const Holdings before = holdings(harness);
         const qsizetype callsBefore = harness.brewCalls().size();
 
