@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "model/ModelTestSeam.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -284,19 +285,24 @@ private Q_SLOTS:
         ReleaseFeed feed;
         QVERIFY(feed.isListening());
         harness.config.releaseEndpoints = feed.endpoints();
-        harness.config.firstBackgroundCheckDelay = std::chrono::milliseconds(1000);
-        harness.config.firstReleaseCheckDelay = std::chrono::milliseconds(1000);
+        // Long enough for the model to be gone before they are due, even on a slow sanitizer build.
+        constexpr int delay = 5000;
+        harness.config.firstBackgroundCheckDelay = std::chrono::milliseconds(delay);
+        harness.config.firstReleaseCheckDelay = std::chrono::milliseconds(delay);
         auto model = harness.makeReadyModel({QStringLiteral("outdated-slow")});
         QVERIFY(model);
+        QElapsedTimer scheduled;
+        scheduled.start();
         model->startBackgroundUpdateChecks();
         model->updates()->backgroundCheckUpdates();
         QTRY_COMPARE_WITH_TIMEOUT(CatalogueState::commandCount(harness, "outdated"), 1, 20000);
         QCOMPARE(backgroundFiles(harness).size(), 1);
+        QVERIFY2(scheduled.elapsed() < delay, "the delayed checks came due before the model went");
         model.reset();
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
         QTRY_VERIFY_WITH_TIMEOUT(TestSupport::childProcesses().isEmpty(), 10000);
-        // The delayed checks went with the model.
-        QTest::qWait(1500);
+        // The delayed checks went with the model: nothing more runs after they were due.
+        QTest::qWait(int(std::max<qint64>(0, delay + 500 - scheduled.elapsed())));
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("outdated")), 1);
         QCOMPARE(feed.apiRequests, 0);
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
