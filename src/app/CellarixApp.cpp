@@ -9,6 +9,7 @@
 
 #include "BuildSettings.h"
 #include "platform/ColorSchemeMonitor.h"
+#include "ui/AppearanceMode.h"
 #include "ui/IconImageProvider.h"
 #include "ui/Theme.h"
 
@@ -233,8 +234,11 @@ void CellarixApp::createPanel() {
         if (m_trayMode)
             connect(root, SIGNAL(escapeNotConsumed()), m_panel.get(), SLOT(close()));
         // The System appearance follows the desktop while the panel is open.
-        connect(m_colorScheme.get(), &ColorSchemeMonitor::darkChanged, root,
-                [this, root] { root->setProperty("systemIsDark", m_colorScheme->dark()); });
+        connect(m_colorScheme.get(), &ColorSchemeMonitor::darkChanged, root, [this, root] {
+            root->setProperty("systemIsDark", m_colorScheme->dark());
+            applyAppearance();
+        });
+        connect(m_model.get(), &BrewModel::appearanceChanged, this, &CellarixApp::applyAppearance);
     }
 }
 
@@ -288,8 +292,15 @@ void CellarixApp::placePanel() {
     m_panel->setPosition(position);
 }
 
+void CellarixApp::applyAppearance() {
+    const bool systemIsDark = m_colorScheme ? m_colorScheme->dark() : false;
+    const bool dark = AppearanceMode(m_model->appearance()).looksDark(systemIsDark);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(BrandImages::icon(dark))));
+}
+
 void CellarixApp::panelContentShown() {
     m_delegateModel = m_model.get();
+    applyAppearance();
     // The silent checks begin once the user has opened the panel; a second call does nothing.
     m_model->startBackgroundUpdateChecks();
 }

@@ -76,6 +76,9 @@ private:
     void togglePanel();
     void placePanel();
     void panelContentShown();
+    // The application icon in the form that matches the panel's look (the dark icon for a dark
+    // look; System follows the desktop's preference).
+    void applyAppearance();
     void refreshTray();
     void watchDesktop();
 

@@ -43,6 +43,11 @@ QString AppearanceMode::rawValue() const {
     return rawValueOf(m_case);
 }
 
+bool AppearanceMode::looksDark(bool systemIsDark) const {
+    const std::optional<ColorScheme> scheme = underlyingScheme();
+    return scheme ? *scheme == ColorScheme::Dark : systemIsDark;
+}
+
 std::optional<ColorScheme> AppearanceMode::underlyingScheme() const {
     switch (m_case) {
     case Case::System:

@@ -34,6 +34,9 @@ public:
     std::optional<ColorScheme> underlyingScheme() const;
     bool isPapery() const { return m_case == Case::PaperyLight || m_case == Case::PaperyDark; }
     bool isDarkPaper() const { return m_case == Case::PaperyDark; }
+    // Whether the panel and the application icon look dark: the mode's own scheme, or the
+    // desktop's preference for System (a paper mode's scheme is its paper's).
+    bool looksDark(bool systemIsDark) const;
 
     bool operator==(const AppearanceMode&) const = default;
 

@@ -17,8 +17,7 @@ int Themes::appearanceIndex(const QString& appearance) const {
 }
 
 bool Themes::isDark(const QString& appearance, bool systemIsDark) const {
-    const std::optional<ColorScheme> scheme = AppearanceMode(appearance).underlyingScheme();
-    return scheme ? *scheme == ColorScheme::Dark : systemIsDark;
+    return AppearanceMode(appearance).looksDark(systemIsDark);
 }
 
 QString Themes::appearanceSymbol(const QString& appearance, bool systemIsDark) const {

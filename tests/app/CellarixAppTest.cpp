@@ -1,5 +1,6 @@
 #include "app/CellarixApp.h"
 #include "ModelHarness.h"
+#include "app/BrandImages.h"
 #include "model/ModelTestSeam.h"
 
 #include <QAbstractButton>
@@ -7,6 +8,8 @@
 #include <QMessageBox>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -32,6 +35,31 @@ private Q_SLOTS:
         QFETCH(bool, busy);
         QFETCH(QString, title);
         QCOMPARE(CellarixApp::statusTitle(count, busy), title);
+    }
+
+    // The application icon takes the dark form exactly when the panel looks dark: the paper
+    // modes and Light/Dark decide by themselves, whatever the desktop prefers.
+    void applicationIconFollowsTheAppearance() {
+        QStandardPaths::setTestModeEnabled(true);
+        ModelHarness harness;
+        harness.config.firstBackgroundCheckDelay = std::chrono::hours(1);
+        harness.config.firstReleaseCheckDelay = std::chrono::hours(1);
+        CellarixApp app(harness.config);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.model().session()->busy(), 10000);
+        app.start(false);
+        const auto iconImage = [](const QIcon& icon) { return icon.pixmap(64).toImage(); };
+        const QImage light = iconImage(QIcon(QPixmap::fromImage(BrandImages::icon(false))));
+        const QImage dark = iconImage(QIcon(QPixmap::fromImage(BrandImages::icon(true))));
+        QVERIFY(light != dark);
+        const QList<std::pair<QString, QImage>> cases{{QStringLiteral("Papery Dark"), dark},
+                                                      {QStringLiteral("Light"), light},
+                                                      {QStringLiteral("Dark"), dark},
+                                                      {QStringLiteral("Papery Light"), light}};
+        for (const auto& [appearance, expected] : cases) {
+            app.model().setAppearance(appearance);
+            QVERIFY2(iconImage(QApplication::windowIcon()) == expected, qPrintable(appearance));
+        }
+        QSettings().remove(QStringLiteral("appearance"));
     }
 
     void panelShowsTheModelAndQuitIsGuarded() {
