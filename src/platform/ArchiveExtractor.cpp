@@ -175,10 +175,11 @@ QString tooLarge(qint64 budget) {
         .arg(budget);
 }
 
-// Reads (and so decompresses) the current entry's data, counting it against `budget`: the
-// headers' sizes are only claims.
-QString measure(archive* reader, qint64& budget) {
-    const qint64 limit = budget;
+// Reads (and so decompresses) the current entry's data block by block, counting it against
+// `budget`: more than that gives `overLimit`, and each block is handed to `onBlock`, whose error
+// (non-empty) stops the read.
+template <typename OnBlock>
+QString readData(archive* reader, qint64& budget, const QString& overLimit, OnBlock onBlock) {
     for (;;) {
         const void* block = nullptr;
         size_t size = 0;
@@ -190,9 +191,17 @@ QString measure(archive* reader, qint64& budget) {
             return QStringLiteral("The archive is damaged: %1")
                 .arg(libarchiveError(reader, QStringLiteral("unreadable data")));
         if (qint64(size) > budget)
-            return tooLarge(limit);
+            return overLimit;
         budget -= qint64(size);
+        if (QString error = onBlock(block, size, offset); !error.isEmpty())
+            return error;
     }
+}
+
+// Measures the current entry's data: the headers' sizes are only claims.
+QString measure(archive* reader, qint64& budget) {
+    return readData(reader, budget, tooLarge(budget),
+                    [](const void*, size_t, la_int64_t) { return QString(); });
 }
 
 // First pass: reads every header and all data and checks the archive as a whole. `budget`
@@ -249,23 +258,13 @@ QString survey(const QString& archivePath, QList<Entry>& entries, qint64& budget
 
 // Copies the current entry's data, never more in all than the survey measured (`remaining`).
 QString copyData(archive* reader, archive* writer, qint64& remaining, const QString& changed) {
-    for (;;) {
-        const void* block = nullptr;
-        size_t size = 0;
-        la_int64_t offset = 0;
-        const int status = archive_read_data_block(reader, &block, &size, &offset);
-        if (status == ARCHIVE_EOF)
-            return {};
-        if (status < ARCHIVE_WARN)
-            return QStringLiteral("The archive is damaged: %1")
-                .arg(libarchiveError(reader, QStringLiteral("unreadable data")));
-        if (qint64(size) > remaining)
-            return changed;
-        remaining -= qint64(size);
-        if (archive_write_data_block(writer, block, size, offset) < ARCHIVE_WARN)
-            return QStringLiteral("Could not write a file: %1")
-                .arg(libarchiveError(writer, QStringLiteral("write error")));
-    }
+    return readData(reader, remaining, changed,
+                    [writer](const void* block, size_t size, la_int64_t offset) {
+                        if (archive_write_data_block(writer, block, size, offset) < ARCHIVE_WARN)
+                            return QStringLiteral("Could not write a file: %1")
+                                .arg(libarchiveError(writer, QStringLiteral("write error")));
+                        return QString();
+                    });
 }
 
 // Second pass: unpacks the surveyed entries below `root`, checking that the archive still

@@ -1,13 +1,11 @@
 #include "platform/LogindActivityInhibitor.h"
+#include "PrivateBus.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
-#include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
@@ -18,69 +16,6 @@ namespace {
 
 const QString kLogindService = QStringLiteral("org.freedesktop.login1");
 const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
-
-// A bus of the test's own: a dbus-daemon listening on a socket in a temporary folder, stopped
-// with the test.
-class PrivateBus {
-public:
-    PrivateBus() {
-        if (!m_folder.isValid())
-            return;
-        QFile config(m_folder.filePath(QStringLiteral("bus.conf")));
-        if (!config.open(QIODevice::WriteOnly))
-            return;
-        // Anyone on this bus may own any name and call anything: it exists for this test only.
-        config.write(QStringLiteral("<busconfig>\n"
-                                    "  <type>session</type>\n"
-                                    "  <listen>unix:path=%1</listen>\n"
-                                    "  <auth>EXTERNAL</auth>\n"
-                                    "  <policy context=\"default\">\n"
-                                    "    <allow send_destination=\"*\"/>\n"
-                                    "    <allow receive_sender=\"*\"/>\n"
-                                    "    <allow own=\"*\"/>\n"
-                                    "  </policy>\n"
-                                    "</busconfig>\n")
-                         .arg(m_folder.filePath(QStringLiteral("socket")))
-                         .toUtf8());
-        config.close();
-        m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--config-file=") + config.fileName(),
-                        QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                        QStringLiteral("--print-address=1")});
-        if (!m_daemon.waitForStarted())
-            return;
-        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(5000)) {
-        }
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus() {
-        for (const QString& name : std::as_const(m_connections))
-            QDBusConnection::disconnectFromBus(name);
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.terminate();
-            if (!m_daemon.waitForFinished(5000)) {
-                m_daemon.kill();
-                m_daemon.waitForFinished();
-            }
-        }
-    }
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-
-    QString address() const { return m_address; }
-
-    // A new connection of this process to the bus.
-    QDBusConnection connect(const QString& name) {
-        m_connections.append(name);
-        return QDBusConnection::connectToBus(m_address, name);
-    }
-
-private:
-    QTemporaryDir m_folder;
-    QProcess m_daemon;
-    QString m_address;
-    QStringList m_connections;
-};
 
 // Answers Inhibit as logind does: with the write end of a fresh pipe, whose read end it keeps so
 // the test can tell whether any copy of the write end is still open. Answers at once, or only
