@@ -94,7 +94,7 @@ RunAsUser::Outcome RunAsUser::start(const QStringList& arguments, const QString&
         environment.insert(QStringLiteral("TMPDIR"), temporaryDirectory);
     const QProcessEnvironment own = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"CELLARIX_FAKEBREW_DIR", "CELLARIX_SOURCE_DIR", "QT_QPA_PLATFORM",
-                             "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+                             "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS"}) {
         if (own.contains(QLatin1String(name)))
             environment.insert(QLatin1String(name), own.value(QLatin1String(name)));
     }
