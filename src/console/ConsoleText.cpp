@@ -19,6 +19,21 @@ template <typename Predicate> QStringView trimWhere(QStringView text, Predicate 
 
 namespace ConsoleText {
 
+bool isLineBreak(QChar c) {
+    switch (c.unicode()) {
+    case 0x000A: // line feed
+    case 0x000B: // vertical tab
+    case 0x000C: // form feed
+    case 0x000D: // carriage return
+    case 0x0085: // next line
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
+        return true;
+    default:
+        return false;
+    }
+}
+
 QStringView trimBlanks(QStringView text) {
     return trimWhere(text,
                      [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; });

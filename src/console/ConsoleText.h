@@ -8,6 +8,9 @@
 // Small text helpers shared by the console parsers and detectors.
 namespace ConsoleText {
 
+// The line breaks Unicode recognises: LF, VT, FF, CR, NEL, LINE and PARAGRAPH SEPARATOR.
+bool isLineBreak(QChar c);
+
 // Strips tabs and Unicode space separators (never line breaks) from both ends.
 QStringView trimBlanks(QStringView text);
 

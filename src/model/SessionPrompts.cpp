@@ -1,6 +1,7 @@
 // Yes/no questions found in the console and sudo's password requests from the askpass channel.
 #include "model/CommandSession.h"
 
+#include "console/ConsoleText.h"
 #include "process/AskpassBroker.h"
 #include "process/CommandRunner.h"
 
@@ -8,29 +9,14 @@
 
 namespace {
 
-bool isLineBreak(QChar c) {
-    switch (c.unicode()) {
-    case 0x0A:
-    case 0x0B:
-    case 0x0C:
-    case 0x0D:
-    case 0x85:
-    case 0x2028:
-    case 0x2029:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The last non-empty line of `text`, found from the end so that a long console costs only the
 // length of its last lines.
 QStringView lastNonEmptyLine(QStringView text) {
     qsizetype end = text.size();
-    while (end > 0 && isLineBreak(text[end - 1]))
+    while (end > 0 && ConsoleText::isLineBreak(text[end - 1]))
         --end;
     qsizetype start = end;
-    while (start > 0 && !isLineBreak(text[start - 1]))
+    while (start > 0 && !ConsoleText::isLineBreak(text[start - 1]))
         --start;
     return text.sliced(start, end - start);
 }

@@ -1,5 +1,7 @@
 #include "update/AppUpdate.h"
 
+#include "console/ConsoleText.h"
+
 #include "BuildSettings.h"
 
 #include <QJsonArray>
@@ -61,21 +63,6 @@ QStringView trimmedSpacesAndTabs(QStringView text) {
     while (end > begin && isSpaceOrTab(text[end - 1]))
         --end;
     return text.sliced(begin, end - begin);
-}
-
-bool isLineBreak(QChar c) {
-    switch (c.unicode()) {
-    case 0x000A: // line feed
-    case 0x000B: // vertical tab
-    case 0x000C: // form feed
-    case 0x000D: // carriage return
-    case 0x0085: // next line
-    case 0x2028: // line separator
-    case 0x2029: // paragraph separator
-        return true;
-    default:
-        return false;
-    }
 }
 
 bool isLowerHexDigest(QStringView digest) {
@@ -272,7 +259,7 @@ QMap<QString, QString> parseChecksums(QStringView text) {
     QMap<QString, QString> digests;
     qsizetype lineStart = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !isLineBreak(text[i]))
+        if (i < text.size() && !ConsoleText::isLineBreak(text[i]))
             continue;
         const QStringView line = text.sliced(lineStart, i - lineStart);
         lineStart = i + 1;
