@@ -61,12 +61,7 @@ QString CellarixApp::statusTitle(qint64 updateCount, bool busy) {
 }
 
 bool CellarixApp::canUpgradeAll(const BrewModel& model) {
-    const Updates& updates = *model.updates();
-    const QList<PackageUpdate>& list = updates.updates();
-    return model.session()->ready() && !model.session()->busy() && updates.updatesLoaded() &&
-           !updates.updatesStale() &&
-           std::any_of(list.cbegin(), list.cend(),
-                       [](const PackageUpdate& update) { return !update.pinned; });
+    return model.updates()->canUpgradeAll();
 }
 
 void CellarixApp::watchDesktop() {

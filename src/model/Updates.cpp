@@ -116,12 +116,14 @@ void Updates::upgrade(const PackageUpdate& update) {
                       });
 }
 
+bool Updates::canUpgradeAll() const {
+    return m_context.canRun() && m_updatesLoaded && !m_updatesStale &&
+           std::any_of(updates().cbegin(), updates().cend(),
+                       [](const PackageUpdate& u) { return !u.pinned; });
+}
+
 void Updates::upgradeAll() {
-    if (!m_context.canRun() || m_updatesStale)
-        return;
-    const bool anyUnpinned = std::any_of(updates().cbegin(), updates().cend(),
-                                         [](const PackageUpdate& u) { return !u.pinned; });
-    if (!anyUnpinned)
+    if (!canUpgradeAll())
         return;
     ++m_generation;
     m_context.execute({QStringLiteral("upgrade")}, std::nullopt, false,

@@ -53,6 +53,9 @@ public:
     Q_INVOKABLE void upgrade(const PackageUpdate& update);
     // Upgrades everything outdated; refused while the list is stale or holds only pinned packages.
     Q_INVOKABLE void upgradeAll();
+    // Whether Upgrade All would run now: Homebrew found and idle, a loaded list that is not
+    // stale, and at least one entry that is not pinned.
+    bool canUpgradeAll() const;
     // One silent `brew outdated` beside the pipeline: refreshes `updateCount` only (and fills an
     // empty list, marked stale); never writes to the console, never reports a failure. Its count
     // is dropped when a foreground check or a change to the installed set began after it did.

@@ -42,6 +42,8 @@ private Q_SLOTS:
             updates << update;
         }
         ModelTestSeam::setUpdates(model, updates);
+        // A model that found Homebrew has its path; ready says whether it is usable.
+        ModelTestSeam::setBrewPath(model, QStringLiteral("/usr/local/bin/brew"));
         ModelTestSeam::setReady(model, ready);
         ModelTestSeam::setBusy(model, busy);
         ModelTestSeam::setUpdatesLoaded(model, loaded);
