@@ -14,6 +14,9 @@ install(FILES ${CELLARIX_PACKAGING_DIR}/${CELLARIX_APP_ID}.desktop
     DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CELLARIX_PACKAGING_DIR}/${CELLARIX_APP_ID}.metainfo.xml
     DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# Debian's place for the licences of what the package carries (ours and the vendored icons).
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/cellarix)
 
 # The artwork keeps the hicolor layout (<size>/apps/<file>.png, scalable/apps/<file>.svg); each
 # image is installed under the application id, which is the icon name the desktop entry uses.
