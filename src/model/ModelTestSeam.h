@@ -84,4 +84,18 @@ public:
     static bool appUpdateInFlight(const BrewModel& model) {
         return !model.m_appUpdate->m_checkTask.isNull();
     }
+    // The self-update's states as the views see them, without a release server.
+    static void setAppUpdateOffer(BrewModel& model, const QString& version) {
+        model.m_appUpdate->setLatestAppVersion(version);
+        model.m_appUpdate->setAppUpdateAvailable(!version.isEmpty());
+    }
+    static void setCheckingAppUpdate(BrewModel& model, bool checking) {
+        model.m_appUpdate->setCheckingAppUpdate(checking);
+    }
+    static void setUpdateInstalling(BrewModel& model, bool installing, double progress,
+                                    const QString& stage) {
+        model.m_appUpdate->setUpdateInstallProgress(progress);
+        model.m_appUpdate->setUpdateInstallStage(stage);
+        model.m_appUpdate->setInstallingUpdate(installing);
+    }
 };
