@@ -29,16 +29,22 @@ if(CELLARIX_FUZZ)
     target_link_options(cellarix_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
-# cellarix_library(NAME DEPS...) builds the static library of one src/ folder from the
-# sources found there, so that a new class only needs its files.
+# cellarix_library(NAME [QML_TYPES] DEPS...) builds the static library of one src/ folder from
+# the sources found there, so that a new class only needs its files. QML_TYPES: the views
+# register some of its classes as foreign QML types; their moc metatypes then reach the QML
+# module that links the library, whose type registration and qmltypes (what qmllint reads)
+# describe them in full.
 function(cellarix_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "QML_TYPES" "" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     if(sources)
         add_library(${name} STATIC ${sources} ${headers})
         target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
         target_link_libraries(${name} PUBLIC cellarix_flags ${ARG_DEPS})
+        if(ARG_QML_TYPES)
+            qt_extract_metatypes(${name})
+        endif()
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)

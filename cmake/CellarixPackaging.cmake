@@ -37,7 +37,7 @@ endif()
 # QML modules are loaded at run time, where dpkg-shlibdeps cannot see them. scripts/test checks
 # this list against the imports qmlimportscanner finds in the views.
 set(CELLARIX_DEB_QML_DEPENDS
-    "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtqml-workerscript"
+    "qml6-module-qtqml, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtqml-workerscript"
     CACHE STRING "QML module packages the views import")
 
 set(CPACK_GENERATOR DEB)

@@ -52,9 +52,9 @@ CellarixApp::~CellarixApp() {
 
 QString CellarixApp::statusTitle(qint64 updateCount, bool busy) {
     if (busy)
-        return QStringLiteral("Cellarix — Running");
+        return tr("Cellarix — Running");
     if (updateCount >= 1)
-        return QStringLiteral("Cellarix — %1 update%2")
+        return tr("Cellarix — %1 update%2")
             .arg(updateCount)
             .arg(updateCount == 1 ? QString() : QStringLiteral("s"));
     return QStringLiteral("Cellarix");
@@ -238,11 +238,10 @@ void CellarixApp::createPanel() {
 }
 
 QString CellarixApp::versionText() {
-    const QString version =
-        AppInfo::version().isEmpty() ? QStringLiteral("unknown") : AppInfo::version();
+    const QString version = AppInfo::version().isEmpty() ? tr("unknown") : AppInfo::version();
     const QString build = AppInfo::build();
-    return build.isEmpty() ? QStringLiteral("Version ") + version
-                           : QStringLiteral("Version %1 (%2)").arg(version, build);
+    return build.isEmpty() ? tr("Version %1").arg(version)
+                           : tr("Version %1 (%2)").arg(version, build);
 }
 
 void CellarixApp::openUrl(const QUrl& address) {
@@ -313,10 +312,10 @@ bool CellarixApp::shouldTerminate() {
     QMessageBox alert;
     alert.setIcon(QMessageBox::Warning);
     alert.setWindowTitle(QStringLiteral("Cellarix"));
-    alert.setText(QStringLiteral("Homebrew is still running"));
+    alert.setText(tr("Homebrew is still running"));
     alert.setInformativeText(
-        QStringLiteral("Use Stop in Cellarix and wait for the command to finish before quitting."));
-    alert.addButton(QStringLiteral("Keep Running"), QMessageBox::AcceptRole);
+        tr("Use Stop in Cellarix and wait for the command to finish before quitting."));
+    alert.addButton(tr("Keep Running"), QMessageBox::AcceptRole);
     alert.exec();
     return false;
 }

@@ -1,5 +1,6 @@
 #include "app/AppInfo.h"
 #include "app/CellarixApp.h"
+#include "app/Translations.h"
 #include "platform/AutostartEntry.h"
 #include "platform/SingleInstance.h"
 
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDBusConnection>
+#include <QLocale>
 #include <QQuickStyle>
 #include <QSystemTrayIcon>
 #include <QtQml/qqmlextensionplugin.h>
@@ -19,6 +21,11 @@
 Q_IMPORT_QML_PLUGIN(Cellarix_UiPlugin)
 
 namespace {
+
+// The texts of the command line and the terminal, for translation.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(Cellarix)
+};
 
 struct Options {
     ModelConfig config;
@@ -34,24 +41,24 @@ Options parseCommandLine(int argc, char** argv) {
     QCoreApplication parsing(argc, argv);
     QCoreApplication::setApplicationName(AppInfo::name());
     QCoreApplication::setApplicationVersion(AppInfo::version());
+    const Translations translations(QLocale::system().uiLanguages());
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Tray front end for the Homebrew package manager."));
+    parser.setApplicationDescription(Text::tr("Tray front end for the Homebrew package manager."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption brew(QStringLiteral("brew"),
-                                  QStringLiteral("Use this brew executable instead of the one "
-                                                 "found on the standard Homebrew paths."),
-                                  QStringLiteral("path"));
+                                  Text::tr("Use this brew executable instead of the one "
+                                           "found on the standard Homebrew paths."),
+                                  Text::tr("path"));
     parser.addOption(brew);
     const QCommandLineOption autostart(
         {AutostartEntry::autostartArgument().mid(2), QStringLiteral("hidden")},
-        QStringLiteral("Start hidden in the tray (the login item uses this)."));
+        Text::tr("Start hidden in the tray (the login item uses this)."));
     parser.addOption(autostart);
     const QCommandLineOption checkQml(
         QStringLiteral("check-qml"),
-        QStringLiteral("Load the panel offscreen, print any QML error and exit: 0 when it "
-                       "loaded cleanly, 1 otherwise. Used to check an installed package."));
+        Text::tr("Load the panel offscreen, print any QML error and exit: 0 when it "
+                 "loaded cleanly, 1 otherwise. Used to check an installed package."));
     parser.addOption(checkQml);
 
     Options options;
@@ -94,6 +101,7 @@ int main(int argc, char** argv) {
     // The panel is the app; closing it must not end a tray app.
     QApplication::setQuitOnLastWindowClosed(false);
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    const Translations translations(QLocale::system().uiLanguages());
 
     if (options.checkQml) {
         CellarixApp cellarix(std::move(options.config));
@@ -109,8 +117,9 @@ int main(int argc, char** argv) {
     case SingleInstance::Role::Secondary:
         return 0;
     case SingleInstance::Role::Failed:
-        std::fprintf(stderr, "cellarix: running without the single-instance check: %s\n",
-                     qPrintable(instance.errorString()));
+        std::fprintf(stderr, "cellarix: %s\n",
+                     qPrintable(Text::tr("running without the single-instance check: %1")
+                                    .arg(instance.errorString())));
         break;
     case SingleInstance::Role::Primary:
         // The app's D-Bus name is its id too (where there is a session bus).
@@ -125,8 +134,9 @@ int main(int argc, char** argv) {
     cellarix.start(tray, options.autostart);
     // Someone who started the app from a terminal learns where it went.
     if (isatty(STDOUT_FILENO)) {
-        std::puts(tray ? "Cellarix is running in your system tray."
-                       : "Cellarix opened as a window: this desktop has no system tray.");
+        std::puts(qPrintable(tray ? Text::tr("Cellarix is running in your system tray.")
+                                  : Text::tr("Cellarix opened as a window: this desktop has no "
+                                             "system tray.")));
         std::fflush(stdout);
     }
     return app.exec();

@@ -71,4 +71,8 @@ QString time(const QDateTime& when) {
     return locale.toString(when.time(), format.trimmed());
 }
 
+QString messageLine(const QString& message) {
+    return QLatin1Char('\r') + message + QLatin1Char('\n');
+}
+
 } // namespace ConsoleText

@@ -30,4 +30,8 @@ QString visible(QString text);
 // The time of a console header or footer line in the locale's time style with seconds.
 QString time(const QDateTime& when);
 
+// A message of the app's own in the console: from the left margin, ending its line. The message
+// itself (often a translated text) carries no control characters of its own.
+QString messageLine(const QString& message);
+
 } // namespace ConsoleText

@@ -136,7 +136,7 @@ void CommandSession::execute(const QStringList& arguments,
     setStarted(QDateTime::currentDateTime());
     setFinished(QDateTime());
     setCommand(QStringLiteral("brew ") + arguments.join(QLatin1Char(' ')));
-    setStatus(QStringLiteral("Running"));
+    setStatus(tr("Running"));
     m_pending.clear();
     m_heldText.clear();
     m_cleanRemainder.clear();
@@ -155,7 +155,7 @@ void CommandSession::execute(const QStringList& arguments,
         showConsole();
     }
 
-    m_activity = m_services.activity->begin(QStringLiteral("Homebrew maintenance"));
+    m_activity = m_services.activity->begin(tr("Homebrew maintenance"));
     m_runner =
         m_config.runnerFactory ? m_config.runnerFactory() : std::make_unique<CommandRunner>();
     m_usingPTY = !standardOutputFile.has_value();
@@ -198,8 +198,8 @@ void CommandSession::executeToFile(const QStringList& arguments, const QString& 
     QString error;
     std::shared_ptr<TemporaryFile> file = TemporaryFile::create(prefix, suffix, &error);
     if (!file) {
-        append(QStringLiteral("\rCould not create a temporary file in %1\n")
-                   .arg(ConsoleText::visible(error)));
+        append(ConsoleText::messageLine(
+            tr("Could not create a temporary file in %1").arg(ConsoleText::visible(error))));
         completion(CommandRunner::NotStartedStatus, false, std::nullopt);
         return;
     }
@@ -230,9 +230,7 @@ void CommandSession::finishCommand(int status, bool cancelled,
     setPasswordDraft(QString());
     releaseAskpass();
     setFailed(status != 0 && !cancelled);
-    setStatus(cancelled     ? QStringLiteral("Cancelled")
-              : status != 0 ? QStringLiteral("Needs attention")
-                            : QStringLiteral("Succeeded"));
+    setStatus(cancelled ? tr("Cancelled") : status != 0 ? tr("Needs attention") : tr("Succeeded"));
     if (m_failed) {
         if (std::optional<RecoveryHint> hint = RecoveryHintDetector::detect(m_output))
             setRecovery(hint);
@@ -244,11 +242,12 @@ void CommandSession::finishCommand(int status, bool cancelled,
         tidy.chop(1);
     m_terminal.seed(tidy);
     showConsole();
-    append(QStringLiteral("\r\n[%1] %2 · Exit %3\n")
-               .arg(ConsoleText::time(m_finished), m_status, QString::number(status)));
+    append(QStringLiteral("\r\n[%1] %2\n")
+               .arg(ConsoleText::time(m_finished),
+                    tr("%1 · Exit %2").arg(m_status, QString::number(status))));
     if (cancelled)
-        append(QStringLiteral(
-            "\rCompleted changes are not rolled back. Run Doctor to check Homebrew.\n"));
+        append(ConsoleText::messageLine(
+            tr("Completed changes are not rolled back. Run Doctor to check Homebrew.")));
 
     // The runner is still on the call stack that delivered this completion.
     if (m_runner)
@@ -325,7 +324,7 @@ void CommandSession::stop() {
     releaseAskpass();
     clearDownload();
     setRecovery(std::nullopt);
-    setStatus(QStringLiteral("Stopping…"));
+    setStatus(tr("Stopping…"));
     if (m_runner)
         m_runner->cancel();
 }

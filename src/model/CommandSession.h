@@ -150,12 +150,12 @@ private:
 
     CELLARIX_EDITABLE(bool, follow, setFollow) = true;
     CELLARIX_STATE(QString, output, setOutput);
-    CELLARIX_STATE(QString, status, setStatus) = QStringLiteral("Preparing environment…");
+    CELLARIX_STATE(QString, status, setStatus) = tr("Preparing environment…");
     CELLARIX_STATE(bool, busy, setBusy) = false;
     CELLARIX_STATE(bool, ready, setReady) = false;
     CELLARIX_STATE(bool, stopping, setStopping) = false;
     CELLARIX_STATE(QString, brewPath, setBrewPath);
-    CELLARIX_STATE(QString, command, setCommand) = QStringLiteral("Console");
+    CELLARIX_STATE(QString, command, setCommand) = tr("Console");
     CELLARIX_STATE(QDateTime, started, setStarted);
     CELLARIX_STATE(QDateTime, finished, setFinished);
     CELLARIX_STATE(bool, failed, setFailed) = false;

@@ -2,6 +2,8 @@
 // uninstalling one package.
 #include "model/Inventory.h"
 
+#include "console/ConsoleText.h"
+
 #include <algorithm>
 
 Inventory::Inventory(ModelContext& context, QObject* parent)
@@ -53,34 +55,32 @@ void Inventory::finishInventoryRead(int status, bool cancelled,
     setLoadingInventory(false);
     // A failed read keeps the previous list on screen, marked stale.
     if (cancelled) {
-        setInventoryError(QStringLiteral("Refresh cancelled. Try again when ready."));
+        setInventoryError(tr("Refresh cancelled. Try again when ready."));
         setInventoryStale(true);
         return;
     }
     if (status != 0) {
-        setInventoryError(
-            QStringLiteral("Could not read installed packages. See the console, then retry."));
+        setInventoryError(tr("Could not read installed packages. See the console, then retry."));
         setInventoryStale(true);
         return;
     }
     ParseResult<QList<InstalledPackage>> parsed =
         output ? InstalledPackage::parse(*output)
                : ParseResult<QList<InstalledPackage>>::failure(
-                     QStringLiteral("the output file could not be read."));
+                     tr("the output file could not be read."));
     if (!parsed) {
-        m_context.reportFailure(QStringLiteral("Could not read packages"));
-        setInventoryError(
-            QStringLiteral("Homebrew returned an unreadable package list. Try Refresh."));
+        m_context.reportFailure(tr("Could not read packages"));
+        setInventoryError(tr("Homebrew returned an unreadable package list. Try Refresh."));
         setInventoryStale(true);
         m_context.append(
-            QStringLiteral("\rCould not decode package list: %1\n").arg(parsed.error()));
+            ConsoleText::messageLine(tr("Could not decode package list: %1").arg(parsed.error())));
         return;
     }
     setPackages(parsed.takeValue());
     setInventoryLoaded(true);
     setInventoryStale(false);
-    m_context.append(
-        QStringLiteral("\rLoaded %1 installed Homebrew packages.\n").arg(packages().size()));
+    m_context.append(ConsoleText::messageLine(
+        tr("Loaded %1 installed Homebrew packages.").arg(packages().size())));
 }
 
 void Inventory::uninstall(const InstalledPackage& package) {

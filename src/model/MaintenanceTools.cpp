@@ -50,28 +50,26 @@ void MaintenanceTools::exportBrewfile() {
     if (!m_context.canRun())
         return;
     const std::optional<QString> path = m_services.fileDialogs->chooseSaveFile(
-        QStringLiteral("Export Brewfile"),
-        QStringLiteral("Save a Brewfile snapshot of your installed formulae, casks, and taps."),
+        tr("Export Brewfile"),
+        tr("Save a Brewfile snapshot of your installed formulae, casks, and taps."),
         QDir::homePath(), QStringLiteral("Brewfile"));
     if (!path || path->isEmpty())
         return;
-    m_context.execute(
-        brewfileDumpArguments(*path), std::nullopt, false,
-        [this, saved = *path](int status, bool cancelled) {
-            // The path is the user's choice: shown, never interpreted.
-            if (status == 0 && !cancelled)
-                m_context.append(
-                    QStringLiteral("\rBrewfile saved to %1\n").arg(ConsoleText::visible(saved)));
-        });
+    m_context.execute(brewfileDumpArguments(*path), std::nullopt, false,
+                      [this, saved = *path](int status, bool cancelled) {
+                          // The path is the user's choice: shown, never interpreted.
+                          if (status == 0 && !cancelled)
+                              m_context.append(ConsoleText::messageLine(
+                                  tr("Brewfile saved to %1").arg(ConsoleText::visible(saved))));
+                      });
 }
 
 void MaintenanceTools::chooseBrewfileToRestore() {
     if (!m_context.canRun())
         return;
     const std::optional<QString> path = m_services.fileDialogs->chooseOpenFile(
-        QStringLiteral("Restore from Brewfile"),
-        QStringLiteral("Choose a Brewfile to install its formulae, casks, and taps."),
-        QDir::homePath());
+        tr("Restore from Brewfile"),
+        tr("Choose a Brewfile to install its formulae, casks, and taps."), QDir::homePath());
     if (!path || path->isEmpty())
         return;
     setBrewfileRestoreCandidate(*path);
@@ -89,7 +87,7 @@ void MaintenanceTools::confirmRestoreBrewfile() {
         std::nullopt, false, [this](int status, bool cancelled) {
             m_context.markPackageListsStale();
             if (status == 0 && !cancelled)
-                m_context.append(QStringLiteral("\rBrewfile restore complete.\n"));
+                m_context.append(ConsoleText::messageLine(tr("Brewfile restore complete.")));
         });
 }
 

@@ -22,7 +22,7 @@ void PackageDetails::fetchInfo(const QString& token, const QString& kind, const 
     if (!m_context.canRun())
         return;
     if (!PackageName::isValid(token)) {
-        setInfoError(QStringLiteral("Cannot look up this package."));
+        setInfoError(tr("Cannot look up this package."));
         return;
     }
     setInfoTarget(id);
@@ -37,7 +37,7 @@ void PackageDetails::fetchInfo(const QString& token, const QString& kind, const 
                               return;
                           if (cancelled) {
                               setInfoLoading(false);
-                              setInfoError(QStringLiteral("Cancelled."));
+                              setInfoError(tr("Cancelled."));
                               return;
                           }
                           loadInfoDetail(token, flag, id);
@@ -57,18 +57,17 @@ void PackageDetails::loadInfoDetail(const QString& token, const QString& flag, c
             if (m_infoTarget != id)
                 return;
             if (status != 0) {
-                setInfoError(cancelled
-                                 ? QStringLiteral("Cancelled.")
-                                 : QStringLiteral("Could not load details. See the console."));
+                setInfoError(cancelled ? tr("Cancelled.")
+                                       : tr("Could not load details. See the console."));
                 return;
             }
             if (cancelled) {
-                setInfoError(QStringLiteral("Cancelled."));
+                setInfoError(tr("Cancelled."));
                 return;
             }
             std::optional<PackageInfo> info = PackageInfo::parse(output.value_or(QByteArray()));
             if (!info) {
-                setInfoError(QStringLiteral("No details available for this package."));
+                setInfoError(tr("No details available for this package."));
                 return;
             }
             setPackageInfo(info);

@@ -3,6 +3,9 @@
 // one result.
 #include "model/PackageSearch.h"
 
+#include "console/ConsoleText.h"
+
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -11,11 +14,12 @@
 namespace {
 
 QString quoted(const QString& query) {
-    return QStringLiteral("“") + query + QStringLiteral("”");
+    return QCoreApplication::translate("PackageSearch", "“%1”").arg(query);
 }
 
 QString noMatchMessage(const QString& query) {
-    return QStringLiteral("No formula or cask found for %1.").arg(quoted(query));
+    return QCoreApplication::translate("PackageSearch", "No formula or cask found for %1.")
+        .arg(quoted(query));
 }
 
 // `brew search` output as text; output that is not valid UTF-8 counts as empty.
@@ -48,7 +52,7 @@ void PackageSearch::searchPackages(const QString& query) {
     const QString q = query.trimmed();
     const qsizetype characters = q.toUcs4().size();
     if (characters <= 1) {
-        setSearchError(QStringLiteral("Type at least two characters to search."));
+        setSearchError(tr("Type at least two characters to search."));
         return;
     }
     if (!m_context.canRun() || !queryPattern.match(q).hasMatch())
@@ -72,12 +76,12 @@ void PackageSearch::finishSearch(int status, bool cancelled,
     if (cancelled || status != 0) {
         setSearching(false);
         if (cancelled)
-            setSearchError(QStringLiteral("Search cancelled."));
+            setSearchError(tr("Search cancelled."));
         // The console was started afresh for this search, so all of it is this command's.
         else if (status == 1 && reportsNoMatch(m_context.consoleText(), term))
             setSearchError(noMatchMessage(query));
         else
-            setSearchError(QStringLiteral("Search failed. See the console and retry."));
+            setSearchError(tr("Search failed. See the console and retry."));
         return;
     }
     const QStringList names =
@@ -110,20 +114,19 @@ void PackageSearch::finishEnrich(int status, bool cancelled,
                                  const std::optional<QByteArray>& output, const QString& query) {
     setSearching(false);
     if (cancelled) {
-        setSearchError(QStringLiteral("Search cancelled."));
+        setSearchError(tr("Search cancelled."));
         return;
     }
     if (status != 0) {
-        setSearchError(
-            QStringLiteral("Could not read package details. See the console and retry."));
+        setSearchError(tr("Could not read package details. See the console and retry."));
         return;
     }
     ParseResult<QList<SearchResult>> parsed =
-        output ? SearchResult::parse(*output)
-               : ParseResult<QList<SearchResult>>::failure(
-                     QStringLiteral("the output file could not be read."));
+        output
+            ? SearchResult::parse(*output)
+            : ParseResult<QList<SearchResult>>::failure(tr("the output file could not be read."));
     if (!parsed) {
-        setSearchError(QStringLiteral("Homebrew returned unreadable search details. Try again."));
+        setSearchError(tr("Homebrew returned unreadable search details. Try again."));
         return;
     }
     QList<SearchResult> results = parsed.takeValue();
@@ -133,10 +136,10 @@ void PackageSearch::finishEnrich(int status, bool cancelled,
     // A query whose words appear in no name still shows what Homebrew found for its term.
     setSearchResults(matched.isEmpty() ? results : matched);
     if (searchResults().isEmpty())
-        setSearchError(
-            QStringLiteral("No installable formula or cask found for %1.").arg(quoted(query)));
-    m_context.append(QStringLiteral("\rFound %1 installable packages for %2.\n")
-                         .arg(QString::number(searchResults().size()), quoted(query)));
+        setSearchError(tr("No installable formula or cask found for %1.").arg(quoted(query)));
+    m_context.append(
+        ConsoleText::messageLine(tr("Found %1 installable packages for %2.")
+                                     .arg(QString::number(searchResults().size()), quoted(query))));
 }
 
 void PackageSearch::install(const SearchResult& result) {

@@ -27,7 +27,7 @@ void CommandSession::prepare() {
         return;
     setReady(false);
     setBusy(true);
-    setStatus(QStringLiteral("Preparing environment…"));
+    setStatus(tr("Preparing environment…"));
     const QUuid resolution = QUuid::createUuid();
     m_resolutionID = resolution;
 
@@ -77,17 +77,18 @@ void CommandSession::finishResolution(int status, const QByteArray& capture) {
     setReady(resolved.brewPath.has_value());
     if (m_runner)
         m_runner.release()->deleteLater();
-    setStatus(m_ready ? QStringLiteral("Ready") : QStringLiteral("Homebrew not found"));
+    setStatus(m_ready ? tr("Ready") : tr("Homebrew not found"));
 
     if (status != 0) {
-        m_terminal.seed(
-            QStringLiteral("Login environment unavailable; using standard Homebrew paths.\n"));
+        m_terminal.seed(tr("Login environment unavailable; using standard Homebrew paths.") +
+                        QLatin1Char('\n'));
         showConsole();
     }
     if (unusableOverride)
-        append(QStringLiteral("\rThe brew given with --brew is not an executable file: %1\n")
-                   .arg(ConsoleText::visible(*m_config.brewOverride)));
+        append(
+            ConsoleText::messageLine(tr("The brew given with --brew is not an executable file: %1")
+                                         .arg(ConsoleText::visible(*m_config.brewOverride))));
     if (!m_ready)
-        append(QStringLiteral("\rInstall Homebrew from %1, then choose Retry.\n")
-                   .arg(m_config.homebrewWebHost));
+        append(ConsoleText::messageLine(
+            tr("Install Homebrew from %1, then choose Retry.").arg(m_config.homebrewWebHost)));
 }

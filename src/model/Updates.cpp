@@ -2,6 +2,7 @@
 // that a foreground check has confirmed since anything last changed.
 #include "model/Updates.h"
 
+#include "console/ConsoleText.h"
 #include "process/CommandRunner.h"
 
 #include <algorithm>
@@ -49,23 +50,23 @@ void Updates::finishUpdateCheck(int status, bool cancelled,
     setCheckingUpdates(false);
     // A failed check keeps the previous list, count and check time, marked stale.
     if (cancelled) {
-        setUpdatesError(QStringLiteral("Update check cancelled."));
+        setUpdatesError(tr("Update check cancelled."));
         setUpdatesStale(true);
         return;
     }
     if (status != 0) {
-        setUpdatesError(QStringLiteral("Update check failed. See console and retry."));
+        setUpdatesError(tr("Update check failed. See console and retry."));
         setUpdatesStale(true);
         return;
     }
     ParseResult<QList<PackageUpdate>> parsed =
-        output ? PackageUpdate::parse(*output)
-               : ParseResult<QList<PackageUpdate>>::failure(
-                     QStringLiteral("the output file could not be read."));
+        output
+            ? PackageUpdate::parse(*output)
+            : ParseResult<QList<PackageUpdate>>::failure(tr("the output file could not be read."));
     if (!parsed) {
-        setUpdatesError(QStringLiteral("Could not read Homebrew update data. Retry the check."));
+        setUpdatesError(tr("Could not read Homebrew update data. Retry the check."));
         setUpdatesStale(true);
-        m_context.reportFailure(QStringLiteral("Update data error"));
+        m_context.reportFailure(tr("Update data error"));
         return;
     }
     setUpdates(parsed.takeValue());
@@ -73,8 +74,8 @@ void Updates::finishUpdateCheck(int status, bool cancelled,
     setUpdatesStale(false);
     setUpdatesChecked(QDateTime::currentDateTime());
     setUpdateCount(updates().size());
-    m_context.append(
-        QStringLiteral("\r%1 available updates in current definitions.\n").arg(updates().size()));
+    m_context.append(ConsoleText::messageLine(
+        tr("%1 available updates in current definitions.").arg(updates().size())));
 }
 
 void Updates::refreshDefinitions() {
@@ -84,8 +85,7 @@ void Updates::refreshDefinitions() {
     m_context.execute(
         {QStringLiteral("update")}, std::nullopt, false, [this](int status, bool cancelled) {
             if (status != 0 || cancelled) {
-                setUpdatesError(
-                    QStringLiteral("Definitions were not refreshed. See console and retry."));
+                setUpdatesError(tr("Definitions were not refreshed. See console and retry."));
                 return;
             }
             checkUpdates(true);

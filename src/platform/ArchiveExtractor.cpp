@@ -1,6 +1,7 @@
 #include "platform/ArchiveExtractor.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -39,8 +40,13 @@ struct Entry {
     bool operator==(const Entry&) const = default;
 };
 
+// The messages of the unpacker, for translation.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ArchiveExtractor)
+};
+
 QString shown(const QByteArray& name) {
-    return QStringLiteral("“") + QString::fromUtf8(name) + QStringLiteral("”");
+    return Text::tr("“%1”").arg(QString::fromUtf8(name));
 }
 
 QString libarchiveError(archive* a, const QString& fallback) {
@@ -96,14 +102,14 @@ bool staysInside(QList<QByteArray>& position, const QByteArray& target,
 std::optional<Entry> describe(archive_entry* header, QString& error) {
     const char* rawName = archive_entry_pathname(header);
     if (!rawName || !*rawName) {
-        error = QStringLiteral("The archive holds an entry without a readable name.");
+        error = Text::tr("The archive holds an entry without a readable name.");
         return std::nullopt;
     }
     const QByteArray name(rawName);
     const std::optional<QByteArray> key = keyOf(name);
     if (!key) {
-        error = QStringLiteral("The archive entry %1 would be written outside the destination "
-                               "folder.")
+        error = Text::tr("The archive entry %1 would be written outside the destination "
+                         "folder.")
                     .arg(shown(name));
         return std::nullopt;
     }
@@ -112,8 +118,8 @@ std::optional<Entry> describe(archive_entry* header, QString& error) {
     entry.type = archive_entry_filetype(header);
     if (archive_entry_hardlink(header)) {
         // Zip archives carry no hard links; an entry claiming one is not a release archive.
-        error = QStringLiteral("The archive entry %1 is a hard link, which an application "
-                               "bundle never holds.")
+        error = Text::tr("The archive entry %1 is a hard link, which an application "
+                         "bundle never holds.")
                     .arg(shown(name));
         return std::nullopt;
     }
@@ -121,19 +127,19 @@ std::optional<Entry> describe(archive_entry* header, QString& error) {
         const char* symlink = archive_entry_symlink(header);
         entry.symlink = symlink ? QByteArray(symlink) : QByteArray();
         if (entry.symlink.isEmpty() || entry.symlink.startsWith('/')) {
-            error = QStringLiteral("The archive entry %1 is a link to %2, outside the "
-                                   "destination folder.")
+            error = Text::tr("The archive entry %1 is a link to %2, outside the "
+                             "destination folder.")
                         .arg(shown(name), shown(entry.symlink));
             return std::nullopt;
         }
     } else if (entry.type != AE_IFREG && entry.type != AE_IFDIR) {
-        error = QStringLiteral("The archive entry %1 is a special file, which an application "
-                               "bundle never holds.")
+        error = Text::tr("The archive entry %1 is a special file, which an application "
+                         "bundle never holds.")
                     .arg(shown(name));
         return std::nullopt;
     }
     if (entry.key.isEmpty() && entry.type != AE_IFDIR) {
-        error = QStringLiteral("The archive entry %1 has no file name.").arg(shown(name));
+        error = Text::tr("The archive entry %1 has no file name.").arg(shown(name));
         return std::nullopt;
     }
     return entry;
@@ -143,8 +149,8 @@ QString openZip(archive* reader, const QString& archivePath) {
     archive_read_support_format_zip(reader);
     if (archive_read_open_filename(reader, QFile::encodeName(archivePath).constData(), 65536) !=
         ARCHIVE_OK)
-        return QStringLiteral("Could not open the archive %1: %2")
-            .arg(archivePath, libarchiveError(reader, QStringLiteral("unreadable")));
+        return Text::tr("Could not open the archive %1: %2")
+            .arg(archivePath, libarchiveError(reader, Text::tr("unreadable")));
     return {};
 }
 
@@ -154,8 +160,8 @@ QString nextEntry(archive* reader, archive_entry*& header, std::optional<Entry>&
     if (status == ARCHIVE_EOF)
         return {};
     if (status < ARCHIVE_WARN)
-        return QStringLiteral("The archive is damaged: %1")
-            .arg(libarchiveError(reader, QStringLiteral("unreadable entry")));
+        return Text::tr("The archive is damaged: %1")
+            .arg(libarchiveError(reader, Text::tr("unreadable entry")));
     QString error;
     entry = describe(header, error);
     return entry ? QString() : error;
@@ -170,8 +176,8 @@ qint64 unpackBudget(qint64 archiveSize, const Limits& limits) {
 }
 
 QString tooLarge(qint64 budget) {
-    return QStringLiteral("The archive unpacks to more than %1 bytes, far more than an "
-                          "application folder holds.")
+    return Text::tr("The archive unpacks to more than %1 bytes, far more than an "
+                    "application folder holds.")
         .arg(budget);
 }
 
@@ -188,8 +194,8 @@ QString readData(archive* reader, qint64& budget, const QString& overLimit, OnBl
         if (status == ARCHIVE_EOF)
             return {};
         if (status < ARCHIVE_WARN)
-            return QStringLiteral("The archive is damaged: %1")
-                .arg(libarchiveError(reader, QStringLiteral("unreadable data")));
+            return Text::tr("The archive is damaged: %1")
+                .arg(libarchiveError(reader, Text::tr("unreadable data")));
         if (qint64(size) > budget)
             return overLimit;
         budget -= qint64(size);
@@ -230,7 +236,7 @@ QString survey(const QString& archivePath, QList<Entry>& entries, qint64& budget
         if (entry.key.isEmpty())
             continue;
         if (seen.contains(entry.key))
-            return QStringLiteral("The archive lists %1 more than once.").arg(shown(entry.key));
+            return Text::tr("The archive lists %1 more than once.").arg(shown(entry.key));
         seen.insert(entry.key);
         if (entry.type == AE_IFLNK)
             symlinks.insert(entry.key, entry.symlink);
@@ -240,16 +246,15 @@ QString survey(const QString& archivePath, QList<Entry>& entries, qint64& budget
         const QList<QByteArray> parts = entry.key.split('/');
         for (qsizetype depth = 1; depth < parts.size(); ++depth) {
             if (symlinks.contains(parts.first(depth).join('/')))
-                return QStringLiteral("The archive entry %1 lies behind a link.")
-                    .arg(shown(entry.key));
+                return Text::tr("The archive entry %1 lies behind a link.").arg(shown(entry.key));
         }
         if (symlinks.contains(entry.key)) {
             QList<QByteArray> position = parts;
             position.removeLast();
             int hops = 0;
             if (!staysInside(position, entry.symlink, symlinks, hops))
-                return QStringLiteral("The archive entry %1 is a link to %2, outside the "
-                                      "destination folder.")
+                return Text::tr("The archive entry %1 is a link to %2, outside the "
+                                "destination folder.")
                     .arg(shown(entry.key), shown(entry.symlink));
         }
     }
@@ -261,8 +266,8 @@ QString copyData(archive* reader, archive* writer, qint64& remaining, const QStr
     return readData(reader, remaining, changed,
                     [writer](const void* block, size_t size, la_int64_t offset) {
                         if (archive_write_data_block(writer, block, size, offset) < ARCHIVE_WARN)
-                            return QStringLiteral("Could not write a file: %1")
-                                .arg(libarchiveError(writer, QStringLiteral("write error")));
+                            return Text::tr("Could not write a file: %1")
+                                .arg(libarchiveError(writer, Text::tr("write error")));
                         return QString();
                     });
 }
@@ -281,7 +286,7 @@ QString unpack(const QString& archivePath, const QByteArray& root, const QList<E
     archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME |
                                                      ARCHIVE_EXTRACT_SECURE_NODOTDOT |
                                                      ARCHIVE_EXTRACT_SECURE_SYMLINKS);
-    const QString changed = QStringLiteral("The archive changed while it was being unpacked.");
+    const QString changed = Text::tr("The archive changed while it was being unpacked.");
     qsizetype index = 0;
     for (;;) {
         archive_entry* header = nullptr;
@@ -296,24 +301,22 @@ QString unpack(const QString& archivePath, const QByteArray& root, const QList<E
             continue;
         archive_entry_set_pathname(header, (root + '/' + entry->key).constData());
         if (archive_write_header(writer.get(), header) < ARCHIVE_WARN)
-            return QStringLiteral("Could not unpack %1: %2")
-                .arg(shown(entry->key),
-                     libarchiveError(writer.get(), QStringLiteral("write error")));
+            return Text::tr("Could not unpack %1: %2")
+                .arg(shown(entry->key), libarchiveError(writer.get(), Text::tr("write error")));
         if (archive_entry_size(header) > 0) {
             if (QString copyError = copyData(reader.get(), writer.get(), surveyedBytes, changed);
                 !copyError.isEmpty())
                 return copyError;
         }
         if (archive_write_finish_entry(writer.get()) < ARCHIVE_WARN)
-            return QStringLiteral("Could not unpack %1: %2")
-                .arg(shown(entry->key),
-                     libarchiveError(writer.get(), QStringLiteral("write error")));
+            return Text::tr("Could not unpack %1: %2")
+                .arg(shown(entry->key), libarchiveError(writer.get(), Text::tr("write error")));
     }
     if (index != surveyed.size())
         return changed;
     if (archive_write_close(writer.get()) != ARCHIVE_OK)
-        return QStringLiteral("Could not finish unpacking: %1")
-            .arg(libarchiveError(writer.get(), QStringLiteral("write error")));
+        return Text::tr("Could not finish unpacking: %1")
+            .arg(libarchiveError(writer.get(), Text::tr("write error")));
     return {};
 }
 
@@ -325,7 +328,7 @@ QString extractZip(const QString& archivePath, const QString& targetFolder, cons
     const QFileInfo target(targetFolder);
     const QString root = target.canonicalFilePath();
     if (root.isEmpty() || !target.isDir())
-        return QStringLiteral("The destination folder %1 does not exist.").arg(targetFolder);
+        return Text::tr("The destination folder %1 does not exist.").arg(targetFolder);
     const qint64 budget = unpackBudget(QFileInfo(archivePath).size(), limits);
     qint64 left = budget;
     QList<Entry> entries;

@@ -48,15 +48,15 @@ QString SingleInstance::privateFallbackDir(const QString& appId, QString* error)
     const QString path = QStringLiteral("/tmp/%1-%2").arg(appId).arg(getuid());
     const QByteArray native = QFile::encodeName(path);
     if (mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
-        *error = QStringLiteral("Could not create %1: %2")
-                     .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        *error =
+            tr("Could not create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return {};
     }
     // Whoever made it, it must be a real folder (not a link) of ours that nobody else can use.
     struct stat info {};
     if (lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
         info.st_uid != getuid() || (info.st_mode & 077) != 0) {
-        *error = QStringLiteral("%1 is not a private folder of this user").arg(path);
+        *error = tr("%1 is not a private folder of this user").arg(path);
         return {};
     }
     return path;
@@ -68,7 +68,7 @@ bool SingleInstance::prepareDir() {
     if (m_dir.isEmpty())
         m_dir = privateFallbackDir(m_appId, &m_errorString);
     else if (!QDir(m_dir).exists())
-        m_errorString = QStringLiteral("The runtime folder %1 does not exist").arg(m_dir);
+        m_errorString = tr("The runtime folder %1 does not exist").arg(m_dir);
     return !m_dir.isEmpty() && m_errorString.isEmpty();
 }
 
@@ -86,14 +86,13 @@ SingleInstance::Role SingleInstance::claim(const QByteArray& request) {
         if (m_lock->tryLock(0))
             return listen() ? Role::Primary : Role::Failed;
         if (m_lock->error() != QLockFile::LockFailedError) {
-            m_errorString = QStringLiteral("Could not use the lock file %1").arg(lockPath());
+            m_errorString = tr("Could not use the lock file %1").arg(lockPath());
             return Role::Failed;
         }
         if (sendRequest(request))
             return Role::Secondary;
         if (deadline.hasExpired()) {
-            m_errorString =
-                QStringLiteral("Another instance holds %1 but does not answer").arg(lockPath());
+            m_errorString = tr("Another instance holds %1 but does not answer").arg(lockPath());
             return Role::Failed;
         }
         QThread::msleep(100);
@@ -122,8 +121,7 @@ bool SingleInstance::listen() {
     // A socket file left by a crashed instance is ours to replace: we hold the lock.
     QLocalServer::removeServer(socketPath());
     if (!m_server->listen(socketPath())) {
-        m_errorString =
-            QStringLiteral("Could not listen on %1: %2").arg(socketPath(), m_server->errorString());
+        m_errorString = tr("Could not listen on %1: %2").arg(socketPath(), m_server->errorString());
         m_server.reset();
         return false;
     }

@@ -11,6 +11,8 @@
 #include "model/BrewModel.h"
 #include "model/RecordFilterModel.h"
 #include "model/RecordListModel.h"
+#include "platform/AutostartEntry.h"
+#include "platform/UpdateNotifier.h"
 
 #include <QtQml/qqml.h>
 
@@ -71,6 +73,19 @@ struct AppUpdaterForeign {
     QML_FOREIGN(AppUpdater)
     QML_NAMED_ELEMENT(AppUpdater)
     QML_UNCREATABLE("Owned by the one model.")
+};
+// The desktop pieces the Options menu toggles, handed to the panel by the application.
+struct AutostartEntryForeign {
+    Q_GADGET
+    QML_FOREIGN(AutostartEntry)
+    QML_NAMED_ELEMENT(AutostartEntry)
+    QML_UNCREATABLE("Owned by the application.")
+};
+struct UpdateNotifierForeign {
+    Q_GADGET
+    QML_FOREIGN(UpdateNotifier)
+    QML_NAMED_ELEMENT(UpdateNotifier)
+    QML_UNCREATABLE("Owned by the application.")
 };
 struct RecordListModelForeign {
     Q_GADGET

@@ -28,6 +28,9 @@ public:
     // Position of the mode in the picker, or -1 for a string that is not exactly one of the
     // five raw values (the picker then shows no selection).
     Q_INVOKABLE int appearanceIndex(const QString& appearance) const;
+    // The name the picker shows for a mode's raw value (in the user's language); empty for a
+    // string that is no mode.
+    Q_INVOKABLE QString appearanceTitle(const QString& appearance) const;
     // Whether the panel's scheme is dark for a stored appearance and the desktop's preference.
     Q_INVOKABLE bool isDark(const QString& appearance, bool systemIsDark) const;
     // The symbol beside the appearance picker: a moon or a sun for the native modes, a page

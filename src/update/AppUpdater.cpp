@@ -109,9 +109,8 @@ void AppUpdater::checkLatestViaReleasePage(const QString& current, bool manual) 
         if (!manual)
             return;
         setCheckingAppUpdate(false);
-        setAppUpdateStatus(QStringLiteral("Couldn't check for updates. Try again later."));
-        appendLine(QStringLiteral(
-            "Could not reach GitHub Releases. Check your connection and try again."));
+        setAppUpdateStatus(tr("Couldn't check for updates. Try again later."));
+        appendLine(tr("Could not reach GitHub Releases. Check your connection and try again."));
     });
 }
 
@@ -127,9 +126,9 @@ void AppUpdater::finishCheck(const QString& tag, const std::optional<QUrl>& zipU
         setAppUpdateAvailable(true);
         setLatestAppVersion(version);
         if (manual) {
-            setAppUpdateStatus(QStringLiteral("Cellarix %1 is available.").arg(version));
-            line = QStringLiteral("Update available: Cellarix %1 (latest release %2). Use “Update "
-                                  "to %1” to download and install it automatically.")
+            setAppUpdateStatus(tr("Cellarix %1 is available.").arg(version));
+            line = tr("Update available: Cellarix %1 (latest release %2). Use “Update "
+                      "to %1” to download and install it automatically.")
                        .arg(version, tag);
         }
     } else {
@@ -138,9 +137,8 @@ void AppUpdater::finishCheck(const QString& tag, const std::optional<QUrl>& zipU
         setAppUpdateAvailable(false);
         setLatestAppVersion(QString());
         if (manual) {
-            setAppUpdateStatus(QStringLiteral("You're up to date."));
-            line = QStringLiteral("You're up to date — Cellarix %1 is the latest release.")
-                       .arg(current);
+            setAppUpdateStatus(tr("You're up to date."));
+            line = tr("You're up to date — Cellarix %1 is the latest release.").arg(current);
         }
     }
     if (manual)
@@ -154,21 +152,20 @@ void AppUpdater::logHeader(const QString& current) {
         m_settings.buildOverride.value_or(QString::fromUtf8(BuildSettings::build));
     const QString location = runningAppBundle().value_or(QCoreApplication::applicationDirPath());
 #ifdef Q_OS_MACOS
-    const QString systemLabel = QStringLiteral("macOS:");
+    const QString systemLabel = tr("macOS:");
 #else
-    const QString systemLabel = QStringLiteral("Linux:");
+    const QString systemLabel = tr("Linux:");
 #endif
     const QList<std::pair<QString, QString>> rows = {
-        {QStringLiteral("Current version:"),
-         QStringLiteral("%1 (build %2)")
-             .arg(current, build.isEmpty() ? QStringLiteral("?") : build)},
-        {QStringLiteral("Bundle ID:"),
+        {tr("Current version:"),
+         tr("%1 (build %2)").arg(current, build.isEmpty() ? QStringLiteral("?") : build)},
+        {tr("Bundle ID:"),
          builtIn(BuildSettings::bundleIdentifier, QStringLiteral("com.cellarix.app"))},
-        {QStringLiteral("Location:"), location},
+        {tr("Location:"), location},
         {systemLabel, QSysInfo::prettyProductName()},
     };
-    QString text = QStringLiteral("\r[%1] Checking for Cellarix updates…\n")
-                       .arg(ConsoleText::time(QDateTime::currentDateTime()));
+    QString text = ConsoleText::messageLine(QStringLiteral("[%1] %2").arg(
+        ConsoleText::time(QDateTime::currentDateTime()), tr("Checking for Cellarix updates…")));
     for (const auto& [label, value] : rows)
         text += QStringLiteral("\r  ") + label.leftJustified(headerLabelWidth) + QLatin1Char(' ') +
                 value + QLatin1Char('\n');

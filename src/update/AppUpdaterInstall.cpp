@@ -33,33 +33,25 @@ constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFil
 constexpr QFileDevice::Permissions ownerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
-const QString& downloadFailed() {
-    static const QString message =
-        QStringLiteral("Download failed. Check your connection and try again.");
-    return message;
+QString downloadFailed() {
+    return AppUpdater::tr("Download failed. Check your connection and try again.");
 }
 
-const QString& expandFailed() {
-    static const QString message =
-        QStringLiteral("Could not expand the update archive. Your app is unchanged.");
-    return message;
+QString expandFailed() {
+    return AppUpdater::tr("Could not expand the update archive. Your app is unchanged.");
 }
 
-const QString& notInBundle() {
-    static const QString message =
-        QStringLiteral("This copy of Cellarix doesn't run from a Cellarix.app folder, so it "
-                       "can't update itself. Your app is unchanged.");
-    return message;
+QString notInBundle() {
+    return AppUpdater::tr("This copy of Cellarix doesn't run from a Cellarix.app folder, so it "
+                          "can't update itself. Your app is unchanged.");
 }
 
-const QString& commandRunning() {
-    static const QString message =
-        QStringLiteral("Cellarix can update once the running Homebrew command has finished.");
-    return message;
+QString commandRunning() {
+    return AppUpdater::tr("Cellarix can update once the running Homebrew command has finished.");
 }
 
 QString verificationFailed(const QString& reason) {
-    return QStringLiteral("Update verification failed (%1). Aborted; your app is unchanged.")
+    return AppUpdater::tr("Update verification failed (%1). Aborted; your app is unchanged.")
         .arg(reason);
 }
 
@@ -115,9 +107,8 @@ void AppUpdater::installUpdate() {
 
     setInstallingUpdate(true);
     setUpdateInstallProgress(0.0);
-    setUpdateInstallStage(QStringLiteral("Downloading…"));
-    appendLine(
-        QStringLiteral("Starting update to Cellarix %1…").arg(AppUpdate::displayVersion(tag)));
+    setUpdateInstallStage(tr("Downloading…"));
+    appendLine(tr("Starting update to Cellarix %1…").arg(AppUpdate::displayVersion(tag)));
 
     m_scratch = std::make_shared<Scratch>();
     QFile& archive = m_scratch->archive;
@@ -160,11 +151,11 @@ void AppUpdater::finishDownload(QNetworkReply* reply, const QString& tag) {
 }
 
 void AppUpdater::verifyAndInstall(const QString& zip, const QString& tag) {
-    setUpdateInstallStage(QStringLiteral("Verifying…"));
+    setUpdateInstallStage(tr("Verifying…"));
     const QString name = AppUpdate::assetFileName(tag);
     const std::optional<QString> digest = FileDigest::sha256Hex(zip);
     if (!digest) {
-        fail(verificationFailed(QStringLiteral("couldn't read the download")));
+        fail(verificationFailed(tr("couldn't read the download")));
         return;
     }
 
@@ -178,27 +169,26 @@ void AppUpdater::verifyAndInstall(const QString& zip, const QString& tag) {
         const QString list =
             ReleaseRequests::answeredOK(reply) ? decoder(reply->readAll()) : QString();
         if (!ReleaseRequests::answeredOK(reply) || decoder.hasError()) {
-            fail(verificationFailed(QStringLiteral("couldn't fetch SHA256SUMS.txt")));
+            fail(verificationFailed(tr("couldn't fetch SHA256SUMS.txt")));
             return;
         }
         const QMap<QString, QString> published = AppUpdate::parseChecksums(list);
         const auto expected = published.constFind(name);
         if (expected == published.cend()) {
-            fail(verificationFailed(QStringLiteral("no published checksum for ") + name));
+            fail(verificationFailed(tr("no published checksum for %1").arg(name)));
             return;
         }
         if (*expected != *digest) {
-            fail(verificationFailed(QStringLiteral("checksum mismatch")));
+            fail(verificationFailed(tr("checksum mismatch")));
             return;
         }
-        appendLine(
-            QStringLiteral("Verified SHA-256 %1… against SHA256SUMS.txt.").arg(digest->left(12)));
+        appendLine(tr("Verified SHA-256 %1… against SHA256SUMS.txt.").arg(digest->left(12)));
         unzipAndStage(zip, tag);
     });
 }
 
 void AppUpdater::unzipAndStage(const QString& zip, const QString& tag) {
-    setUpdateInstallStage(QStringLiteral("Installing…"));
+    setUpdateInstallStage(tr("Installing…"));
     const QString stageDir = temporaryPath(QStringLiteral("stage-"), QString());
     // mkdir fails on an existing name, so the folder is surely our own, private one.
     if (!QDir().mkdir(stageDir, ownerOnlyFolder)) {
@@ -213,7 +203,7 @@ void AppUpdater::unzipAndStage(const QString& zip, const QString& tag) {
     }
     const std::optional<QString> newApp = AppBundle::findApp(stageDir);
     if (!newApp) {
-        fail(QStringLiteral("The update didn't contain Cellarix.app. Your app is unchanged."));
+        fail(tr("The update didn't contain Cellarix.app. Your app is unchanged."));
         return;
     }
     // A command may have started while the archive downloaded: the hand-over waits for it.
@@ -223,7 +213,7 @@ void AppUpdater::unzipAndStage(const QString& zip, const QString& tag) {
 
 void AppUpdater::handOver(const QString& newApp, const QString& stageDir, const QString& zip,
                           const QString& tag) {
-    setUpdateInstallStage(QStringLiteral("Installing…"));
+    setUpdateInstallStage(tr("Installing…"));
     const std::optional<QString> installedApp = runningAppBundle();
     if (!installedApp) {
         fail(notInBundle());
@@ -232,7 +222,7 @@ void AppUpdater::handOver(const QString& newApp, const QString& stageDir, const 
     if (!launchSwapHelper(newApp, *installedApp, stageDir, zip))
         return;
 
-    appendLine(QStringLiteral("Update staged. Cellarix will quit and relaunch on %1…")
+    appendLine(tr("Update staged. Cellarix will quit and relaunch on %1…")
                    .arg(AppUpdate::displayVersion(tag)));
     // A moment for the panel to show the line before the app goes away.
     QTimer::singleShot(m_settings.quitDelay, this, [this] { quitWhenIdle(); });
@@ -248,7 +238,7 @@ void AppUpdater::whenIdle(std::function<void()> step) {
         step();
         return;
     }
-    setUpdateInstallStage(QStringLiteral("Waiting for the running command…"));
+    setUpdateInstallStage(tr("Waiting for the running command…"));
     m_afterCommand = std::move(step);
 }
 
@@ -274,7 +264,7 @@ bool AppUpdater::launchSwapHelper(const QString& newApp, const QString& installe
                         m_settings.swapShell,
                         SwapScript::shellArguments(script, installedApp, newApp, stageDir, zip),
                         QDir::rootPath())) {
-        fail(QStringLiteral("Couldn't start the updater helper. Your app is unchanged."));
+        fail(tr("Couldn't start the updater helper. Your app is unchanged."));
         return false;
     }
     // From here on the script moves the new bundle in and removes the staging folder and the

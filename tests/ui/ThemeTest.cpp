@@ -79,6 +79,9 @@ private Q_SLOTS:
             raws.append(mode.rawValue());
         QCOMPARE(raws, (QStringList{"System", "Light", "Dark", "Papery Light", "Papery Dark"}));
         QCOMPARE(Themes().appearanceModes(), raws);
+        // Without a translation the picker shows the raw values themselves.
+        for (const QString& raw : raws)
+            QCOMPARE(Themes().appearanceTitle(raw), raw);
     }
 
     void unknownStrings_data() {
@@ -96,6 +99,7 @@ private Q_SLOTS:
         // The picker shows no selection, and the panel follows the desktop.
         Themes themes;
         QCOMPARE(themes.appearanceIndex(stored), -1);
+        QCOMPARE(themes.appearanceTitle(stored), QString());
         QCOMPARE(themes.isDark(stored, true), true);
         QCOMPARE(themes.isDark(stored, false), false);
         QCOMPARE(themes.resolve(stored, true), Theme::native(true));

@@ -29,9 +29,9 @@ Button {
     ToolTip.visible: hovered
     ToolTip.delay: 700
     ToolTip.text: brewAction.commandLabel + (shortcutText.length > 0 ? " · " + shortcutText : "")
-    Accessible.name: brewAction.title + ". " + brewAction.detail + ". "
-                     + (asksArgument ? "Type the argument in the console" : "Run") + " "
-                     + brewAction.commandLabel
+    Accessible.name: (asksArgument ? qsTr("%1. %2. Type the argument in the console %3")
+                                   : qsTr("%1. %2. Run %3"))
+                     .arg(brewAction.title).arg(brewAction.detail).arg(brewAction.commandLabel)
     Accessible.description: ToolTip.text
 
     background: Rectangle {

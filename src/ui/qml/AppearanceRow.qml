@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -26,7 +27,7 @@ RowLayout {
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: "Appearance"
+            text: qsTr("Appearance")
             font.pixelSize: 11
             font.weight: Font.Medium
             color: row.theme.secondaryText
@@ -38,13 +39,13 @@ RowLayout {
         objectName: "appearancePicker"
         model: Themes.appearanceModes
         currentIndex: Themes.appearanceIndex(row.model.appearance)
-        displayText: currentIndex < 0 ? "" : currentText
+        displayText: currentIndex < 0 ? "" : Themes.appearanceTitle(currentText)
         onActivated: (index) => row.model.appearance = Themes.appearanceModes[index]
         focusPolicy: Qt.TabFocus
         font.pixelSize: 11
         // Wide enough for the longest mode name.
         Layout.preferredWidth: 128
-        Accessible.name: "App appearance"
+        Accessible.name: qsTr("App appearance")
         leftPadding: 8
         rightPadding: indicator.width + 4
         topPadding: 2
@@ -61,7 +62,7 @@ RowLayout {
             required property string modelData
             required property int index
             width: picker.width
-            text: modelData
+            text: Themes.appearanceTitle(modelData)
             font: picker.font
             highlighted: picker.highlightedIndex === index
             contentItem: Text {

@@ -21,7 +21,7 @@ Rectangle {
     opacity: enabled ? 1.0 : 0.55
 
     Accessible.role: Accessible.Grouping
-    Accessible.name: "Brewfile backup. Export saves your setup; Restore installs from a Brewfile."
+    Accessible.name: qsTr("Brewfile backup. Export saves your setup; Restore installs from a Brewfile.")
 
     RowLayout {
         id: content
@@ -46,7 +46,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 2
             Text {
-                text: "Brewfile backup"
+                text: qsTr("Brewfile backup")
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
                 color: row.theme.text
@@ -54,7 +54,7 @@ Rectangle {
             }
             Text {
                 Layout.fillWidth: true
-                text: "Save your setup, or restore it from a Brewfile."
+                text: qsTr("Save your setup, or restore it from a Brewfile.")
                 font.pixelSize: 10
                 color: row.theme.secondaryText
                 elide: Text.ElideRight
@@ -64,15 +64,15 @@ Rectangle {
         PanelButton {
             objectName: "exportButton"
             theme: row.theme
-            text: "Export"
-            help: "Save a Brewfile with brew bundle dump · " + row.keys.text("export")
+            text: qsTr("Export")
+            help: qsTr("Save a Brewfile with brew bundle dump · %1").arg(row.keys.text("export"))
             onClicked: row.model.tools.exportBrewfile()
         }
         PanelButton {
             objectName: "restoreButton"
             theme: row.theme
-            text: "Restore"
-            help: "Install from a Brewfile with brew bundle install · " + row.keys.text("restore")
+            text: qsTr("Restore")
+            help: qsTr("Install from a Brewfile with brew bundle install · %1").arg(row.keys.text("restore"))
             onClicked: row.model.tools.chooseBrewfileToRestore()
         }
     }

@@ -9,16 +9,16 @@ BarFrame {
     objectName: "confirmBar"
 
     required property BrewModel model
-    readonly property string commandText: "brew " + model.commandLine.consoleCommandCandidate.join(" ")
+    readonly property string commandText: "brew " + Array.from(model.commandLine.consoleCommandCandidate).join(" ")
     readonly property string reason: model.commandLine.consoleCommandReason.length > 0
                                      ? model.commandLine.consoleCommandReason
-                                     : "may modify your system"
+                                     : qsTr("may modify your system")
 
     tint: theme.warning
     tintOpacity: 0.12
     symbol: "exclamationmark.triangle.fill"
     symbolColor: theme.warning
-    accessibleLabel: "Confirm command " + commandText + ". It " + reason + ". Run or Cancel."
+    accessibleLabel: qsTr("Confirm command %1. It %2. Run or Cancel.").arg(commandText).arg(reason)
 
     ColumnLayout {
         Layout.fillWidth: true
@@ -27,7 +27,7 @@ BarFrame {
         Text {
             objectName: "confirmQuestion"
             Layout.fillWidth: true
-            text: "Run this command? It " + bar.reason + "."
+            text: qsTr("Run this command? It %1.").arg(bar.reason)
             font.pixelSize: 11
             font.weight: Font.DemiBold
             color: bar.theme.text
@@ -52,18 +52,18 @@ BarFrame {
     PanelButton {
         objectName: "confirmCancelButton"
         theme: bar.theme
-        text: "Cancel"
+        text: qsTr("Cancel")
         onClicked: bar.model.commandLine.cancelConsoleCommand()
     }
     PanelButton {
         objectName: "confirmRunButton"
         theme: bar.theme
-        text: "Run"
+        text: qsTr("Run")
         symbol: "play.fill"
         prominent: true
         destructive: true
         enabled: bar.model.session.ready
-        help: "Run " + bar.commandText
+        help: qsTr("Run %1").arg(bar.commandText)
         onClicked: bar.model.commandLine.confirmConsoleCommand()
     }
 }

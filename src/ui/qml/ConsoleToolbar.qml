@@ -22,26 +22,26 @@ RowLayout {
         id: copy
         objectName: "copyButton"
         theme: toolbar.theme
-        text: "Copy"
+        text: qsTr("Copy")
         symbol: "doc.on.doc"
         enabled: toolbar.session.output.length > 0 || toolbar.session.downloads.count > 0
-        help: "Copy visible output · " + toolbar.keys.text("copy")
+        help: qsTr("Copy visible output · %1").arg(toolbar.keys.text("copy"))
         onClicked: toolbar.session.copy()
     }
     PanelButton {
         id: clear
         objectName: "clearButton"
         theme: toolbar.theme
-        text: "Clear"
+        text: qsTr("Clear")
         symbol: "trash"
         enabled: toolbar.session.output.length > 0
-        help: "Clear console · " + toolbar.keys.text("clear")
+        help: qsTr("Clear console · %1").arg(toolbar.keys.text("clear"))
         onClicked: toolbar.session.clear()
     }
     CheckBox {
         id: follow
         objectName: "followCheckBox"
-        text: "Follow"
+        text: qsTr("Follow")
         checked: toolbar.session.follow
         onToggled: toolbar.session.follow = checked
         focusPolicy: Qt.TabFocus
@@ -51,8 +51,8 @@ RowLayout {
         hoverEnabled: true
         ToolTip.visible: hovered
         ToolTip.delay: 700
-        ToolTip.text: "Scroll to new output automatically"
-        Accessible.name: "Follow"
+        ToolTip.text: qsTr("Scroll to new output automatically")
+        Accessible.name: qsTr("Follow")
         Accessible.description: ToolTip.text
         indicator: Rectangle {
             x: follow.leftPadding
@@ -85,11 +85,11 @@ RowLayout {
         id: stop
         objectName: "stopButton"
         theme: toolbar.theme
-        text: toolbar.session.stopping ? "Stopping" : "Stop"
+        text: toolbar.session.stopping ? qsTr("Stopping") : qsTr("Stop")
         symbol: "stop.fill"
         destructive: true
         enabled: toolbar.session.busy && toolbar.session.ready && !toolbar.session.stopping
-        help: "Stop the running command · " + toolbar.keys.text("stop")
+        help: qsTr("Stop the running command · %1").arg(toolbar.keys.text("stop"))
         onClicked: toolbar.session.stop()
     }
 }

@@ -16,13 +16,13 @@ FocusScope {
     // palette's window colour decides.
     property bool systemIsDark: desktopPalette.window.hslLightness < 0.5
     // "Version 1.2.0 (45)", from the application.
-    property string versionText: "Version " + (Qt.application.version.length > 0
-                                               ? Qt.application.version : "unknown")
+    property string versionText: qsTr("Version %1").arg(Qt.application.version.length > 0
+                                                        ? Qt.application.version : qsTr("unknown"))
 
     // The desktop's login item and the update notifications (both have `enabled`); the Options
     // menu offers their toggles when the application hands them over.
-    property QtObject startAtLogin: null
-    property QtObject notifier: null
+    property AutostartEntry startAtLogin: null
+    property UpdateNotifier notifier: null
 
     readonly property bool dark: Themes.isDark(model.appearance, systemIsDark)
     readonly property theme theme: Themes.resolve(model.appearance, systemIsDark)
@@ -140,11 +140,11 @@ FocusScope {
                 theme: dashboard.theme
                 selection: dashboard.model.selectedTab
                 tabs: [
-                    { tag: "Maintenance", title: "Maintenance" },
-                    { tag: "Installed", title: "Installed" },
+                    { tag: "Maintenance", title: qsTr("Maintenance") },
+                    { tag: "Installed", title: qsTr("Installed") },
                     { tag: "Updates", title: dashboard.model.updates.updatesLoaded
-                                             ? "Updates (" + dashboard.model.updates.updates.count + ")"
-                                             : "Updates" }
+                                             ? qsTr("Updates (%1)").arg(dashboard.model.updates.updates.count)
+                                             : qsTr("Updates") }
                 ]
                 onActivated: (tag) => dashboard.model.selectedTab = tag
             }

@@ -11,8 +11,8 @@ RowLayout {
     property theme theme
     property bool dark: false
     property string versionText
-    property QtObject startAtLogin: null
-    property QtObject notifier: null
+    property AutostartEntry startAtLogin: null
+    property UpdateNotifier notifier: null
     required property ShortcutKeys keys
 
     readonly property alias closeButton: close
@@ -32,7 +32,8 @@ RowLayout {
         Layout.preferredHeight: 54
         Layout.alignment: Qt.AlignVCenter
         source: header.dark ? "qrc:/brand/AppIconDark.png" : "qrc:/brand/AppIconLight.png"
-        sourceSize: Qt.size(108, 108)
+        sourceSize.width: 108
+        sourceSize.height: 108
         fillMode: Image.PreserveAspectFit
         smooth: true
         mipmap: true
@@ -45,14 +46,14 @@ RowLayout {
         spacing: 3
 
         Text {
-            text: "Cellarix"
+            text: qsTr("Cellarix")
             font.pixelSize: 22
             font.weight: Font.DemiBold
             color: header.theme.text
         }
         Text {
             Layout.fillWidth: true
-            text: "Homebrew from your menu bar."
+            text: qsTr("Homebrew from your menu bar.")
             font.pixelSize: 13
             color: header.theme.secondaryText
             wrapMode: Text.Wrap
@@ -64,7 +65,7 @@ RowLayout {
             font.weight: Font.Medium
             color: header.theme.tertiaryText
             Accessible.role: Accessible.StaticText
-            Accessible.name: "App " + header.versionText
+            Accessible.name: qsTr("App %1").arg(header.versionText)
         }
         UpdateBadge {
             model: header.model
@@ -77,9 +78,9 @@ RowLayout {
         objectName: "optionsButton"
         Layout.alignment: Qt.AlignVCenter
         theme: header.theme
-        text: "Options"
+        text: qsTr("Options")
         symbol: "ellipsis.circle"
-        help: "Cellarix options"
+        help: qsTr("Cellarix options")
         Accessible.role: Accessible.ButtonMenu
         onClicked: menu.opened ? menu.close() : menu.popup(options, 0, options.height + 2)
 
@@ -98,10 +99,10 @@ RowLayout {
         objectName: "closeButton"
         Layout.alignment: Qt.AlignVCenter
         theme: header.theme
-        text: "Close"
+        text: qsTr("Close")
         symbol: "xmark.circle"
-        help: "Close this panel; Cellarix stays in the menu bar"
-        Accessible.name: "Close panel"
+        help: qsTr("Close this panel; Cellarix stays in the menu bar")
+        Accessible.name: qsTr("Close panel")
         onClicked: header.closeRequested()
     }
     PanelButton {
@@ -109,13 +110,13 @@ RowLayout {
         objectName: "quitButton"
         Layout.alignment: Qt.AlignVCenter
         theme: header.theme
-        text: "Quit"
+        text: qsTr("Quit")
         symbol: "power"
         destructive: true
         enabled: !header.model.session.busy
-        help: header.model.session.busy ? "Stop the running command before quitting"
-                                        : "Quit Cellarix"
-        Accessible.name: "Quit Cellarix"
+        help: header.model.session.busy ? qsTr("Stop the running command before quitting")
+                                        : qsTr("Quit Cellarix")
+        Accessible.name: qsTr("Quit Cellarix")
         onClicked: header.quitRequested()
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Cellarix.Ui
 
@@ -9,8 +10,8 @@ Item {
 
     required property BrewModel model
     required property ShortcutKeys keys
-    required property Item header
-    required property Item toolbar
+    required property DashboardHeader header
+    required property ConsoleToolbar toolbar
     property bool promptShown: false
 
     signal escapePressed()
@@ -21,7 +22,7 @@ Item {
 
     component ControlKey: Shortcut {
         required property string shortcutId
-        required property Item control
+        required property PanelButton control
         objectName: "shortcut_" + shortcutId
         sequence: bindings.keys.sequence(shortcutId)
         context: Qt.WindowShortcut

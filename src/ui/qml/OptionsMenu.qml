@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Cellarix.Ui
@@ -11,8 +12,8 @@ Menu {
     required property BrewModel model
     property theme theme
     // The login item and the update notifications; their toggles show only when given.
-    property QtObject startAtLogin: null
-    property QtObject notifier: null
+    property AutostartEntry startAtLogin: null
+    property UpdateNotifier notifier: null
     readonly property var updater: model.appUpdate
     readonly property int percent: Math.floor(updater.updateInstallProgress * 100)
     readonly property bool offersUpdate: !updater.installingUpdate && updater.appUpdateAvailable
@@ -38,7 +39,7 @@ Menu {
     // An entry in the panel's colours; a hidden entry takes no room.
     component ActionItem: MenuItem {
         id: item
-        readonly property var colours: item.menu ? item.menu.theme : undefined
+        readonly property var colours: menu.theme
         height: visible ? implicitHeight : 0
         leftPadding: 12
         rightPadding: 12
@@ -71,25 +72,25 @@ Menu {
         objectName: "menuInstallProgress"
         visible: menu.updater.installingUpdate
         text: menu.updater.updateInstallStage.length > 0
-              ? menu.updater.updateInstallStage + " " + menu.percent + "%" : "Updating…"
+              ? qsTr("%1 %2%").arg(menu.updater.updateInstallStage).arg(menu.percent) : qsTr("Updating…")
     }
     ActionItem {
         objectName: "menuInstallUpdate"
         visible: menu.offersUpdate
-        text: "Update to " + menu.updater.latestAppVersion
+        text: qsTr("Update to %1").arg(menu.updater.latestAppVersion)
         onTriggered: menu.updater.installUpdate()
     }
     ActionItem {
         objectName: "menuReleaseNotes"
         visible: menu.offersUpdate
-        text: "View Release Notes…"
+        text: qsTr("View Release Notes…")
         onTriggered: menu.updater.openAppReleasePage()
     }
     ActionItem {
         objectName: "menuCheckForUpdates"
         visible: !menu.updater.installingUpdate && !menu.offersUpdate
         enabled: !menu.updater.checkingAppUpdate
-        text: menu.updater.checkingAppUpdate ? "Checking for Updates…" : "Check for Updates…"
+        text: menu.updater.checkingAppUpdate ? qsTr("Checking for Updates…") : qsTr("Check for Updates…")
         onTriggered: menu.updater.checkForAppUpdate(true)
     }
     InfoItem {
@@ -109,8 +110,8 @@ Menu {
         readonly property bool on: menu.startAtLogin !== null && menu.startAtLogin.enabled
         Accessible.checkable: true
         Accessible.checked: on
-        text: (on ? "✓ " : "") + "Start at Login"
-        Accessible.name: "Start at Login"
+        text: (on ? "✓ " : "") + qsTr("Start at Login")
+        Accessible.name: qsTr("Start at Login")
         onTriggered: menu.startAtLogin.enabled = !menu.startAtLogin.enabled
     }
     ActionItem {
@@ -119,24 +120,24 @@ Menu {
         readonly property bool on: menu.notifier !== null && menu.notifier.enabled
         Accessible.checkable: true
         Accessible.checked: on
-        text: (on ? "✓ " : "") + "Notify About Updates"
-        Accessible.name: "Notify About Updates"
+        text: (on ? "✓ " : "") + qsTr("Notify About Updates")
+        Accessible.name: qsTr("Notify About Updates")
         onTriggered: menu.notifier.enabled = !menu.notifier.enabled
     }
     ActionItem {
         objectName: "menuShortcuts"
-        text: "Keyboard Shortcuts…"
+        text: qsTr("Keyboard Shortcuts…")
         onTriggered: menu.shortcutsWindowRequested()
     }
     ActionItem {
         objectName: "menuRetryDetection"
-        text: "Retry Homebrew Detection"
+        text: qsTr("Retry Homebrew Detection")
         enabled: !menu.model.session.busy
         onTriggered: menu.model.prepare()
     }
     ActionItem {
         objectName: "menuDocumentation"
-        text: "Homebrew Documentation"
+        text: qsTr("Homebrew Documentation")
         onTriggered: menu.documentationRequested()
     }
 }

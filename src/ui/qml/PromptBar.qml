@@ -14,7 +14,7 @@ BarFrame {
     tint: theme.accent
     symbol: "questionmark.circle.fill"
     symbolColor: theme.accent
-    accessibleLabel: model.session.promptText + ". Press Yes to proceed or No to abort."
+    accessibleLabel: qsTr("%1. Press Yes to proceed or No to abort.").arg(model.session.promptText)
 
     Text {
         objectName: "promptText"
@@ -34,16 +34,16 @@ BarFrame {
     PanelButton {
         objectName: "noButton"
         theme: bar.theme
-        text: "No"
-        help: "Send “n” — abort the command"
+        text: qsTr("No")
+        help: qsTr("Send “n” — abort the command")
         onClicked: bar.model.session.answer(false)
     }
     PanelButton {
         objectName: "yesButton"
         theme: bar.theme
-        text: "Yes"
+        text: qsTr("Yes")
         prominent: true
-        help: "Send “y” — proceed"
+        help: qsTr("Send “y” — proceed")
         onClicked: bar.model.session.answer(true)
     }
 }

@@ -15,7 +15,7 @@ BarFrame {
     tintOpacity: 0.12
     symbol: "arrow.clockwise.circle.fill"
     symbolColor: theme.warning
-    accessibleLabel: hint.message + " " + hint.actionTitle + ", or Dismiss."
+    accessibleLabel: qsTr("%1 %2, or Dismiss.").arg(hint.message).arg(hint.actionTitle)
 
     Text {
         objectName: "recoveryText"
@@ -32,8 +32,8 @@ BarFrame {
     PanelButton {
         objectName: "recoveryDismissButton"
         theme: bar.theme
-        text: "Dismiss"
-        help: "Hide this suggestion"
+        text: qsTr("Dismiss")
+        help: qsTr("Hide this suggestion")
         onClicked: bar.model.session.dismissRecovery()
     }
     PanelButton {

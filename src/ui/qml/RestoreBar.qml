@@ -15,7 +15,7 @@ BarFrame {
     tint: theme.accent
     symbol: "square.and.arrow.down.on.square"
     symbolColor: theme.accent
-    accessibleLabel: "Restore from Brewfile " + fileName + ". Install or Cancel."
+    accessibleLabel: qsTr("Restore from Brewfile %1. Install or Cancel.").arg(fileName)
 
     ColumnLayout {
         Layout.fillWidth: true
@@ -23,7 +23,7 @@ BarFrame {
         spacing: 2
         Text {
             Layout.fillWidth: true
-            text: "Restore from this Brewfile?"
+            text: qsTr("Restore from this Brewfile?")
             font.pixelSize: 11
             font.weight: Font.DemiBold
             color: bar.theme.text
@@ -48,17 +48,17 @@ BarFrame {
     PanelButton {
         objectName: "restoreCancelButton"
         theme: bar.theme
-        text: "Cancel"
+        text: qsTr("Cancel")
         onClicked: bar.model.tools.cancelRestoreBrewfile()
     }
     PanelButton {
         objectName: "restoreInstallButton"
         theme: bar.theme
-        text: "Install"
+        text: qsTr("Install")
         symbol: "square.and.arrow.down"
         prominent: true
         enabled: bar.model.session.ready
-        help: "Run brew bundle install with the chosen Brewfile"
+        help: qsTr("Run brew bundle install with the chosen Brewfile")
         onClicked: bar.model.tools.confirmRestoreBrewfile()
     }
 }

@@ -84,7 +84,7 @@ Rectangle {
     border.color: theme.fieldBorder
 
     Accessible.role: Accessible.PageTabList
-    Accessible.name: "Section"
+    Accessible.name: qsTr("Section")
 
     Item {
         id: pill
@@ -191,11 +191,11 @@ Rectangle {
 
                 ToolTip.visible: hovered
                 ToolTip.delay: 700
-                ToolTip.text: "Show " + tab.modelData.title
+                ToolTip.text: qsTr("Show %1").arg(tab.modelData.title)
 
                 Accessible.role: Accessible.Button
                 Accessible.name: tab.modelData.title
-                Accessible.description: "Show " + tab.modelData.title
+                Accessible.description: qsTr("Show %1").arg(tab.modelData.title)
                 Accessible.selectable: true
                 Accessible.selected: tab.isSelected
             }

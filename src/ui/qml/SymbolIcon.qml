@@ -12,10 +12,13 @@ Image {
     // Side of the square icon in points.
     property real size: 16
 
+    // The image is drawn for the screen's pixels, not scaled up from points.
+    readonly property int pixelSize: Math.ceil(size * Screen.devicePixelRatio)
+
     width: size
     height: size
-    sourceSize: Qt.size(Math.ceil(size * Screen.devicePixelRatio),
-                        Math.ceil(size * Screen.devicePixelRatio))
+    sourceSize.width: pixelSize
+    sourceSize.height: pixelSize
     fillMode: Image.PreserveAspectFit
     smooth: true
     source: symbol.length > 0

@@ -28,7 +28,7 @@ Item {
         radius: height / 2
         color: Qt.rgba(badge.tint.r, badge.tint.g, badge.tint.b, 0.15)
         Accessible.role: Accessible.StaticText
-        Accessible.name: "Updating Cellarix, " + badge.percent + " percent"
+        Accessible.name: qsTr("Updating Cellarix, %1 percent").arg(badge.percent)
 
         Row {
             id: progressRow
@@ -45,8 +45,9 @@ Item {
             Text {
                 objectName: "updateProgressText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: (badge.updater.updateInstallStage.length > 0
-                       ? badge.updater.updateInstallStage : "Updating") + " " + badge.percent + "%"
+                text: qsTr("%1 %2%").arg(badge.updater.updateInstallStage.length > 0
+                                         ? badge.updater.updateInstallStage : qsTr("Updating"))
+                                    .arg(badge.percent)
                 font.pixelSize: 10
                 font.weight: Font.DemiBold
                 color: badge.tint
@@ -65,16 +66,16 @@ Item {
         bottomPadding: 2
         focusPolicy: Qt.TabFocus
         hoverEnabled: true
-        text: "Update to " + badge.updater.latestAppVersion
+        text: qsTr("Update to %1").arg(badge.updater.latestAppVersion)
         font.pixelSize: 10
         font.weight: Font.DemiBold
         onClicked: badge.updater.installUpdate()
         ToolTip.visible: hovered
         ToolTip.delay: 700
-        ToolTip.text: "Download and install Cellarix " + badge.updater.latestAppVersion
-                      + ", then relaunch"
-        Accessible.name: "Update to Cellarix " + badge.updater.latestAppVersion
-                         + ". Downloads, installs, and relaunches."
+        ToolTip.text: qsTr("Download and install Cellarix %1, then relaunch")
+                      .arg(badge.updater.latestAppVersion)
+        Accessible.name: qsTr("Update to Cellarix %1. Downloads, installs, and relaunches.")
+                         .arg(badge.updater.latestAppVersion)
         Accessible.description: ToolTip.text
         contentItem: Row {
             spacing: 4

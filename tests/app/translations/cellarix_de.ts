@@ -1,0 +1,34 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<!-- A few German texts for the translation test: one of the views, one of the model, one of
+     the tray, an appearance name. -->
+<context>
+    <name>DashboardHeader</name>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+</context>
+<context>
+    <name>CommandSession</name>
+    <message>
+        <source>Ready</source>
+        <translation>Bereit</translation>
+    </message>
+</context>
+<context>
+    <name>Themes</name>
+    <message>
+        <source>Papery Dark</source>
+        <translation>Papier dunkel</translation>
+    </message>
+</context>
+<context>
+    <name>CellarixApp</name>
+    <message>
+        <source>Cellarix — Running</source>
+        <translation>Cellarix — Läuft</translation>
+    </message>
+</context>
+</TS>

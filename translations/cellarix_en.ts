@@ -1,0 +1,945 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="en">
+<context>
+    <name>ActionTile</name>
+    <message>
+        <source>%1. %2. Type the argument in the console %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1. %2. Run %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AppUpdater</name>
+    <message>
+        <source>Couldn&apos;t check for updates. Try again later.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not reach GitHub Releases. Check your connection and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cellarix %1 is available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update available: Cellarix %1 (latest release %2). Use “Update to %1” to download and install it automatically.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You&apos;re up to date.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You&apos;re up to date — Cellarix %1 is the latest release.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>macOS:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Linux:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current version:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (build %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bundle ID:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking for Cellarix updates…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download failed. Check your connection and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not expand the update archive. Your app is unchanged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This copy of Cellarix doesn&apos;t run from a Cellarix.app folder, so it can&apos;t update itself. Your app is unchanged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cellarix can update once the running Homebrew command has finished.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update verification failed (%1). Aborted; your app is unchanged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Starting update to Cellarix %1…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verifying…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>couldn&apos;t read the download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>couldn&apos;t fetch SHA256SUMS.txt</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no published checksum for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>checksum mismatch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verified SHA-256 %1… against SHA256SUMS.txt.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Installing…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The update didn&apos;t contain Cellarix.app. Your app is unchanged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update staged. Cellarix will quit and relaunch on %1…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Waiting for the running command…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Couldn&apos;t start the updater helper. Your app is unchanged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AppearanceRow</name>
+    <message>
+        <source>Appearance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>App appearance</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ArchiveExtractor</name>
+    <message>
+        <source>“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive holds an entry without a readable name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive entry %1 would be written outside the destination folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive entry %1 is a hard link, which an application bundle never holds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive entry %1 is a link to %2, outside the destination folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive entry %1 is a special file, which an application bundle never holds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive entry %1 has no file name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not open the archive %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unreadable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive is damaged: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unreadable entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive unpacks to more than %1 bytes, far more than an application folder holds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unreadable data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive lists %1 more than once.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive entry %1 lies behind a link.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not write a file: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>write error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The archive changed while it was being unpacked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not unpack %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not finish unpacking: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The destination folder %1 does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AutostartEntry</name>
+    <message>
+        <source>Could not create the folder %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not write %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not remove %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BrewfileRow</name>
+    <message>
+        <source>Brewfile backup. Export saves your setup; Restore installs from a Brewfile.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brewfile backup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save your setup, or restore it from a Brewfile.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save a Brewfile with brew bundle dump · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install from a Brewfile with brew bundle install · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Cellarix</name>
+    <message>
+        <source>Tray front end for the Homebrew package manager.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use this brew executable instead of the one found on the standard Homebrew paths.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start hidden in the tray (the login item uses this).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load the panel offscreen, print any QML error and exit: 0 when it loaded cleanly, 1 otherwise. Used to check an installed package.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>running without the single-instance check: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cellarix is running in your system tray.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cellarix opened as a window: this desktop has no system tray.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CellarixApp</name>
+    <message>
+        <source>Cellarix — Running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cellarix — %1 update%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Cellarix</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check for Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit Cellarix</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homebrew is still running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use Stop in Cellarix and wait for the command to finish before quitting.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep Running</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CommandSession</name>
+    <message>
+        <source>Running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homebrew maintenance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not create a temporary file in %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Needs attention</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Succeeded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 · Exit %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Completed changes are not rolled back. Run Doctor to check Homebrew.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopping…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preparing environment…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Console</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homebrew not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Login environment unavailable; using standard Homebrew paths.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The brew given with --brew is not an executable file: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install Homebrew from %1, then choose Retry.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConfirmCommandBar</name>
+    <message>
+        <source>may modify your system</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm command %1. It %2. Run or Cancel.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run this command? It %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleToolbar</name>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy visible output · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear console · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Follow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scroll to new output automatically</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stopping</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop the running command · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Dashboard</name>
+    <message>
+        <source>Version %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maintenance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Installed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updates (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DashboardHeader</name>
+    <message>
+        <source>Cellarix</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homebrew from your menu bar.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>App %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cellarix options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close this panel; Cellarix stays in the menu bar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop the running command before quitting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit Cellarix</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Inventory</name>
+    <message>
+        <source>Refresh cancelled. Try again when ready.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not read installed packages. See the console, then retry.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the output file could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not read packages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homebrew returned an unreadable package list. Try Refresh.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not decode package list: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loaded %1 installed Homebrew packages.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MaintenanceTools</name>
+    <message>
+        <source>Export Brewfile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save a Brewfile snapshot of your installed formulae, casks, and taps.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brewfile saved to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore from Brewfile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a Brewfile to install its formulae, casks, and taps.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brewfile restore complete.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OptionsMenu</name>
+    <message>
+        <source>%1 %2%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updating…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>View Release Notes…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking for Updates…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check for Updates…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start at Login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notify About Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keyboard Shortcuts…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retry Homebrew Detection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homebrew Documentation</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PackageDetails</name>
+    <message>
+        <source>Cannot look up this package.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not load details. See the console.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No details available for this package.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PackageSearch</name>
+    <message>
+        <source>“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No formula or cask found for %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type at least two characters to search.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search failed. See the console and retry.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not read package details. See the console and retry.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the output file could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homebrew returned unreadable search details. Try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No installable formula or cask found for %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Found %1 installable packages for %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PromptBar</name>
+    <message>
+        <source>No</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send “n” — abort the command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send “y” — proceed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1. Press Yes to proceed or No to abort.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryBar</name>
+    <message>
+        <source>%1 %2, or Dismiss.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dismiss</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide this suggestion</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RestoreBar</name>
+    <message>
+        <source>Restore from Brewfile %1. Install or Cancel.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore from this Brewfile?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run brew bundle install with the chosen Brewfile</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SegmentedTabBar</name>
+    <message>
+        <source>Section</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <source>Could not create %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a private folder of this user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The runtime folder %1 does not exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not use the lock file %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another instance holds %1 but does not answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not listen on %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Themes</name>
+    <message>
+        <source>System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Light</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Papery Light</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Papery Dark</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdateBadge</name>
+    <message>
+        <source>Updating Cellarix, %1 percent</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updating</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Download and install Cellarix %1, then relaunch</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update to Cellarix %1. Downloads, installs, and relaunches.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdateNotifier</name>
+    <message>
+        <source>1 update available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 updates available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 and %2 more</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Updates</name>
+    <message>
+        <source>Update check cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update check failed. See console and retry.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the output file could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not read Homebrew update data. Retry the check.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Update data error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 available updates in current definitions.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Definitions were not refreshed. See console and retry.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
