@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QQuickWindow>
 #include <QRect>
 #include <QSize>
 #include <QVariantList>
@@ -12,7 +13,6 @@
 #include <memory>
 
 class QQuickView;
-class QQuickWindow;
 
 // The keyboard shortcuts reference: one small utility window, made on the first show() and
 // kept until the engine that owns this singleton goes (the application has one). Closing it

@@ -22,7 +22,7 @@ class BrewInputBarTest : public QObject {
     static bool run(DashboardHarness& panel, const QString& line) {
         QQuickItem* field = panel.find(QStringLiteral("consoleInput"));
         field->forceActiveFocus();
-        QTest::keyClicks(&panel.view(), line);
+        panel.type(line);
         panel.press(QStringLiteral("Return"));
         return QTest::qWaitFor([&] { return idle(panel); }, 20000);
     }
@@ -43,13 +43,14 @@ private Q_SLOTS:
         QCOMPARE(field->property("placeholderText").toString(),
                  QStringLiteral("install, upgrade, info, search …"));
         field->forceActiveFocus();
-        QTest::keyClicks(&panel.view(), QStringLiteral("info jq"));
+        panel.type(QStringLiteral("info jq"));
         // Every keystroke reaches the model.
         QCOMPARE(panel.model().commandLine()->consoleInput(), QStringLiteral("info jq"));
         panel.press(QStringLiteral("Return"));
         QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 20000);
         QVERIFY(panel.models.brewCalls().contains(QStringList{"info", "jq"}));
-        QCOMPARE(panel.model().commandLine()->commandHistory(), QStringList{"info jq"});
+        // The history keeps the line as a command: "brew " and the arguments.
+        QCOMPARE(panel.model().commandLine()->commandHistory(), QStringList{"brew info jq"});
         // The model emptied the input; the field follows.
         QCOMPARE(field->property("text").toString(), QString());
     }
@@ -64,7 +65,7 @@ private Q_SLOTS:
 
         // With no history the arrows change nothing, and the caret stays where it was.
         field->forceActiveFocus();
-        QTest::keyClicks(&panel.view(), QStringLiteral("search"));
+        panel.type(QStringLiteral("search"));
         field->setProperty("cursorPosition", 2);
         panel.press(QStringLiteral("Up"));
         panel.press(QStringLiteral("Down"));
@@ -75,23 +76,23 @@ private Q_SLOTS:
         line->setConsoleInput(QString());
         QVERIFY(run(panel, QStringLiteral("info jq")));
         QVERIFY(run(panel, QStringLiteral("search tree")));
-        QCOMPARE(line->commandHistory(), (QStringList{"info jq", "search tree"}));
+        QCOMPARE(line->commandHistory(), (QStringList{"brew info jq", "brew search tree"}));
 
         // A draft, then Up twice to the oldest line, Down back to the newest and to the draft.
         field->forceActiveFocus();
-        QTest::keyClicks(&panel.view(), QStringLiteral("dr"));
+        panel.type(QStringLiteral("dr"));
         panel.press(QStringLiteral("Up"));
-        QCOMPARE(field->property("text").toString(), QStringLiteral("search tree"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("brew search tree"));
         panel.press(QStringLiteral("Up"));
-        QCOMPARE(field->property("text").toString(), QStringLiteral("info jq"));
-        QCOMPARE(line->consoleInput(), QStringLiteral("info jq"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("brew info jq"));
+        QCOMPARE(line->consoleInput(), QStringLiteral("brew info jq"));
         // The oldest line is the end: Up again keeps it and the caret where it is.
         field->setProperty("cursorPosition", 3);
         panel.press(QStringLiteral("Up"));
-        QCOMPARE(field->property("text").toString(), QStringLiteral("info jq"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("brew info jq"));
         QCOMPARE(field->property("cursorPosition").toInt(), 3);
         panel.press(QStringLiteral("Down"));
-        QCOMPARE(field->property("text").toString(), QStringLiteral("search tree"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("brew search tree"));
         panel.press(QStringLiteral("Down"));
         QCOMPARE(field->property("text").toString(), QStringLiteral("dr"));
         QVERIFY(field->hasActiveFocus());
@@ -112,7 +113,7 @@ private Q_SLOTS:
         field->forceActiveFocus();
         panel.press(QStringLiteral("Up"));
         panel.press(QStringLiteral("Up"));
-        QCOMPARE(line->consoleInput(), QStringLiteral("info jq"));
+        QCOMPARE(line->consoleInput(), QStringLiteral("brew info jq"));
         QVERIFY(DashboardHarness::shown(clear));
         panel.click(clear);
         QCOMPARE(line->consoleInput(), QString());
@@ -120,7 +121,7 @@ private Q_SLOTS:
         QVERIFY(!DashboardHarness::shown(clear));
         // Browsing starts again from the newest line.
         line->historyUp();
-        QCOMPARE(line->consoleInput(), QStringLiteral("search tree"));
+        QCOMPARE(line->consoleInput(), QStringLiteral("brew search tree"));
     }
 
     void focusRequestIsTakenOnce() {

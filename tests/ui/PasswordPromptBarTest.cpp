@@ -101,7 +101,7 @@ private Q_SLOTS:
         panel.press(QStringLiteral("Return"));
         QVERIFY(session->awaitingPassword());
 
-        QTest::keyClicks(&panel.view(), testPassword);
+        panel.type(testPassword);
         QCOMPARE(session->passwordDraft(), testPassword);
         QVERIFY(submit->isEnabled());
         QVERIFY(field->property("displayText").toString() != testPassword);
@@ -147,7 +147,7 @@ private Q_SLOTS:
         askForPassword(panel);
         QTRY_VERIFY_WITH_TIMEOUT(session->awaitingPassword(), 20000);
         QTRY_VERIFY(field->hasActiveFocus());
-        QTest::keyClicks(&panel.view(), QStringLiteral("half-typed"));
+        panel.type(QStringLiteral("half-typed"));
         QCOMPARE(session->passwordDraft(), QStringLiteral("half-typed"));
 
         if (how == QLatin1String("click"))
@@ -191,7 +191,7 @@ private Q_SLOTS:
         CommandSession* session = panel.model().session();
         askForPassword(panel);
         QTRY_VERIFY_WITH_TIMEOUT(session->awaitingPassword(), 20000);
-        QTest::keyClicks(&panel.view(), QStringLiteral("secret"));
+        panel.type(QStringLiteral("secret"));
         QTRY_VERIFY(panel.root()->height() == panel.root()->implicitHeight());
         const QString failure = panel.screenshot(QStringLiteral("password-bar"));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
