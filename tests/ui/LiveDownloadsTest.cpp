@@ -19,13 +19,22 @@ DownloadEntry entry(const QString& name, qint64 received, qint64 total, bool don
     return download;
 }
 
+// On the console's background, as the panel shows it.
 const QByteArray host = R"(
 import QtQuick
 import Cellarix.Ui
-LiveDownloads {
+Rectangle {
+    id: backdrop
+    readonly property theme theme: Themes.resolve("Light", false)
     implicitWidth: 520
-    downloads: downloadList
-    theme: Themes.resolve("Light", false)
+    implicitHeight: view.implicitHeight
+    color: theme.consoleBackground
+    LiveDownloads {
+        id: view
+        width: parent.width
+        downloads: downloadList
+        theme: backdrop.theme
+    }
 }
 )";
 
