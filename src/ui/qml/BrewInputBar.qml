@@ -3,40 +3,30 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Cellarix.Ui
 
-// The one-line brew command input: the fixed "brew" prefix, the field bound to the model's
-// console input (Return runs it, Up and Down browse the history), a clear and a run button.
+// The one-line brew command input: the fixed "brew" prefix, the command field bound to the
+// model's console input (Return runs it, Up and Down browse the history, Ctrl+L focuses it), a
+// clear button while there is text and the run button.
 Rectangle {
     id: bar
     objectName: "brewInputBar"
 
     required property BrewModel model
     property theme theme
-    readonly property var line: model.commandLine
-    readonly property bool canRun: line.consoleInput.length > 0 && !model.session.busy
-                                   && model.session.ready
+    readonly property CommandLine line: model.commandLine
+    readonly property bool fieldEnabled: model.session.ready && !model.session.busy
+    readonly property bool canRun: line.consoleInput.length > 0 && fieldEnabled
 
     Layout.fillWidth: true
     implicitHeight: 32
     color: Qt.rgba(theme.surface.r, theme.surface.g, theme.surface.b, theme.surface.a * 0.6)
 
     Accessible.role: Accessible.Grouping
-    Accessible.name: "Brew command input. Type a brew command and press Return."
+    Accessible.name: qsTr("Brew command input. Type a brew command and press Return.")
 
-    // Takes the keyboard focus whenever something asks for it (Ctrl+L, a prompt-kind tile).
-    function takeFocusRequest() {
-        if (!line.focusInputRequest)
-            return
-        input.forceActiveFocus()
-        input.cursorPosition = input.text.length
-        input.deselect()
-        line.focusInputRequest = false
+    ShortcutKeys {
+        id: keys
+        entries: bar.model.tools.shortcuts
     }
-
-    Connections {
-        target: bar.line
-        function onFocusInputRequestChanged() { Qt.callLater(bar.takeFocusRequest) }
-    }
-    Component.onCompleted: Qt.callLater(bar.takeFocusRequest)
 
     RowLayout {
         anchors.fill: parent
@@ -51,34 +41,31 @@ Rectangle {
             color: bar.theme.accent
             Accessible.ignored: true
         }
-        TextField {
+        BrewConsoleTextField {
             id: input
             objectName: "consoleInput"
             Layout.fillWidth: true
-            enabled: bar.model.session.ready && !bar.model.session.busy
-            placeholderText: "install, upgrade, info, search …"
+            commandText: bar.line.consoleInput
+            requestFocus: bar.line.focusInputRequest
+            placeholder: qsTr("install, upgrade, info, search …")
             placeholderTextColor: bar.theme.tertiaryText
-            font.family: "monospace"
-            font.pixelSize: 11
-            color: bar.theme.text
+            isEnabled: bar.fieldEnabled
+            textColor: bar.theme.text
             selectionColor: bar.theme.accent
-            background: Item {}
-            leftPadding: 0
-            rightPadding: 0
-            text: bar.line.consoleInput
-            onTextEdited: {
+            onSubmitted: bar.line.runConsoleInput()
+            onUpPressed: bar.line.historyUp()
+            onDownPressed: bar.line.historyDown()
+            onEdited: (text) => {
                 bar.line.consoleInput = text
                 bar.line.didTypeInConsoleInput()
             }
-            onAccepted: bar.line.runConsoleInput()
-            Keys.onUpPressed: bar.line.historyUp()
-            Keys.onDownPressed: bar.line.historyDown()
+            onFocusRequestHandled: bar.line.focusInputRequest = false
             hoverEnabled: true
             ToolTip.visible: hovered && !activeFocus
             ToolTip.delay: 700
-            ToolTip.text: "Type a brew command and press Return. ↑↓ navigates history. "
-                          + "Ctrl+L focuses this field."
-            Accessible.name: "Brew command"
+            ToolTip.text: qsTr("Type a brew command and press Return. ↑↓ navigates history. "
+                               + "%1 focuses this field.").arg(keys.text("focusinput"))
+            Accessible.name: qsTr("Brew command")
             Accessible.description: ToolTip.text
         }
         PanelButton {
@@ -89,8 +76,9 @@ Rectangle {
             flat: true
             background: Item {}
             labelColorOverride: bar.theme.tertiaryText
-            help: "Clear input"
-            Accessible.name: "Clear input"
+            help: qsTr("Clear input")
+            Accessible.name: qsTr("Clear input")
+            // Empties the input and leaves history browsing: the next Up starts at the newest.
             onClicked: {
                 bar.line.consoleInput = ""
                 bar.line.didTypeInConsoleInput()
@@ -102,11 +90,12 @@ Rectangle {
             theme: bar.theme
             symbol: "return"
             enabled: bar.canRun
+            // The icon's colour shows whether it can run; the button is not dimmed as a whole.
             opacity: 1
             background: Item {}
             labelColorOverride: enabled ? bar.theme.accent : bar.theme.tertiaryText
-            help: "Run brew command · Return"
-            Accessible.name: "Run brew command"
+            help: qsTr("Run brew command · Return")
+            Accessible.name: qsTr("Run brew command")
             onClicked: bar.line.runConsoleInput()
         }
     }

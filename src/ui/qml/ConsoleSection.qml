@@ -71,7 +71,7 @@ Rectangle {
             visible: section.promptShown
             lineColor: section.theme.consoleBorder
         }
-        PasswordBar {
+        PasswordPromptBar {
             visible: section.passwordShown
             model: section.model
             theme: section.theme

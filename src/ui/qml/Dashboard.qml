@@ -119,7 +119,10 @@ FocusScope {
             keys: keys
             onCloseRequested: dashboard.closeRequested()
             onQuitRequested: dashboard.quitRequested()
-            onShortcutsWindowRequested: dashboard.shortcutsWindowRequested()
+            onShortcutsWindowRequested: {
+                ShortcutsWindowController.show(dashboard.model.appearance, dashboard.systemIsDark)
+                dashboard.shortcutsWindowRequested()
+            }
             onDocumentationRequested: dashboard.openUrlRequested("https://docs.brew.sh/Manpage")
         }
 

@@ -1,27 +1,31 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Cellarix.Ui
 
 // The files the running command downloads: a header counting finished files and one row per
-// file with its progress bar and byte count.
+// file with its status, name, progress bar and byte count. Rows are the list model's rows: an
+// update of an entry changes its row in place (no row is rebuilt while a download progresses).
 Rectangle {
     id: view
     objectName: "liveDownloads"
 
-    required property var downloads
+    required property RecordListModel downloads
     property theme theme
-    readonly property color doneColor: "#34a853"
-    // Bumped by every row change, so that the finished count is counted again.
-    property int revision: 0
-    readonly property int doneCount: {
-        revision
+    // The desktop's usual green for a finished download.
+    readonly property color doneColor: "#34c759"
+    // Entries with `done`, counted again whenever a row changes.
+    property int doneCount: 0
+
+    function countDone() {
         let done = 0
         for (let i = 0; i < downloads.count; ++i) {
             if (downloads.get(i).done)
                 ++done
         }
-        return done
+        doneCount = done
     }
 
     Layout.fillWidth: true
@@ -30,6 +34,13 @@ Rectangle {
     Accessible.role: Accessible.List
     Accessible.name: header.text
 
+    Component.onCompleted: countDone()
+    Connections {
+        target: view.downloads
+        function onContentChanged() { view.countDone() }
+        function onCountChanged() { view.countDone() }
+    }
+
     ColumnLayout {
         id: column
         anchors.fill: parent
@@ -37,6 +48,7 @@ Rectangle {
         spacing: 7
 
         RowLayout {
+            Layout.fillWidth: true
             spacing: 8
             SymbolIcon {
                 symbol: "arrow.down.circle.fill"
@@ -47,15 +59,20 @@ Rectangle {
                 id: header
                 objectName: "downloadsHeader"
                 Layout.fillWidth: true
-                text: view.downloads.count === 1 ? "Downloading 1 item"
-                                                 : "Downloading " + view.downloads.count + " items"
+                Layout.minimumWidth: 0
+                text: view.downloads.count === 1
+                      ? qsTr("Downloading 1 item")
+                      : qsTr("Downloading %1 items").arg(view.downloads.count)
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
                 color: view.theme.text
+                elide: Text.ElideRight
             }
+            // Fixed-width digits, so that the counter does not jitter as it counts.
             Text {
                 objectName: "downloadsDone"
-                text: view.doneCount + "/" + view.downloads.count + " done"
+                text: qsTr("%1/%2 done").arg(view.doneCount).arg(view.downloads.count)
+                font.family: "monospace"
                 font.pixelSize: 10
                 font.weight: Font.Medium
                 color: view.theme.secondaryText
@@ -63,63 +80,82 @@ Rectangle {
         }
 
         Repeater {
-            id: repeater
+            id: rows
+            objectName: "downloadRows"
             model: view.downloads
             delegate: RowLayout {
                 id: entryRow
-                required property var record
+                objectName: "downloadRow"
+                required property downloadEntry record
+                readonly property color barColor: entryRow.record.done ? view.doneColor
+                                                                       : view.theme.accent
+
                 Layout.fillWidth: true
                 spacing: 8
-                onRecordChanged: view.revision++
                 Accessible.role: Accessible.ListItem
-                Accessible.name: record.name + ". " + (record.done ? "Downloaded" : "Downloading")
-                                 + ". " + record.byteSummary + "."
+                Accessible.name: (entryRow.record.done ? qsTr("%1. Downloaded. %2.")
+                                                       : qsTr("%1. Downloading. %2."))
+                                 .arg(entryRow.record.name).arg(entryRow.record.byteSummary)
 
                 Item {
-                    implicitWidth: 14
+                    Layout.preferredWidth: 14
+                    Layout.minimumWidth: 14
+                    Layout.maximumWidth: 14
                     implicitHeight: 11
                     SymbolIcon {
+                        objectName: "downloadStatusIcon"
                         anchors.centerIn: parent
                         symbol: entryRow.record.done ? "checkmark.circle.fill" : "arrow.down.circle"
-                        color: entryRow.record.done ? view.doneColor : view.theme.accent
+                        color: entryRow.barColor
                         size: 11
                     }
                 }
                 Text {
+                    objectName: "downloadName"
                     Layout.preferredWidth: 150
+                    Layout.minimumWidth: 150
+                    Layout.maximumWidth: 150
                     text: entryRow.record.name
                     font.family: "monospace"
-                    font.pixelSize: 10 // 10.5 pt: pixel sizes are whole numbers
+                    font.pixelSize: 10 // 10.5 pt; pixel sizes are whole numbers
                     font.weight: Font.Medium
                     color: view.theme.text
                     elide: Text.ElideMiddle
+                    Accessible.ignored: true
                     HoverHandler { id: nameHover }
                     ToolTip.visible: nameHover.hovered
                     ToolTip.delay: 700
                     ToolTip.text: entryRow.record.name
                 }
+                // The capsule bar: a faint track the full width, the fill from the left.
                 Rectangle {
-                    readonly property color barColor: entryRow.record.done ? view.doneColor
-                                                                          : view.theme.accent
+                    objectName: "downloadTrack"
                     Layout.fillWidth: true
+                    Layout.minimumWidth: 0
                     implicitHeight: 5
-                    radius: 2.5
-                    color: Qt.rgba(barColor.r, barColor.g, barColor.b, 0.18)
+                    radius: height / 2
+                    color: Qt.rgba(entryRow.barColor.r, entryRow.barColor.g, entryRow.barColor.b,
+                                   0.18)
                     Rectangle {
+                        objectName: "downloadFill"
                         width: Math.max(0, parent.width * entryRow.record.fraction)
                         height: parent.height
-                        radius: 2.5
-                        color: parent.barColor
+                        radius: height / 2
+                        color: entryRow.barColor
                     }
                 }
                 Text {
+                    objectName: "downloadBytes"
                     Layout.preferredWidth: 130
+                    Layout.minimumWidth: 130
+                    Layout.maximumWidth: 130
                     horizontalAlignment: Text.AlignRight
                     text: entryRow.record.byteSummary
                     font.family: "monospace"
                     font.pixelSize: 10
                     color: view.theme.secondaryText
                     elide: Text.ElideLeft
+                    Accessible.ignored: true
                 }
             }
         }

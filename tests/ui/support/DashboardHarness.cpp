@@ -71,6 +71,11 @@ void DashboardHarness::press(const QString& keys) {
     QTest::keyClick(m_view.get(), combination.key(), combination.keyboardModifiers());
 }
 
+void DashboardHarness::type(const QString& text) {
+    for (const QChar character : text)
+        QTest::keyClick(m_view.get(), character.toLatin1());
+}
+
 QString DashboardHarness::screenshotDir() {
     const QString configured = qEnvironmentVariable("CELLARIX_SCREENSHOT_DIR");
     return configured.isEmpty()

@@ -34,6 +34,8 @@ public:
     void click(QQuickItem* item);
     // Presses a key combination written as Qt's portable text ("Ctrl+Shift+R", "Escape").
     void press(const QString& keys);
+    // Types `text` into the focused item, one key press per character.
+    void type(const QString& text);
 
     // Grabs the window into <test executable's folder>/screenshots/<name>.png (or into
     // $CELLARIX_SCREENSHOT_DIR). Returns the error, empty on success.
