@@ -11,6 +11,7 @@
 #include "model/BrewModel.h"
 #include "model/RecordFilterModel.h"
 #include "model/RecordListModel.h"
+#include "model/UpgradeAllAvailability.h"
 
 #include <QtQml/qqml.h>
 
@@ -71,6 +72,11 @@ struct AppUpdaterForeign {
     QML_FOREIGN(AppUpdater)
     QML_NAMED_ELEMENT(AppUpdater)
     QML_UNCREATABLE("Owned by the one model.")
+};
+struct UpgradeAllAvailabilityForeign {
+    Q_GADGET
+    QML_FOREIGN(UpgradeAllAvailability)
+    QML_NAMED_ELEMENT(UpgradeAllAvailability)
 };
 struct RecordListModelForeign {
     Q_GADGET
