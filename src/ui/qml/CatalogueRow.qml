@@ -7,8 +7,9 @@ import Cellarix.Ui
 PackageRow {
     // An installedPackage or a searchResult.
     required property var record
+    readonly property bool isCask: record.kind === "App"
 
-    symbol: record.kind === "App" ? "app.dashed" : "shippingbox.fill"
+    symbol: isCask ? "app.dashed" : "shippingbox.fill"
     packageName: record.name
     detail: record.detail
     meta: record.kind + " · " + record.version

@@ -91,6 +91,45 @@ ColumnLayout {
         }
     }
 
+    // Above the rows: the reading indicator, or what stands in for an empty list.
+    ListIndicator {
+        objectName: "installedLoading"
+        visible: mode.inventory.loadingInventory
+        Layout.fillWidth: true
+        theme: mode.theme
+        text: qsTr("Reading installed packages…")
+    }
+    ListNotice {
+        objectName: "installedEmpty"
+        visible: !mode.inventory.loadingInventory
+                 && mode.inventory.filteredPackages.count === 0
+        Layout.fillWidth: true
+        symbol: "shippingbox"
+        symbolColor: mode.theme.secondaryText
+        Text {
+            objectName: "installedEmptyText"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: !mode.inventory.inventoryLoaded
+                  ? qsTr("Your installed packages will appear here")
+                  : mode.inventory.search.length === 0
+                    ? qsTr("No Homebrew packages installed")
+                    : qsTr("No matching packages")
+            font.pixelSize: 11
+            color: mode.theme.secondaryText
+            wrapMode: Text.Wrap
+        }
+        PanelButton {
+            objectName: "loadInstalled"
+            Layout.alignment: Qt.AlignHCenter
+            visible: !mode.inventory.inventoryLoaded
+            theme: mode.theme
+            text: qsTr("Load Installed Packages")
+            enabled: mode.canRun
+            onClicked: mode.inventory.refreshInstalled()
+        }
+    }
+
     ListView {
         id: list
         objectName: "installedList"
@@ -102,48 +141,6 @@ ColumnLayout {
         boundsBehavior: Flickable.StopAtBounds
         model: mode.inventory.filteredPackages
         ScrollBar.vertical: ScrollBar {}
-
-        header: ColumnLayout {
-            width: list.width
-            spacing: 0
-            ListIndicator {
-                objectName: "installedLoading"
-                visible: mode.inventory.loadingInventory
-                Layout.fillWidth: true
-                theme: mode.theme
-                text: qsTr("Reading installed packages…")
-            }
-            ListNotice {
-                objectName: "installedEmpty"
-                visible: !mode.inventory.loadingInventory
-                         && mode.inventory.filteredPackages.count === 0
-                Layout.fillWidth: true
-                symbol: "shippingbox"
-                symbolColor: mode.theme.secondaryText
-                Text {
-                    objectName: "installedEmptyText"
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: !mode.inventory.inventoryLoaded
-                          ? qsTr("Your installed packages will appear here")
-                          : mode.inventory.search.length === 0
-                            ? qsTr("No Homebrew packages installed")
-                            : qsTr("No matching packages")
-                    font.pixelSize: 11
-                    color: mode.theme.secondaryText
-                    wrapMode: Text.Wrap
-                }
-                PanelButton {
-                    objectName: "loadInstalled"
-                    Layout.alignment: Qt.AlignHCenter
-                    visible: !mode.inventory.inventoryLoaded
-                    theme: mode.theme
-                    text: qsTr("Load Installed Packages")
-                    enabled: mode.canRun
-                    onClicked: mode.inventory.refreshInstalled()
-                }
-            }
-        }
 
         delegate: CatalogueRow {
             id: row

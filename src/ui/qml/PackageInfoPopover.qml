@@ -19,6 +19,7 @@ Item {
 
     readonly property PackageDetails details: model.details
     readonly property packageInfo info: details.packageInfo
+    readonly property bool isCask: info.kind === "App"
     // Which content is shown, in order of precedence.
     readonly property string shows: details.infoLoading ? "loading"
                                     : details.infoError.length > 0 ? "error"
@@ -101,7 +102,7 @@ Item {
                 spacing: 8
                 SymbolIcon {
                     objectName: "infoSymbol"
-                    symbol: popover.info.kind === "App" ? "app.dashed" : "shippingbox.fill"
+                    symbol: popover.isCask ? "app.dashed" : "shippingbox.fill"
                     size: 15
                     color: popover.theme.accent
                 }

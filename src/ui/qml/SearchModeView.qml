@@ -97,6 +97,37 @@ ColumnLayout {
         }
     }
 
+    // Above the rows: the reading indicator, or what stands in for an empty list.
+    ListIndicator {
+        objectName: "searchLoading"
+        visible: mode.search.searching
+        Layout.fillWidth: true
+        theme: mode.theme
+        text: qsTr("Searching Homebrew…")
+    }
+    ListNotice {
+        objectName: "searchIdle"
+        visible: !mode.search.searching && mode.search.searchResults.count === 0
+                 && !mode.search.searchPerformed
+        Layout.fillWidth: true
+        symbol: "magnifyingglass.circle"
+        symbolColor: mode.theme.secondaryText
+        Text {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: qsTr("Find a formula or cask to install")
+            font.pixelSize: 11
+            color: mode.theme.secondaryText
+        }
+        Text {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            text: qsTr("Type a name and press Return.")
+            font.pixelSize: 10
+            color: mode.theme.secondaryText
+        }
+    }
+
     ListView {
         id: list
         objectName: "searchList"
@@ -108,40 +139,6 @@ ColumnLayout {
         boundsBehavior: Flickable.StopAtBounds
         model: mode.search.searchResults
         ScrollBar.vertical: ScrollBar {}
-
-        header: ColumnLayout {
-            width: list.width
-            spacing: 0
-            ListIndicator {
-                objectName: "searchLoading"
-                visible: mode.search.searching
-                Layout.fillWidth: true
-                theme: mode.theme
-                text: qsTr("Searching Homebrew…")
-            }
-            ListNotice {
-                objectName: "searchIdle"
-                visible: !mode.search.searching && mode.search.searchResults.count === 0
-                         && !mode.search.searchPerformed
-                Layout.fillWidth: true
-                symbol: "magnifyingglass.circle"
-                symbolColor: mode.theme.secondaryText
-                Text {
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: qsTr("Find a formula or cask to install")
-                    font.pixelSize: 11
-                    color: mode.theme.secondaryText
-                }
-                Text {
-                    Layout.fillWidth: true
-                    horizontalAlignment: Text.AlignHCenter
-                    text: qsTr("Type a name and press Return.")
-                    font.pixelSize: 10
-                    color: mode.theme.secondaryText
-                }
-            }
-        }
 
         delegate: CatalogueRow {
             id: row

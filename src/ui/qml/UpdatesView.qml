@@ -151,6 +151,41 @@ Item {
             color: view.theme.secondaryText
         }
 
+        // Above the rows: the checking indicator, or the green block for an empty list.
+        ListIndicator {
+            objectName: "updatesLoading"
+            visible: view.updates.checkingUpdates
+            Layout.fillWidth: true
+            theme: view.theme
+            padding: 20
+            text: qsTr("Checking Homebrew…")
+        }
+        ListNotice {
+            objectName: "noUpdates"
+            visible: !view.updates.checkingUpdates && view.updates.updatesLoaded
+                     && view.updates.updates.count === 0
+            Layout.fillWidth: true
+            padding: 18
+            spacing: 6
+            symbol: "checkmark.circle"
+            symbolColor: "#34a853"
+            Text {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: qsTr("No updates in current definitions")
+                font.pixelSize: 11
+                color: view.theme.text
+            }
+            Text {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: qsTr("Use Refresh definitions to fetch the newest package data.")
+                font.pixelSize: 10
+                color: view.theme.secondaryText
+                wrapMode: Text.Wrap
+            }
+        }
+
         ListView {
             id: list
             objectName: "updatesList"
@@ -163,47 +198,10 @@ Item {
             model: view.updates.filteredUpdates
             ScrollBar.vertical: ScrollBar {}
 
-            header: ColumnLayout {
-                width: list.width
-                spacing: 0
-                ListIndicator {
-                    objectName: "updatesLoading"
-                    visible: view.updates.checkingUpdates
-                    Layout.fillWidth: true
-                    theme: view.theme
-                    padding: 20
-                    text: qsTr("Checking Homebrew…")
-                }
-                ListNotice {
-                    objectName: "noUpdates"
-                    visible: !view.updates.checkingUpdates && view.updates.updatesLoaded
-                             && view.updates.updates.count === 0
-                    Layout.fillWidth: true
-                    padding: 18
-                    spacing: 6
-                    symbol: "checkmark.circle"
-                    symbolColor: "#34a853"
-                    Text {
-                        Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignHCenter
-                        text: qsTr("No updates in current definitions")
-                        font.pixelSize: 11
-                        color: view.theme.text
-                    }
-                    Text {
-                        Layout.fillWidth: true
-                        horizontalAlignment: Text.AlignHCenter
-                        text: qsTr("Use Refresh definitions to fetch the newest package data.")
-                        font.pixelSize: 10
-                        color: view.theme.secondaryText
-                        wrapMode: Text.Wrap
-                    }
-                }
-            }
-
             delegate: PackageRow {
                 id: row
                 required property packageUpdate record
+                readonly property bool isCask: record.kind === "App"
 
                 objectName: "updateRow_" + record.id
                 width: ListView.view.width - 12
@@ -211,7 +209,7 @@ Item {
                 theme: view.theme
                 active: view.visible && view.enabled
                 lineSpacing: 4
-                symbol: record.kind === "App" ? "app.badge" : "shippingbox.fill"
+                symbol: isCask ? "app.badge" : "shippingbox.fill"
                 packageName: record.name
                 detail: record.installedVersions.join(", ") + " → " + record.currentVersion
                 detailLine.font.family: "monospace"
