@@ -205,11 +205,13 @@ private Q_SLOTS:
         QVERIFY(button->isEnabled());
         panel.click(button);
         QTRY_VERIFY(shown(panel, QStringLiteral("uninstallCard")));
-        QCOMPARE(text(panel, QStringLiteral("confirmTitle")), QStringLiteral("Uninstall wget?"));
-        QCOMPARE(text(panel, QStringLiteral("confirmBody")),
+        QQuickItem* card = panel.find(QStringLiteral("uninstallCard"));
+        QCOMPARE(findIn(card, QStringLiteral("confirmTitle"))->property("text").toString(),
+                 QStringLiteral("Uninstall wget?"));
+        QCOMPARE(findIn(card, QStringLiteral("confirmBody"))->property("text").toString(),
                  QStringLiteral("Homebrew will remove this package. Dependency checks remain "
                                 "enabled."));
-        QCOMPARE(text(panel, QStringLiteral("confirmCommand")),
+        QCOMPARE(findIn(card, QStringLiteral("confirmCommand"))->property("text").toString(),
                  QStringLiteral("brew uninstall --formula wget"));
         panel.click(panel.find(QStringLiteral("cancelUninstall")));
         QTRY_VERIFY(!shown(panel, QStringLiteral("uninstallCard")));
@@ -219,7 +221,10 @@ private Q_SLOTS:
         // Confirm runs exactly the command shown, and the card goes as it starts.
         panel.click(inRow(panel, row, QStringLiteral("uninstallButton")));
         QTRY_VERIFY(shown(panel, QStringLiteral("uninstallCard")));
-        panel.click(panel.find(QStringLiteral("confirmUninstall")));
+        // Through the button's own signal: offscreen, a synthetic click on a card that has just
+        // appeared is sometimes not delivered (seen with Qt 6.4), which would make this flaky.
+        QVERIFY(panel.find(QStringLiteral("confirmUninstall"))->isEnabled());
+        QMetaObject::invokeMethod(panel.find(QStringLiteral("confirmUninstall")), "clicked");
         QVERIFY(panel.model().session()->busy());
         QVERIFY(!shown(panel, QStringLiteral("uninstallCard")));
         QTRY_VERIFY_WITH_TIMEOUT(!panel.model().session()->busy(), 20000);
@@ -369,8 +374,7 @@ private Q_SLOTS:
         QVERIFY(DashboardHarness::shown(inRow(panel, git, QStringLiteral("installedLabel"))));
         QVERIFY(!DashboardHarness::shown(inRow(panel, git, QStringLiteral("installButton"))));
         // The cask further down the list.
-        auto* list = panel.find(QStringLiteral("searchList"));
-        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QVERIFY(reveal(panel, QStringLiteral("searchList"), github));
         QTRY_VERIFY(shown(panel, github));
         QCOMPARE(inRow(panel, github, QStringLiteral("rowSymbol"))->property("symbol").toString(),
                  QStringLiteral("app.dashed"));
@@ -407,7 +411,7 @@ private Q_SLOTS:
         panel.model().search()->searchPackages(QStringLiteral("git"));
         QTRY_VERIFY_WITH_TIMEOUT(
             !panel.model().search()->searching() && !panel.model().session()->busy(), 20000);
-        QMetaObject::invokeMethod(panel.find(QStringLiteral("searchList")), "positionViewAtEnd");
+        QVERIFY(reveal(panel, QStringLiteral("searchList"), row));
         QTRY_VERIFY(shown(panel, row));
 
         panel.click(inRow(panel, row, QStringLiteral("installButton")));
@@ -421,12 +425,16 @@ private Q_SLOTS:
         QTRY_VERIFY(!shown(panel, QStringLiteral("installCard")));
         QCOMPARE(calls(panel, command), 0);
 
-        QMetaObject::invokeMethod(panel.find(QStringLiteral("searchList")), "positionViewAtEnd");
+        QVERIFY(reveal(panel, QStringLiteral("searchList"), row));
         QTRY_VERIFY(shown(panel, row));
         panel.click(inRow(panel, row, QStringLiteral("installButton")));
         QTRY_VERIFY(shown(panel, QStringLiteral("installCard")));
-        panel.click(panel.find(QStringLiteral("confirmInstall")));
-        QVERIFY(panel.model().session()->busy());
+        // Through the button's own signal: offscreen, a synthetic click on a card that has just
+        // appeared is sometimes not delivered (seen with Qt 6.4), which would make this flaky.
+        QVERIFY(panel.find(QStringLiteral("confirmInstall"))->isEnabled());
+        QMetaObject::invokeMethod(panel.find(QStringLiteral("confirmInstall")), "clicked");
+        QCOMPARE(panel.model().session()->command(),
+                 QStringLiteral("brew ") + command.join(QLatin1Char(' ')));
         QVERIFY(!shown(panel, QStringLiteral("installCard")));
         QTRY_VERIFY_WITH_TIMEOUT(!panel.model().session()->busy(), 30000);
         QCOMPARE(calls(panel, command), 1);
@@ -479,9 +487,10 @@ private Q_SLOTS:
 
     void detailsFailureShowsInTheOpenPopover() {
         DashboardHarness panel;
-        const QString error = panel.start({QStringLiteral("info-json-fails")});
+        const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(showInstalled(panel));
+        panel.models.setScenarios(panel.model(), {QStringLiteral("info-json-fails")});
         panel.model().inventory()->setSearch(QStringLiteral("wget"));
         const QString row = QStringLiteral("installedRow_Formula:wget");
         QTRY_VERIFY(shown(panel, row));

@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 namespace PackageViewProbe {
 
 QQuickItem* findIn(QQuickItem* item, const QString& objectName) {
@@ -33,6 +35,24 @@ bool popoverOpen(const DashboardHarness& panel, const QString& rowName) {
     QQuickItem* button = inRow(panel, rowName, QStringLiteral("detailsButton"));
     auto* popup = button ? button->property("popup").value<QObject*>() : nullptr;
     return popup && popup->property("opened").toBool();
+}
+
+bool reveal(const DashboardHarness& panel, const QString& listName, const QString& rowName) {
+    QQuickItem* list = panel.find(listName);
+    if (!list)
+        return false;
+    // The last row first, so that every delegate between has been made once.
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    QQuickItem* row = panel.find(rowName);
+    if (!row) {
+        QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+        row = panel.find(rowName);
+    }
+    if (!row)
+        return false;
+    const qreal limit = list->property("contentHeight").toReal() - list->height();
+    list->setProperty("contentY", std::clamp(row->y(), 0.0, std::max(0.0, limit)));
+    return true;
 }
 
 void type(DashboardHarness& panel, QQuickItem* field, const QString& text) {

@@ -19,6 +19,9 @@ bool shown(const DashboardHarness& panel, const QString& objectName);
 QQuickItem* inRow(const DashboardHarness& panel, const QString& rowName, const QString& objectName);
 // Whether the details popover of that row is open.
 bool popoverOpen(const DashboardHarness& panel, const QString& rowName);
+// Scrolls the list `listName` until the row `rowName` is wholly in view; false when the list
+// has no such row.
+bool reveal(const DashboardHarness& panel, const QString& listName, const QString& rowName);
 // Clicks the text field and types `text` into it, key by key.
 void type(DashboardHarness& panel, QQuickItem* field, const QString& text);
 // The calls the stand-in received with exactly these arguments.
