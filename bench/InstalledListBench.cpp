@@ -55,7 +55,11 @@ public:
         ModelTestSeam::setPackages(m_model, syntheticPackages());
         IconImageProvider::install(m_engine);
         QQmlComponent component(&m_engine);
-        component.setData("import QtQuick\nimport Cellarix.Ui\nInstalledModeView {}\n", QUrl());
+        // A base inside the module's folder, so that `import Cellarix.Ui` resolves as in the app.
+        component.setData("import QtQuick\nimport Cellarix.Ui\nInstalledModeView {}\n",
+                          QUrl(QStringLiteral("qrc:/Cellarix/Ui/BenchHost.qml")));
+        if (component.isError())
+            qFatal("%s", qPrintable(component.errorString()));
         m_root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
             {{QStringLiteral("model"), QVariant::fromValue(&m_model)}})));
         if (!m_root)
