@@ -3,6 +3,7 @@
 #include "app/AppInfo.h"
 #include "app/BrandImages.h"
 #include "app/DesktopPlatform.h"
+#include "model/UpgradeAllAvailability.h"
 #include "platform/AutostartEntry.h"
 #include "platform/HomebrewActivityWatcher.h"
 #include "platform/UpdateNotifier.h"
@@ -113,16 +114,11 @@ void CellarixApp::start(bool trayAvailable, bool hidden) {
     // Trays that never deliver a left click (GNOME's AppIndicator) still reach the main actions.
     m_menu->addAction(tr("Check for Updates"), this, &CellarixApp::checkForUpdates);
     m_upgradeAllAction = m_menu->addAction(tr("Upgrade All"), this, &CellarixApp::upgradeAll);
-    const auto refreshUpgradeAll = [this] {
-        m_upgradeAllAction->setEnabled(canUpgradeAll(*m_model));
-    };
-    for (const auto signal : {&CommandSession::readyChanged, &CommandSession::busyChanged})
-        connect(m_model->session(), signal, m_upgradeAllAction, refreshUpgradeAll);
-    for (const auto signal : {&Updates::updatesLoadedChanged, &Updates::updatesStaleChanged})
-        connect(m_model->updates(), signal, m_upgradeAllAction, refreshUpgradeAll);
-    connect(m_model->updates()->updateList(), &RecordListModel::contentChanged, m_upgradeAllAction,
-            refreshUpgradeAll);
-    refreshUpgradeAll();
+    auto* upgradeAllRule = new UpgradeAllAvailability(m_model.get(), m_upgradeAllAction);
+    m_upgradeAllAction->setEnabled(upgradeAllRule->available());
+    connect(
+        upgradeAllRule, &UpgradeAllAvailability::availableChanged, m_upgradeAllAction,
+        [this, upgradeAllRule] { m_upgradeAllAction->setEnabled(upgradeAllRule->available()); });
     m_menu->addSeparator();
     m_menu->addAction(tr("Quit Cellarix"), this, &CellarixApp::requestQuit);
 

@@ -18,6 +18,7 @@ struct InstalledPackage {
     Q_PROPERTY(QString kind MEMBER kind)
     Q_PROPERTY(QString id READ id)
     Q_PROPERTY(bool canUninstall READ canUninstall)
+    Q_PROPERTY(QStringList uninstallArguments READ uninstallArguments)
 
 public:
     QString token;   // full name used on the command line

@@ -21,6 +21,7 @@ struct SearchResult {
     Q_PROPERTY(bool installed MEMBER installed)
     Q_PROPERTY(QString id READ id)
     Q_PROPERTY(bool valid READ valid)
+    Q_PROPERTY(QStringList installArguments READ installArguments)
 
 public:
     QString token;          // full name used on the command line

@@ -75,6 +75,9 @@ public:
     static void setInfoTarget(BrewModel& model, const QString& target) {
         model.m_details->setInfoTarget(target);
     }
+    static void setPackageInfo(BrewModel& model, const std::optional<PackageInfo>& info) {
+        model.m_details->setPackageInfo(info);
+    }
     static std::optional<QUrl> pendingUpdateURL(const BrewModel& model) {
         return model.m_appUpdate->m_pendingUpdateURL;
     }

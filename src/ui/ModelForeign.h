@@ -11,6 +11,7 @@
 #include "model/BrewModel.h"
 #include "model/RecordFilterModel.h"
 #include "model/RecordListModel.h"
+#include "model/UpgradeAllAvailability.h"
 #include "platform/AutostartEntry.h"
 #include "platform/UpdateNotifier.h"
 
@@ -86,6 +87,11 @@ struct UpdateNotifierForeign {
     QML_FOREIGN(UpdateNotifier)
     QML_NAMED_ELEMENT(UpdateNotifier)
     QML_UNCREATABLE("Owned by the application.")
+};
+struct UpgradeAllAvailabilityForeign {
+    Q_GADGET
+    QML_FOREIGN(UpgradeAllAvailability)
+    QML_NAMED_ELEMENT(UpgradeAllAvailability)
 };
 struct RecordListModelForeign {
     Q_GADGET

@@ -35,7 +35,7 @@ FocusScope {
     // Escape was pressed and no bar was waiting for it: a panel closes, a window stays.
     signal escapeNotConsumed()
     signal shortcutsWindowRequested()
-    // The documentation address to open in the default browser.
+    // An address to open in the default browser: the documentation, a package's homepage.
     signal openUrlRequested(url address)
 
     // Escape answers the bar that waits for an answer: No to Homebrew's question, Cancel to the
@@ -162,6 +162,7 @@ FocusScope {
             model: dashboard.model
             theme: dashboard.theme
             keys: keys
+            onOpenUrlRequested: (address) => dashboard.openUrlRequested(address)
         }
 
         ConsoleSection {

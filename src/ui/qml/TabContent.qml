@@ -14,6 +14,9 @@ Item {
     readonly property string shown: model.selectedTab === "Installed" || model.selectedTab === "Updates"
                                     ? model.selectedTab : "Maintenance"
 
+    // A package's homepage to open in the browser.
+    signal openUrlRequested(url address)
+
     implicitHeight: maintenance.implicitHeight
 
     component Page: Item {
@@ -46,30 +49,28 @@ Item {
     Page {
         objectName: "installedPage"
         tag: "Installed"
-        PackageListPlaceholder {
-            anchors.fill: parent
-            rows: content.model.inventory.filteredPackages
+        InstalledView {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: implicitHeight
+            model: content.model
             theme: content.theme
-            primaryText: (record) => record.name
-            secondaryText: (record) => record.version
-            emptyText: content.model.inventory.inventoryLoaded ? "Nothing installed."
-                                                               : "Installed packages appear here."
-            statusText: content.model.inventory.inventoryError
+            onOpenUrlRequested: (address) => content.openUrlRequested(address)
         }
     }
     Page {
         objectName: "updatesPage"
         tag: "Updates"
-        PackageListPlaceholder {
-            anchors.fill: parent
-            rows: content.model.updates.updates
+        UpdatesView {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            height: implicitHeight
+            model: content.model
             theme: content.theme
-            primaryText: (record) => record.name
-            secondaryText: (record) => record.installedVersions.join(", ") + " → "
-                                       + record.currentVersion
-            emptyText: content.model.updates.updatesLoaded ? "Everything is up to date."
-                                                           : "Check for updates with " + content.keys.text("check") + "."
-            statusText: content.model.updates.updatesError
+            keys: content.keys
+            onOpenUrlRequested: (address) => content.openUrlRequested(address)
         }
     }
 }

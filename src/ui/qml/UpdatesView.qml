@@ -1,0 +1,238 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Cellarix.Ui
+
+// The Updates tab: the outdated packages of the last check, a filter by name, Check and
+// Refresh definitions, Upgrade All and one Upgrade per package. The first check runs when the
+// tab is first shown once Homebrew is found.
+Item {
+    id: view
+    objectName: "updatesView"
+
+    required property BrewModel model
+    property theme theme
+    // The key bindings, for the shortcuts the help texts name.
+    required property ShortcutKeys keys
+
+    readonly property Updates updates: model.updates
+    readonly property CommandSession session: model.session
+    readonly property bool canRun: session.ready && !session.busy
+    readonly property color errorColor: Qt.rgba(0.85, 0.2, 0.17, 1)
+    // Pinned entries of the whole list (the filter does not change the counts).
+    property int pinnedCount: 0
+
+    signal openUrlRequested(url address)
+
+    function countPinned() {
+        const list = updates.updates
+        let pinned = 0
+        for (let i = 0; i < list.count; ++i) {
+            if (list.get(i).pinned)
+                ++pinned
+        }
+        pinnedCount = pinned
+    }
+    function loadIfShown() {
+        if (visible)
+            updates.loadUpdatesIfNeeded()
+    }
+    onVisibleChanged: loadIfShown()
+    Connections {
+        target: view.session
+        function onReadyChanged() {
+            view.loadIfShown()
+        }
+    }
+    Connections {
+        target: view.updates.updates
+        function onContentChanged() {
+            view.countPinned()
+        }
+    }
+    Component.onCompleted: {
+        countPinned()
+        loadIfShown()
+    }
+
+    UpgradeAllAvailability {
+        id: upgradeAll
+        model: view.model
+    }
+
+    implicitHeight: 270
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 9
+
+        RowLayout {
+            objectName: "updatesCommandRow"
+            Layout.fillWidth: true
+            spacing: 8
+            enabled: view.canRun
+
+            SearchStrip {
+                objectName: "updatesSearch"
+                theme: view.theme
+                spacing: 6
+                opacity: enabled ? 1 : 0.55
+                text: view.updates.updateSearch
+                placeholder: qsTr("Search updates")
+                accessibleName: qsTr("Search updates")
+                onEdited: (text) => view.updates.updateSearch = text
+                onCleared: view.updates.updateSearch = ""
+            }
+            PanelButton {
+                objectName: "checkButton"
+                theme: view.theme
+                text: qsTr("Check")
+                help: qsTr("Check current Homebrew definitions · %1").arg(view.keys.text("check"))
+                onClicked: view.updates.checkUpdates(false)
+            }
+            PanelButton {
+                objectName: "refreshDefinitionsButton"
+                theme: view.theme
+                text: qsTr("Refresh definitions")
+                help: qsTr("Fetch current definitions, then check for updates · %1")
+                      .arg(view.keys.text("refreshdef"))
+                onClicked: view.updates.refreshDefinitions()
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Text {
+                objectName: "updatesSummary"
+                Layout.fillWidth: true
+                text: qsTr("%1 available · %2 pinned").arg(view.updates.updates.count)
+                                                      .arg(view.pinnedCount)
+                font.pixelSize: 11
+                color: view.theme.secondaryText
+            }
+            PanelButton {
+                objectName: "upgradeAllButton"
+                theme: view.theme
+                text: qsTr("Upgrade All")
+                enabled: upgradeAll.available
+                onClicked: view.updates.upgradeAll()
+            }
+        }
+
+        Text {
+            objectName: "updatesError"
+            visible: text.length > 0
+            Layout.fillWidth: true
+            text: view.updates.updatesError
+            font.pixelSize: 11
+            color: view.errorColor
+            wrapMode: Text.Wrap
+        }
+        Text {
+            objectName: "updatesStale"
+            visible: view.updates.updatesStale
+            Layout.fillWidth: true
+            text: qsTr("Results may be stale. Check again before upgrading.")
+            font.pixelSize: 11
+            color: view.theme.warning
+            wrapMode: Text.Wrap
+        }
+        Text {
+            objectName: "updatesChecked"
+            Layout.fillWidth: true
+            text: isNaN(view.updates.updatesChecked.getTime())
+                  ? qsTr("Checks Homebrew formulae and casks")
+                  : qsTr("Checked %1 · Standard Homebrew update rules")
+                    .arg(view.updates.updatesChecked.toLocaleTimeString(Qt.locale(),
+                                                                        Locale.ShortFormat))
+            font.pixelSize: 10
+            color: view.theme.secondaryText
+        }
+
+        // Above the rows: the checking indicator, or the green block for an empty list.
+        ListIndicator {
+            objectName: "updatesLoading"
+            visible: view.updates.checkingUpdates
+            Layout.fillWidth: true
+            theme: view.theme
+            padding: 20
+            text: qsTr("Checking Homebrew…")
+        }
+        ListNotice {
+            objectName: "noUpdates"
+            visible: !view.updates.checkingUpdates && view.updates.updatesLoaded
+                     && view.updates.updates.count === 0
+            Layout.fillWidth: true
+            padding: 18
+            spacing: 6
+            symbol: "checkmark.circle"
+            symbolColor: "#34a853"
+            Text {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: qsTr("No updates in current definitions")
+                font.pixelSize: 11
+                color: view.theme.text
+            }
+            Text {
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: qsTr("Use Refresh definitions to fetch the newest package data.")
+                font.pixelSize: 10
+                color: view.theme.secondaryText
+                wrapMode: Text.Wrap
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "updatesList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            spacing: 7
+            reuseItems: true
+            boundsBehavior: Flickable.StopAtBounds
+            model: view.updates.filteredUpdates
+            ScrollBar.vertical: ScrollBar {}
+
+            delegate: PackageRow {
+                id: row
+                required property packageUpdate record
+                readonly property bool isCask: record.kind === "App"
+
+                objectName: "updateRow_" + record.id
+                width: ListView.view.width - 12
+                model: view.model
+                theme: view.theme
+                active: view.visible && view.enabled
+                lineSpacing: 4
+                symbol: isCask ? "app.badge" : "shippingbox.fill"
+                packageName: record.name
+                detail: record.installedVersions.join(", ") + " → " + record.currentVersion
+                detailLine.font.family: "monospace"
+                detailLine.font.pixelSize: 11
+                detailLine.color: view.theme.accent
+                meta: record.pinned ? qsTr("%1 · Pinned").arg(record.kind) : record.kind
+                metaLine.font.family: Qt.application.font.family
+                infoId: record.id
+                infoToken: record.name
+                infoKind: record.kind
+                onOpenUrlRequested: (address) => view.openUrlRequested(address)
+
+                trailing: PanelButton {
+                    objectName: "upgradeButton"
+                    theme: view.theme
+                    text: qsTr("Upgrade")
+                    enabled: view.canRun && !row.record.pinned && row.record.valid
+                             && !view.updates.updatesStale
+                    Accessible.name: qsTr("Upgrade %1 to %2").arg(row.record.name)
+                                                             .arg(row.record.currentVersion)
+                    onClicked: view.updates.upgrade(row.record)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,291 @@
+#include "DashboardHarness.h"
+#include "PackageViewProbe.h"
+#include "model/ModelTestSeam.h"
+
+#include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Cellarix_UiPlugin)
+
+using namespace PackageViewProbe;
+
+namespace {
+
+const QStringList outdatedCall{QStringLiteral("outdated"), QStringLiteral("--json=v2")};
+
+// Opens the Updates tab and waits for its first check to end.
+bool showUpdates(DashboardHarness& panel) {
+    panel.model().setSelectedTab(QStringLiteral("Updates"));
+    return QTest::qWaitFor(
+        [&] {
+            return panel.model().updates()->updatesLoaded() && !panel.model().session()->busy();
+        },
+        20000);
+}
+
+PackageUpdate update(const QString& name, bool pinned) {
+    PackageUpdate u;
+    u.name = name;
+    u.installedVersions = {QStringLiteral("1.0")};
+    u.currentVersion = QStringLiteral("2.0");
+    u.pinned = pinned;
+    return u;
+}
+
+} // namespace
+
+// The Updates tab on the real model and the stand-in: the first check, the rows and counts, the
+// filter, and the rules that enable Upgrade and Upgrade All.
+class UpdatesViewTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_settings;
+
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY(m_settings.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    }
+
+    void firstCheckRunsWhenTheTabIsFirstShown() {
+        DashboardHarness panel;
+        // A slow check, so that it can be seen while it runs.
+        const QString error = panel.start({QStringLiteral("outdated-slow")});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(calls(panel, outdatedCall), 0);
+        QCOMPARE(text(panel, QStringLiteral("updatesChecked")),
+                 QStringLiteral("Checks Homebrew formulae and casks"));
+        panel.model().setSelectedTab(QStringLiteral("Updates"));
+        QTRY_VERIFY(panel.model().updates()->checkingUpdates());
+        QTRY_VERIFY(shown(panel, QStringLiteral("updatesLoading")));
+        QVERIFY(!shown(panel, QStringLiteral("noUpdates")));
+        QVERIFY(!panel.find(QStringLiteral("checkButton"))->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            panel.model().updates()->updatesLoaded() && !panel.model().session()->busy(), 40000);
+        QVERIFY(!shown(panel, QStringLiteral("updatesLoading")));
+        QCOMPARE(calls(panel, outdatedCall), 1);
+        panel.model().setSelectedTab(QStringLiteral("Maintenance"));
+        panel.model().setSelectedTab(QStringLiteral("Updates"));
+        QTRY_VERIFY(shown(panel, QStringLiteral("updatesView")));
+        QCOMPARE(calls(panel, outdatedCall), 1);
+
+        // The checked line gives the time only, in the user's short format.
+        const QDateTime checked = panel.model().updates()->updatesChecked();
+        QVERIFY(checked.isValid());
+        QCOMPARE(text(panel, QStringLiteral("updatesChecked")),
+                 QStringLiteral("Checked %1 · Standard Homebrew update rules")
+                     .arg(QLocale().toString(checked.time(), QLocale::ShortFormat)));
+    }
+
+    void rowsShowVersionsKindAndPin_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("versions");
+        QTest::addColumn<QString>("meta");
+        QTest::addColumn<bool>("upgradable");
+        QTest::newRow("formula") << "updateRow_Formula:wget"
+                                 << "shippingbox.fill"
+                                 << "1.25.0 → 1.25.0_1"
+                                 << "Formula" << true;
+        QTest::newRow("cask") << "updateRow_App:firefox"
+                              << "app.badge"
+                              << "145.0 → 146.0.1"
+                              << "App" << true;
+        QTest::newRow("pinned") << "updateRow_Formula:someuser/tools/foo"
+                                << "shippingbox.fill"
+                                << "0.9, 1.0 → 1.1"
+                                << "Formula · Pinned" << false;
+    }
+    void rowsShowVersionsKindAndPin() {
+        QFETCH(QString, row);
+        QFETCH(QString, symbol);
+        QFETCH(QString, versions);
+        QFETCH(QString, meta);
+        QFETCH(bool, upgradable);
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(showUpdates(panel));
+        QTRY_VERIFY(shown(panel, row));
+        QCOMPARE(text(panel, QStringLiteral("updatesSummary")),
+                 QStringLiteral("3 available · 1 pinned"));
+        QCOMPARE(inRow(panel, row, QStringLiteral("rowSymbol"))->property("symbol").toString(),
+                 symbol);
+        QCOMPARE(inRow(panel, row, QStringLiteral("rowDetail"))->property("text").toString(),
+                 versions);
+        QCOMPARE(inRow(panel, row, QStringLiteral("rowMeta"))->property("text").toString(), meta);
+        QCOMPARE(inRow(panel, row, QStringLiteral("upgradeButton"))->isEnabled(), upgradable);
+        QVERIFY(panel.find(QStringLiteral("upgradeAllButton"))->isEnabled());
+    }
+
+    void upgradeRunsAtOnceForACask() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(showUpdates(panel));
+        const QString row = QStringLiteral("updateRow_App:firefox");
+        QTRY_VERIFY(shown(panel, row));
+        panel.click(inRow(panel, row, QStringLiteral("upgradeButton")));
+        QVERIFY(panel.model().session()->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !panel.model().session()->busy() && !panel.model().updates()->checkingUpdates(), 30000);
+        QCOMPARE(calls(panel, {QStringLiteral("upgrade"), QStringLiteral("--cask"),
+                               QStringLiteral("--force"), QStringLiteral("firefox")}),
+                 1);
+    }
+
+    void filterIgnoresCaseAndLeavesTheCounts_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("upper case") << "FIRE" << QStringList{"updateRow_App:firefox"};
+        QTest::newRow("part of a tap name")
+            << "tools/f" << QStringList{"updateRow_Formula:someuser/tools/foo"};
+        QTest::newRow("no match") << "zzz" << QStringList();
+        // Typed text is used as it is: a space is part of it.
+        QTest::newRow("trailing space") << "wget " << QStringList();
+    }
+    void filterIgnoresCaseAndLeavesTheCounts() {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, rows);
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(showUpdates(panel));
+        QQuickItem* field =
+            findIn(panel.find(QStringLiteral("updatesSearch")), QStringLiteral("searchField"));
+        type(panel, field, filter);
+        QCOMPARE(panel.model().updates()->updateSearch(), filter);
+        QCOMPARE(panel.model().updates()->filteredUpdateList()->count(), rows.size());
+        for (const QString& row : rows)
+            QTRY_VERIFY(shown(panel, row));
+        QCOMPARE(text(panel, QStringLiteral("updatesSummary")),
+                 QStringLiteral("3 available · 1 pinned"));
+        QVERIFY(!shown(panel, QStringLiteral("noUpdates")));
+        panel.click(findIn(panel.find(QStringLiteral("updatesSearch")),
+                           QStringLiteral("clearSearchButton")));
+        QCOMPARE(panel.model().updates()->updateSearch(), QString());
+        QCOMPARE(panel.model().updates()->filteredUpdateList()->count(), 3);
+    }
+
+    void upgradeRulesFollowPinsAndStaleness_data() {
+        QTest::addColumn<bool>("firstPinned");
+        QTest::addColumn<bool>("secondPinned");
+        QTest::addColumn<bool>("stale");
+        QTest::addColumn<bool>("upgradeAll");
+        QTest::newRow("fresh, one unpinned") << false << true << false << true;
+        QTest::newRow("fresh, all pinned") << true << true << false << false;
+        QTest::newRow("stale") << false << false << true << false;
+    }
+    void upgradeRulesFollowPinsAndStaleness() {
+        QFETCH(bool, firstPinned);
+        QFETCH(bool, secondPinned);
+        QFETCH(bool, stale);
+        QFETCH(bool, upgradeAll);
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(showUpdates(panel));
+        ModelTestSeam::setUpdates(panel.model(), {update(QStringLiteral("alpha"), firstPinned),
+                                                  update(QStringLiteral("beta"), secondPinned)});
+        ModelTestSeam::setUpdatesStale(panel.model(), stale);
+        const QString alpha = QStringLiteral("updateRow_Formula:alpha");
+        const QString beta = QStringLiteral("updateRow_Formula:beta");
+        QTRY_VERIFY(shown(panel, alpha) && shown(panel, beta));
+        QCOMPARE(
+            text(panel, QStringLiteral("updatesSummary")),
+            QStringLiteral("2 available · %1 pinned").arg(int(firstPinned) + int(secondPinned)));
+        QCOMPARE(shown(panel, QStringLiteral("updatesStale")), stale);
+        if (stale)
+            QCOMPARE(text(panel, QStringLiteral("updatesStale")),
+                     QStringLiteral("Results may be stale. Check again before upgrading."));
+        QCOMPARE(inRow(panel, alpha, QStringLiteral("upgradeButton"))->isEnabled(),
+                 !firstPinned && !stale);
+        QCOMPARE(inRow(panel, beta, QStringLiteral("upgradeButton"))->isEnabled(),
+                 !secondPinned && !stale);
+        QCOMPARE(panel.find(QStringLiteral("upgradeAllButton"))->isEnabled(), upgradeAll);
+        QCOMPARE(panel.model().updates()->canUpgradeAll(), upgradeAll);
+    }
+
+    void upgradeRefusedForUnsafeNames() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(showUpdates(panel));
+        ModelTestSeam::setUpdates(panel.model(), {update(QStringLiteral("-rf"), false),
+                                                  update(QStringLiteral("fine"), false)});
+        QTRY_VERIFY(shown(panel, QStringLiteral("updateRow_Formula:-rf")));
+        QVERIFY(
+            !inRow(panel, QStringLiteral("updateRow_Formula:-rf"), QStringLiteral("upgradeButton"))
+                 ->isEnabled());
+        QVERIFY(
+            inRow(panel, QStringLiteral("updateRow_Formula:fine"), QStringLiteral("upgradeButton"))
+                ->isEnabled());
+    }
+
+    void commandRowWaitsWhileBusyOrNotReady_data() {
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("ready");
+        QTest::newRow("idle") << false << true;
+        QTest::newRow("busy") << true << true;
+        QTest::newRow("not ready") << false << false;
+    }
+    void commandRowWaitsWhileBusyOrNotReady() {
+        QFETCH(bool, busy);
+        QFETCH(bool, ready);
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(showUpdates(panel));
+        QTRY_VERIFY(shown(panel, QStringLiteral("updateRow_Formula:wget")));
+        ModelTestSeam::setBusy(panel.model(), busy);
+        ModelTestSeam::setReady(panel.model(), ready);
+        const bool usable = ready && !busy;
+        QQuickItem* strip = panel.find(QStringLiteral("updatesSearch"));
+        for (QQuickItem* item : {findIn(strip, QStringLiteral("searchField")),
+                                 panel.find(QStringLiteral("checkButton")),
+                                 panel.find(QStringLiteral("refreshDefinitionsButton")),
+                                 panel.find(QStringLiteral("upgradeAllButton")),
+                                 inRow(panel, QStringLiteral("updateRow_Formula:wget"),
+                                       QStringLiteral("upgradeButton")),
+                                 inRow(panel, QStringLiteral("updateRow_Formula:wget"),
+                                       QStringLiteral("detailsButton"))})
+            QCOMPARE(item->isEnabled(), usable);
+        ModelTestSeam::setBusy(panel.model(), false);
+        ModelTestSeam::setReady(panel.model(), true);
+    }
+
+    void emptyListShowsTheGreenBlock() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(showUpdates(panel));
+        QVERIFY(!shown(panel, QStringLiteral("noUpdates")));
+        ModelTestSeam::setUpdates(panel.model(), {});
+        QTRY_VERIFY(shown(panel, QStringLiteral("noUpdates")));
+        QCOMPARE(text(panel, QStringLiteral("updatesSummary")),
+                 QStringLiteral("0 available · 0 pinned"));
+        QVERIFY(!panel.find(QStringLiteral("upgradeAllButton"))->isEnabled());
+    }
+
+    void failedCheckShowsItsErrorAndTheStaleNotice() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(showUpdates(panel));
+        panel.models.setScenarios(panel.model(), {QStringLiteral("outdated-fails")});
+        panel.click(panel.find(QStringLiteral("checkButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.model().session()->busy(), 20000);
+        QVERIFY(!panel.model().updates()->updatesError().isEmpty());
+        QTRY_VERIFY(shown(panel, QStringLiteral("updatesError")));
+        QCOMPARE(text(panel, QStringLiteral("updatesError")),
+                 panel.model().updates()->updatesError());
+        QVERIFY(shown(panel, QStringLiteral("updatesStale")));
+        QVERIFY(!panel.find(QStringLiteral("upgradeAllButton"))->isEnabled());
+    }
+};
+
+QTEST_MAIN(UpdatesViewTest)
+#include "UpdatesViewTest.moc"
