@@ -39,6 +39,15 @@ public:
     bool assign(const QList<T>& next) {
         if (next == m_rows)
             return false;
+        // A first list arrives as one insertion: row by row, a filter proxy above would re-map
+        // its rows thousands of times.
+        if (m_rows.isEmpty()) {
+            beginInsertRows({}, 0, int(next.size() - 1));
+            m_rows = next;
+            endInsertRows();
+            Q_EMIT contentChanged();
+            return true;
+        }
         QHash<QString, qsizetype> wanted;
         for (qsizetype i = 0; i < next.size(); ++i)
             wanted.insert(Key{}(next[i]), i);
