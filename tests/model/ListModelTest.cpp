@@ -37,6 +37,16 @@ QStringList names(const QAbstractItemModel& model) {
     return result;
 }
 
+// Ids of the packages the installed filter's rule accepts for `text`, in order.
+QStringList matchingIds(const QList<InstalledPackage>& packages, const QString& text) {
+    QStringList ids;
+    for (const InstalledPackage& p : packages) {
+        if (Inventory::matchesFilter(p, text))
+            ids.append(p.id());
+    }
+    return ids;
+}
+
 } // namespace
 
 // The list models the views bind to: keyed diffs that keep rows' identity, the filters, and the
@@ -228,22 +238,12 @@ private Q_SLOTS:
         QSignalSpy reset(&filter, &QAbstractItemModel::modelReset);
 
         list.assign(next);
-        QStringList expected;
-        for (const InstalledPackage& p : next) {
-            if (Inventory::matchesFilter(p, text))
-                expected.append(p.id());
-        }
-        QCOMPARE(names(filter), expected);
+        QCOMPARE(names(filter), matchingIds(next, text));
         QCOMPARE(reset.count(), 0);
         // Every other text agrees with the rule too, as the user types on.
         for (const QString& other : {QStringLiteral("e"), QStringLiteral("APP"), QString()}) {
             filter.setFilterText(other);
-            QStringList shown;
-            for (const InstalledPackage& p : next) {
-                if (Inventory::matchesFilter(p, other))
-                    shown.append(p.id());
-            }
-            QCOMPARE(names(filter), shown);
+            QCOMPARE(names(filter), matchingIds(next, other));
         }
     }
 

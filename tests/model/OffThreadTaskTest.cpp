@@ -42,9 +42,16 @@ private Q_SLOTS:
         QVERIFY(!task.pending());
     }
 
-    // A second job started while the first still runs supersedes it: only the second result
-    // arrives, whichever finishes first.
-    void newerJobSupersedesAnOlderOne() {
+    // A job whose result stops counting before it arrives: a second job started while it still
+    // runs supersedes it, and a cancel drops it. Only the second job's result arrives, whichever
+    // finishes first, and the first one's never does, not even once the task has joined it.
+    void onlyTheNewestJobDelivers_data() {
+        QTest::addColumn<bool>("cancelFirst");
+        QTest::newRow("superseded") << false;
+        QTest::newRow("cancelled, then another started") << true;
+    }
+    void onlyTheNewestJobDelivers() {
+        QFETCH(bool, cancelFirst);
         Delivered delivered;
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();
@@ -56,40 +63,19 @@ private Q_SLOTS:
                     return 1;
                 },
                 recordInto(delivered));
+            if (cancelFirst) {
+                task.cancel();
+                QVERIFY(!task.pending());
+            }
             task.start([] { return 2; }, recordInto(delivered));
             QTRY_COMPARE(delivered.values, QList<int>{2});
             QVERIFY(!task.pending());
             release.set_value();
-            // Destroying the task waits for the first job; its result is never delivered.
+            // Destroying the task waits for the first job.
         }
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         QCOMPARE(delivered.values, QList<int>{2});
-    }
-
-    void cancelDropsTheRunningJobsResult() {
-        Delivered delivered;
-        std::promise<void> release;
-        std::shared_future<void> released = release.get_future().share();
-        {
-            OffThreadTask<int> task;
-            task.start(
-                [released] {
-                    released.wait();
-                    return 1;
-                },
-                recordInto(delivered));
-            task.cancel();
-            QVERIFY(!task.pending());
-            release.set_value();
-            // A later job still delivers; the cancelled one's result, arriving before or after
-            // it, does not.
-            task.start([] { return 3; }, recordInto(delivered));
-            QTRY_COMPARE(delivered.values, QList<int>{3});
-        }
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        QCOMPARE(delivered.values, QList<int>{3});
     }
 
     // The owner goes while its job runs: the destructor waits for the job, and the result,
