@@ -94,6 +94,13 @@ void BrewModel::executeToFile(const QStringList& arguments, const QString& prefi
     m_session->executeToFile(arguments, prefix, suffix, preserveOutput, std::move(completion));
 }
 
+void BrewModel::executeToFileDecoded(const QStringList& arguments, const QString& prefix,
+                                     const QString& suffix, bool preserveOutput, Decoder decode,
+                                     DecodedCompletion completion) {
+    m_session->executeToFileDecoded(arguments, prefix, suffix, preserveOutput, std::move(decode),
+                                    std::move(completion));
+}
+
 void BrewModel::append(const QString& text) {
     m_session->append(text);
 }

@@ -79,6 +79,9 @@ private:
                  bool preserveOutput, Completion completion) override;
     void executeToFile(const QStringList& arguments, const QString& prefix, const QString& suffix,
                        bool preserveOutput, OutputCompletion completion) override;
+    void executeToFileDecoded(const QStringList& arguments, const QString& prefix,
+                              const QString& suffix, bool preserveOutput, Decoder decode,
+                              DecodedCompletion completion) override;
     void append(const QString& text) override;
     QString consoleText() const override;
     void reportFailure(const QString& status) override;

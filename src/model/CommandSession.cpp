@@ -116,7 +116,7 @@ void CommandSession::releaseAskpass() {
 
 void CommandSession::execute(const QStringList& arguments,
                              const std::optional<QString>& standardOutputFile, bool preserveOutput,
-                             ModelContext::Completion completion) {
+                             ModelContext::Completion completion, Settle settle) {
     if (!canRun())
         return;
 
@@ -186,20 +186,36 @@ void CommandSession::execute(const QStringList& arguments,
             if (self)
                 self->m_pending.append(chunk);
         },
-        [self, completion = std::move(completion)](int status, bool cancelled) {
-            if (self)
+        [self, completion = std::move(completion), settle = std::move(settle)](int status,
+                                                                               bool cancelled) {
+            if (!self)
+                return;
+            if (!settle) {
                 self->finishCommand(status, cancelled, completion);
+                return;
+            }
+            settle(status, cancelled, [self, status, cancelled, completion] {
+                if (self)
+                    self->finishCommand(status, cancelled, completion);
+            });
         });
+}
+
+std::shared_ptr<TemporaryFile> CommandSession::createOutputFile(const QString& prefix,
+                                                                const QString& suffix) {
+    QString error;
+    std::shared_ptr<TemporaryFile> file = TemporaryFile::create(prefix, suffix, &error);
+    if (!file)
+        append(ConsoleText::messageLine(
+            tr("Could not create a temporary file in %1").arg(ConsoleText::visible(error))));
+    return file;
 }
 
 void CommandSession::executeToFile(const QStringList& arguments, const QString& prefix,
                                    const QString& suffix, bool preserveOutput,
                                    ModelContext::OutputCompletion completion) {
-    QString error;
-    std::shared_ptr<TemporaryFile> file = TemporaryFile::create(prefix, suffix, &error);
+    std::shared_ptr<TemporaryFile> file = createOutputFile(prefix, suffix);
     if (!file) {
-        append(ConsoleText::messageLine(
-            tr("Could not create a temporary file in %1").arg(ConsoleText::visible(error))));
         completion(CommandRunner::NotStartedStatus, false, std::nullopt);
         return;
     }

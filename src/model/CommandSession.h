@@ -6,6 +6,7 @@
 #include "model/KeyedListModel.h"
 #include "model/ModelConfig.h"
 #include "model/ModelContext.h"
+#include "model/OffThreadTask.h"
 #include "platform/Observable.h"
 #include "platform/PlatformServices.h"
 #include "process/Environment.h"
@@ -23,6 +24,7 @@
 
 class AskpassBroker;
 class CommandRunner;
+class TemporaryFile;
 
 using DownloadListModel = KeyedListModel<DownloadEntry, ByNameKey>;
 
@@ -85,10 +87,17 @@ public:
 
     // --- for the other areas, through the root's ModelContext
     bool canRun() const { return m_ready && !m_busy && !m_brewPath.isEmpty(); }
+    // Work between the child's exit and the command's end, while the command still counts as
+    // running; it calls `finish` when done (at once or later, on this thread).
+    using Settle = std::function<void(int status, bool cancelled, std::function<void()> finish)>;
     void execute(const QStringList& arguments, const std::optional<QString>& standardOutputFile,
-                 bool preserveOutput, ModelContext::Completion completion);
+                 bool preserveOutput, ModelContext::Completion completion, Settle settle = {});
     void executeToFile(const QStringList& arguments, const QString& prefix, const QString& suffix,
                        bool preserveOutput, ModelContext::OutputCompletion completion);
+    void executeToFileDecoded(const QStringList& arguments, const QString& prefix,
+                              const QString& suffix, bool preserveOutput,
+                              ModelContext::Decoder decode,
+                              ModelContext::DecodedCompletion completion);
     void append(const QString& text);
     void reportFailure(const QString& status);
     const Environment& environment() const { return m_environment; }
@@ -134,6 +143,9 @@ private:
     friend class ModelTestSeam;
 
     void flush(bool final);
+    // A fresh output file for a command; nothing, with the reason in the console, when none can
+    // be made.
+    std::shared_ptr<TemporaryFile> createOutputFile(const QString& prefix, const QString& suffix);
     void finishCommand(int status, bool cancelled, const ModelContext::Completion& completion);
     void releaseAskpass();
     void finishResolution(int status, const QByteArray& capture);
@@ -187,4 +199,7 @@ private:
     QUuid m_resolutionID = QUuid::createUuid();
     TerminalEmulator m_terminal;
     bool m_usingPTY = false;
+    // Decodes command output off the GUI thread; last, so that it is the first to go and no
+    // decoded result reaches a session being destroyed.
+    OffThreadTask<ModelContext::Decoded> m_decoder;
 };

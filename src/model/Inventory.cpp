@@ -10,19 +10,19 @@ Inventory::Inventory(ModelContext& context, QObject* parent)
     : QObject(parent), m_context(context), m_packages(new InstalledListModel(this)) {
     m_filtered = new RecordFilterModel(
         m_packages,
-        [this](const QVariant& record) {
-            return matchesFilter(record.value<InstalledPackage>(), m_search.trimmed());
-        },
+        [](const QVariant& record) { return filterHaystack(record.value<InstalledPackage>()); },
         this);
-    connect(this, &Inventory::searchChanged, m_filtered, &RecordFilterModel::refilter);
+    connect(this, &Inventory::searchChanged, m_filtered,
+            [this] { m_filtered->setFilterText(m_search.trimmed()); });
 }
 
-bool Inventory::matchesFilter(const InstalledPackage& package, const QString& text) {
-    if (text.isEmpty())
-        return true;
-    const QString haystack = package.name + QLatin1Char(' ') + package.token + QLatin1Char(' ') +
-                             package.detail + QLatin1Char(' ') + package.kind;
-    return haystack.contains(text, Qt::CaseInsensitive);
+QString Inventory::filterHaystack(const InstalledPackage& package) {
+    return package.name + QLatin1Char(' ') + package.token + QLatin1Char(' ') + package.detail +
+           QLatin1Char(' ') + package.kind;
+}
+
+bool Inventory::matchesFilter(const InstalledPackage& package, const QString& trimmedText) {
+    return RecordFilterModel::matches(filterHaystack(package), trimmedText);
 }
 
 QList<InstalledPackage> Inventory::filteredPackages() const {
@@ -37,11 +37,14 @@ void Inventory::refreshInstalled(bool preserveOutput) {
         return;
     setLoadingInventory(true);
     setInventoryError(QString());
-    m_context.executeToFile(
+    // Thousands of packages take longer to parse than a frame lasts: the parse runs off the GUI
+    // thread and the records come back here.
+    m_context.executeAndDecode<ParseResult<QList<InstalledPackage>>>(
         {QStringLiteral("info"), QStringLiteral("--json=v2"), QStringLiteral("--installed")},
-        QString(), QStringLiteral(".json"), preserveOutput,
-        [this](int status, bool cancelled, const std::optional<QByteArray>& output) {
-            finishInventoryRead(status, cancelled, output);
+        QString(), QStringLiteral(".json"), preserveOutput, &InstalledPackage::parse,
+        [this](int status, bool cancelled,
+               std::optional<ParseResult<QList<InstalledPackage>>> parsed) {
+            finishInventoryRead(status, cancelled, std::move(parsed));
         });
 }
 
@@ -51,7 +54,7 @@ void Inventory::loadInstalledIfNeeded() {
 }
 
 void Inventory::finishInventoryRead(int status, bool cancelled,
-                                    const std::optional<QByteArray>& output) {
+                                    std::optional<ParseResult<QList<InstalledPackage>>> read) {
     setLoadingInventory(false);
     // A failed read keeps the previous list on screen, marked stale.
     if (cancelled) {
@@ -65,9 +68,9 @@ void Inventory::finishInventoryRead(int status, bool cancelled,
         return;
     }
     ParseResult<QList<InstalledPackage>> parsed =
-        output ? InstalledPackage::parse(*output)
-               : ParseResult<QList<InstalledPackage>>::failure(
-                     tr("the output file could not be read."));
+        read ? std::move(*read)
+             : ParseResult<QList<InstalledPackage>>::failure(
+                   tr("the output file could not be read."));
     if (!parsed) {
         m_context.reportFailure(tr("Could not read packages"));
         setInventoryError(tr("Homebrew returned an unreadable package list. Try Refresh."));

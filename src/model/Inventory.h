@@ -42,7 +42,8 @@ public:
     // The rows of `filteredPackages`, in order.
     QList<InstalledPackage> filteredPackages() const;
     bool hasUninstallCandidate() const { return !m_uninstallCandidate.token.isEmpty(); }
-    // The filter rule of the installed view.
+    // The filter rule of the installed view: the text searched, and whether it matches.
+    static QString filterHaystack(const InstalledPackage& package);
     static bool matchesFilter(const InstalledPackage& package, const QString& trimmedText);
 
     // Reads the installed formulae and casks anew; does nothing while a command runs.
@@ -69,7 +70,9 @@ Q_SIGNALS:
 private:
     friend class ModelTestSeam;
 
-    void finishInventoryRead(int status, bool cancelled, const std::optional<QByteArray>& output);
+    // `read` is the parsed output; nothing when the command failed or its file was unreadable.
+    void finishInventoryRead(int status, bool cancelled,
+                             std::optional<ParseResult<QList<InstalledPackage>>> read);
     void setPackages(const QList<InstalledPackage>& packages) { m_packages->assign(packages); }
 
     CELLARIX_EDITABLE(QString, search, setSearch);

@@ -39,6 +39,28 @@ public:
     bool assign(const QList<T>& next) {
         if (next == m_rows)
             return false;
+        // A first list arrives as one insertion: row by row, a filter proxy above would re-map
+        // its rows thousands of times.
+        if (m_rows.isEmpty()) {
+            beginInsertRows({}, 0, int(next.size() - 1));
+            m_rows = next;
+            endInsertRows();
+            Q_EMIT contentChanged();
+            return true;
+        }
+        // The usual refresh: the same packages in the same order, a few of them changed. Keys
+        // are only made for records that differ, and only those rows are touched.
+        if (next.size() == m_rows.size() && sameKeysInOrder(next)) {
+            for (qsizetype i = 0; i < next.size(); ++i) {
+                if (!(m_rows[i] == next[i])) {
+                    m_rows[i] = next[i];
+                    const QModelIndex changed = index(int(i), 0);
+                    Q_EMIT dataChanged(changed, changed);
+                }
+            }
+            Q_EMIT contentChanged();
+            return true;
+        }
         QHash<QString, qsizetype> wanted;
         for (qsizetype i = 0; i < next.size(); ++i)
             wanted.insert(Key{}(next[i]), i);
@@ -87,6 +109,14 @@ public:
     }
 
 private:
+    bool sameKeysInOrder(const QList<T>& next) const {
+        for (qsizetype i = 0; i < next.size(); ++i) {
+            if (!(m_rows[i] == next[i]) && Key{}(m_rows[i]) != Key{}(next[i]))
+                return false;
+        }
+        return true;
+    }
+
     QList<T> m_rows;
 };
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <any>
 #include <functional>
 #include <optional>
 
@@ -37,6 +38,33 @@ public:
     virtual void executeToFile(const QStringList& arguments, const QString& prefix,
                                const QString& suffix, bool preserveOutput,
                                OutputCompletion completion) = 0;
+    // Like executeToFile, but `decode` reads the output on a worker thread while the command still
+    // counts as running, so a large document never holds up the GUI thread and no other command
+    // starts before its result is in. `decoded` is empty unless the command succeeded and its
+    // file could be read. executeAndDecode below is the typed form.
+    using Decoded = std::any;
+    using Decoder = std::function<Decoded(const QByteArray& output)>;
+    using DecodedCompletion = std::function<void(int status, bool cancelled, Decoded decoded)>;
+    virtual void executeToFileDecoded(const QStringList& arguments, const QString& prefix,
+                                      const QString& suffix, bool preserveOutput, Decoder decode,
+                                      DecodedCompletion completion) = 0;
+    // `decode` must be safe to call from any thread (a pure parser); its result reaches
+    // `completion` on the GUI thread, nothing when the command failed or its file was unreadable.
+    template <typename T>
+    void executeAndDecode(
+        const QStringList& arguments, const QString& prefix, const QString& suffix,
+        bool preserveOutput, T (*decode)(const QByteArray&),
+        std::function<void(int status, bool cancelled, std::optional<T> value)> completion) {
+        executeToFileDecoded(
+            arguments, prefix, suffix, preserveOutput,
+            [decode](const QByteArray& output) { return Decoded(decode(output)); },
+            [completion = std::move(completion)](int status, bool cancelled, Decoded decoded) {
+                std::optional<T> value;
+                if (T* typed = std::any_cast<T>(&decoded))
+                    value = std::move(*typed);
+                completion(status, cancelled, std::move(value));
+            });
+    }
     // Appends text to the console through the screen model.
     virtual void append(const QString& text) = 0;
     // The console as shown.

@@ -46,8 +46,14 @@ public:
     static void setUpdatesStale(BrewModel& model, bool stale) {
         model.m_updates->setUpdatesStale(stale);
     }
+    // Its child runs, or its output is still being parsed.
     static bool backgroundCheckRunning(const BrewModel& model) {
-        return model.m_updates->m_backgroundChecker != nullptr;
+        return model.m_updates->m_backgroundChecker != nullptr ||
+               model.m_updates->m_backgroundParse.pending();
+    }
+    // A finished command's output is being decoded off the GUI thread.
+    static bool decodingOutput(const BrewModel& model) {
+        return model.m_session->m_decoder.pending();
     }
     static void setUsingPTY(BrewModel& model, bool pty) { model.m_session->m_usingPTY = pty; }
     static void setStatus(BrewModel& model, const QString& status) {

@@ -9,14 +9,11 @@
 
 Updates::Updates(ModelContext& context, QObject* parent)
     : QObject(parent), m_context(context), m_updates(new UpdateListModel(this)) {
+    // Only the name is searched, with the text as typed.
     m_filtered = new RecordFilterModel(
-        m_updates,
-        [this](const QVariant& record) {
-            return m_updateSearch.isEmpty() ||
-                   record.value<PackageUpdate>().name.contains(m_updateSearch, Qt::CaseInsensitive);
-        },
-        this);
-    connect(this, &Updates::updateSearchChanged, m_filtered, &RecordFilterModel::refilter);
+        m_updates, [](const QVariant& record) { return record.value<PackageUpdate>().name; }, this);
+    connect(this, &Updates::updateSearchChanged, m_filtered,
+            [this] { m_filtered->setFilterText(m_updateSearch); });
 }
 
 Updates::~Updates() = default;
@@ -37,16 +34,16 @@ void Updates::checkUpdates(bool preserveOutput) {
     ++m_generation;
     setCheckingUpdates(true);
     setUpdatesError(QString());
-    m_context.executeToFile(
+    m_context.executeAndDecode<ParseResult<QList<PackageUpdate>>>(
         {QStringLiteral("outdated"), QStringLiteral("--json=v2")}, QStringLiteral("updates-"),
-        QStringLiteral(".json"), preserveOutput,
-        [this](int status, bool cancelled, const std::optional<QByteArray>& output) {
-            finishUpdateCheck(status, cancelled, output);
+        QStringLiteral(".json"), preserveOutput, &PackageUpdate::parse,
+        [this](int status, bool cancelled, std::optional<ParseResult<QList<PackageUpdate>>> read) {
+            finishUpdateCheck(status, cancelled, std::move(read));
         });
 }
 
 void Updates::finishUpdateCheck(int status, bool cancelled,
-                                const std::optional<QByteArray>& output) {
+                                std::optional<ParseResult<QList<PackageUpdate>>> read) {
     setCheckingUpdates(false);
     // A failed check keeps the previous list, count and check time, marked stale.
     if (cancelled) {
@@ -60,9 +57,9 @@ void Updates::finishUpdateCheck(int status, bool cancelled,
         return;
     }
     ParseResult<QList<PackageUpdate>> parsed =
-        output
-            ? PackageUpdate::parse(*output)
-            : ParseResult<QList<PackageUpdate>>::failure(tr("the output file could not be read."));
+        read ? std::move(*read)
+             : ParseResult<QList<PackageUpdate>>::failure(
+                   tr("the output file could not be read."));
     if (!parsed) {
         setUpdatesError(tr("Could not read Homebrew update data. Retry the check."));
         setUpdatesStale(true);

@@ -3,6 +3,7 @@
 #include "catalogue/PackageUpdate.h"
 #include "model/KeyedListModel.h"
 #include "model/ModelContext.h"
+#include "model/OffThreadTask.h"
 #include "model/RecordFilterModel.h"
 #include "platform/Observable.h"
 
@@ -12,6 +13,7 @@
 #include <memory>
 
 class CommandRunner;
+class TemporaryFile;
 
 using UpdateListModel = KeyedListModel<PackageUpdate, ByIdKey>;
 
@@ -77,9 +79,13 @@ Q_SIGNALS:
 private:
     friend class ModelTestSeam;
 
-    void finishUpdateCheck(int status, bool cancelled, const std::optional<QByteArray>& output);
-    void finishBackgroundCheck(int status, bool cancelled, const std::optional<QByteArray>& output,
+    // `read` is the parsed output; nothing when the command failed or its file was unreadable.
+    void finishUpdateCheck(int status, bool cancelled,
+                           std::optional<ParseResult<QList<PackageUpdate>>> read);
+    // `file` holds the check's output; it is removed once the result is applied or dropped.
+    void finishBackgroundCheck(int status, bool cancelled, std::shared_ptr<TemporaryFile> file,
                                quint64 generation);
+    void applyBackgroundCheck(ParseResult<QList<PackageUpdate>> parsed, quint64 generation);
     void setUpdates(const QList<PackageUpdate>& updates) { m_updates->assign(updates); }
 
     CELLARIX_EDITABLE(QString, updateSearch, setUpdateSearch);
@@ -98,4 +104,7 @@ private:
     // Counts foreground checks and changes to the installed set; a background result is only
     // taken when nothing of the kind began while it ran.
     quint64 m_generation = 0;
+    // Parses a background check's output off the GUI thread; last, so that it goes first and
+    // no result reaches an Updates being destroyed.
+    OffThreadTask<ParseResult<QList<PackageUpdate>>> m_backgroundParse;
 };

@@ -25,29 +25,39 @@ void Updates::backgroundCheckUpdates() {
         m_context.brewPath(), {QStringLiteral("outdated"), QStringLiteral("--json=v2")},
         m_context.brewEnvironment(), file->path(), false, [](const QByteArray&) {},
         [self, file, generation](int status, bool cancelled) {
-            if (self) {
-                std::optional<QByteArray> output;
-                if (status == 0 && !cancelled)
-                    output = file->readAll();
-                self->finishBackgroundCheck(status, cancelled, output, generation);
-            }
-            file->remove();
+            if (self)
+                self->finishBackgroundCheck(status, cancelled, file, generation);
+            else
+                file->remove();
         });
 }
 
-void Updates::finishBackgroundCheck(int status, bool cancelled,
-                                    const std::optional<QByteArray>& output, quint64 generation) {
+void Updates::finishBackgroundCheck(int status, bool cancelled, std::shared_ptr<TemporaryFile> file,
+                                    quint64 generation) {
     // The runner is still on the call stack that delivered this completion.
     if (m_backgroundChecker)
         m_backgroundChecker.release()->deleteLater();
-    if (status != 0 || cancelled || !output)
-        return;
+    std::optional<QByteArray> output;
+    if (status == 0 && !cancelled)
+        output = file->readAll();
     // A foreground check or a change to the installed set began after this check did: its
     // count is older than what the model knows.
-    if (generation != m_generation)
+    if (!output || generation != m_generation) {
+        file->remove();
         return;
-    ParseResult<QList<PackageUpdate>> parsed = PackageUpdate::parse(*output);
-    if (!parsed)
+    }
+    // A long list is parsed off the GUI thread; a newer background check supersedes this one.
+    // The file stays until the result is in, so the check ends when its file is gone.
+    m_backgroundParse.start([bytes = *output] { return PackageUpdate::parse(bytes); },
+                            [this, file, generation](ParseResult<QList<PackageUpdate>> parsed) {
+                                applyBackgroundCheck(std::move(parsed), generation);
+                                file->remove();
+                            });
+}
+
+void Updates::applyBackgroundCheck(ParseResult<QList<PackageUpdate>> parsed, quint64 generation) {
+    // Something that makes this count out of date may have begun while it was parsed.
+    if (!parsed || generation != m_generation)
         return;
     setUpdateCount(parsed.value().size());
     // Only a foreground check is trusted for upgrades: a first list from here is marked stale,

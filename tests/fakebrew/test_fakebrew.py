@@ -203,6 +203,40 @@ class FakebrewTest(unittest.TestCase):
         self.assertEqual(self.brew.run("outdated", "--json=v2").stdout,
                          example("outdated_v2_nothing.example.json"))
 
+    def test_large_installation_is_generated_once_in_homebrews_shapes(self):
+        expected = json.loads(example("info_v2_installed.example.json"))
+        installed = self.brew.json("info", "--json=v2", "--installed", scenario="large")
+        self.assertEqual(len(installed["formulae"]) + len(installed["casks"]), 5000)
+        self.assertEqual(len(installed["casks"]), 800)
+        for formula in installed["formulae"]:
+            self.assertEqual(list(formula), list(expected["formulae"][0]), formula["name"])
+        for cask in installed["casks"]:
+            self.assertEqual(list(cask), list(expected["casks"][0]), cask["token"])
+        names = [f["full_name"] for f in installed["formulae"]] + [c["full_token"]
+                                                                   for c in installed["casks"]]
+        self.assertEqual(len(set(names)), 5000)
+        self.assertIn("wget", names)  # the seeded packages count towards the size
+        generated = next(f for f in installed["formulae"] if f["name"].startswith("lib"))
+        self.assertTrue(generated["desc"])
+        self.assertRegex(generated["installed"][0]["version"], r"^\d+\.\d+\.\d+$")
+
+        outdated = self.brew.json("outdated", "--json=v2", scenario="large")
+        entries = outdated["formulae"] + outdated["casks"]
+        self.assertEqual(len(entries), 300)
+        self.assertEqual(sum(1 for e in entries if e["pinned"]), 20)
+        self.assertTrue(outdated["casks"])
+        pinned = next(e for e in entries if e["pinned"])
+        self.assertEqual(pinned["pinned_version"], pinned["installed_versions"][-1])
+
+        # The packages are in the state now: an uninstall removes one, and the next call does
+        # not generate it again.
+        target = next(f["name"] for f in installed["formulae"]
+                      if f["name"].endswith("-cli") and not f["outdated"])
+        self.assertEqual(self.brew.run("uninstall", target, scenario="large").returncode, 0)
+        listed = self.brew.run("list", "--full-name", scenario="large").stdout.decode().split()
+        self.assertEqual(len(listed), 4999)
+        self.assertNotIn(target, listed)
+
     def test_unknown_names_fail_like_homebrew(self):
         for args, message in (
                 (["info", "--json=v2", "nope"], 'Error: No available formula or cask with the name "nope".'),

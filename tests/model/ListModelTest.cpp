@@ -37,6 +37,16 @@ QStringList names(const QAbstractItemModel& model) {
     return result;
 }
 
+// Ids of the packages the installed filter's rule accepts for `text`, in order.
+QStringList matchingIds(const QList<InstalledPackage>& packages, const QString& text) {
+    QStringList ids;
+    for (const InstalledPackage& p : packages) {
+        if (Inventory::matchesFilter(p, text))
+            ids.append(p.id());
+    }
+    return ids;
+}
+
 } // namespace
 
 // The list models the views bind to: keyed diffs that keep rows' identity, the filters, and the
@@ -172,6 +182,93 @@ private Q_SLOTS:
         model->updates()->setUpdateSearch(QString());
         QCOMPARE(updates->count(), 2);
         QCOMPARE(updates->get(1).value<PackageUpdate>().name, QStringLiteral("git"));
+    }
+
+    // The filter keeps each row's searched text in step with the list through every kind of
+    // change a refresh makes; what it shows is always what the filter rule says.
+    void filterFollowsEveryChangeOfTheList_data() {
+        QTest::addColumn<QList<InstalledPackage>>("next");
+        QTest::addColumn<QString>("text");
+        const auto wget = package(QStringLiteral("wget"), QStringLiteral("Internet file retriever"),
+                                  QStringLiteral("Formula"));
+        const auto firefox = package(QStringLiteral("firefox"), QStringLiteral("Web browser"),
+                                     QStringLiteral("App"));
+        const auto git = package(QStringLiteral("git"), QStringLiteral("Distributed revision"),
+                                 QStringLiteral("Formula"));
+        const auto jq = package(QStringLiteral("jq"), QStringLiteral("JSON processor"),
+                                QStringLiteral("Formula"));
+        auto described = [](InstalledPackage p, const QString& detail) {
+            p.detail = detail;
+            return p;
+        };
+        QTest::newRow("a row's text now matches")
+            << QList<InstalledPackage>{wget, described(firefox, QStringLiteral("Retriever")), git}
+            << "retriever";
+        QTest::newRow("a row's text no longer matches")
+            << QList<InstalledPackage>{described(wget, QStringLiteral("Downloads")), firefox, git}
+            << "retriever";
+        QTest::newRow("inserted in the middle")
+            << QList<InstalledPackage>{wget, jq, firefox, git} << "processor";
+        QTest::newRow("removed before a match")
+            << QList<InstalledPackage>{firefox, git} << "revision";
+        QTest::newRow("moved to the front") << QList<InstalledPackage>{git, wget, firefox} << "ge";
+        QTest::newRow("moved to the end") << QList<InstalledPackage>{firefox, git, wget} << "r";
+        QTest::newRow("reversed") << QList<InstalledPackage>{git, firefox, wget} << "formula";
+        QTest::newRow("replaced") << QList<InstalledPackage>{jq} << "JSON";
+        QTest::newRow("emptied") << QList<InstalledPackage>{} << "";
+    }
+    void filterFollowsEveryChangeOfTheList() {
+        QFETCH(QList<InstalledPackage>, next);
+        QFETCH(QString, text);
+        InstalledListModel list;
+        RecordFilterModel filter(&list, [](const QVariant& record) {
+            return Inventory::filterHaystack(record.value<InstalledPackage>());
+        });
+        QAbstractItemModelTester tester(&filter,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const QList<InstalledPackage> before = {
+            package(QStringLiteral("wget"), QStringLiteral("Internet file retriever"),
+                    QStringLiteral("Formula")),
+            package(QStringLiteral("firefox"), QStringLiteral("Web browser"),
+                    QStringLiteral("App")),
+            package(QStringLiteral("git"), QStringLiteral("Distributed revision"),
+                    QStringLiteral("Formula"))};
+        list.assign(before);
+        filter.setFilterText(text);
+        QSignalSpy reset(&filter, &QAbstractItemModel::modelReset);
+
+        list.assign(next);
+        QCOMPARE(names(filter), matchingIds(next, text));
+        QCOMPARE(reset.count(), 0);
+        // Every other text agrees with the rule too, as the user types on.
+        for (const QString& other : {QStringLiteral("e"), QStringLiteral("APP"), QString()}) {
+            filter.setFilterText(other);
+            QCOMPARE(names(filter), matchingIds(next, other));
+        }
+    }
+
+    // The first list arrives as one insertion; the filter above it shows the matching rows.
+    void firstListArrivesAsOneInsertion() {
+        InstalledListModel list;
+        RecordFilterModel filter(&list, [](const QVariant& record) {
+            return Inventory::filterHaystack(record.value<InstalledPackage>());
+        });
+        filter.setFilterText(QStringLiteral("formula"));
+        QSignalSpy listInserted(&list, &QAbstractItemModel::rowsInserted);
+        QSignalSpy filterInserted(&filter, &QAbstractItemModel::rowsInserted);
+        QSignalSpy count(&list, &RecordListModel::countChanged);
+        QList<InstalledPackage> packages;
+        for (int i = 0; i < 200; ++i)
+            packages.append(package(QStringLiteral("tool%1").arg(i), QStringLiteral("A tool"),
+                                    i % 4 ? QStringLiteral("Formula") : QStringLiteral("App")));
+        QVERIFY(list.assign(packages));
+        QCOMPARE(listInserted.count(), 1);
+        QCOMPARE(listInserted.first().at(1).toInt(), 0);
+        QCOMPARE(listInserted.first().at(2).toInt(), 199);
+        QCOMPARE(count.count(), 1);
+        QCOMPARE(list.rows(), packages);
+        QCOMPARE(filter.rowCount(), 150);
+        QCOMPARE(filterInserted.count(), 1);
     }
 
     // A real refresh that adds one package inserts one row and leaves the others alone.

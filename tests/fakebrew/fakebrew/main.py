@@ -5,7 +5,7 @@ import os
 import signal
 import sys
 
-from . import bundle, maintenance, packages, queries
+from . import bundle, generated, maintenance, packages, queries
 from .context import Args, Context
 from .errors import Abort, Exit, FakebrewError
 from .scenario import Scenarios, run_rule
@@ -142,6 +142,7 @@ def command_for(argv):
 def run(argv, env):
     log_call(env, argv)
     ctx = Context(argv, env, Scenarios(env.get("FAKEBREW_SCENARIO", "")))
+    generated.apply(ctx)
     name, rest = command_for(argv)
     handler, value_flags = COMMANDS.get(name, (None, ()))
     args = Args(rest, value_flags)

@@ -19,7 +19,7 @@ from .state import clear_flag, flag_is_set, load_json, set_flag
 
 SCENARIO_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                             "scenarios")
-TOP_KEYS = {"description", "options", "catalogue", "rules"}
+TOP_KEYS = {"description", "options", "catalogue", "generate", "rules"}
 RULE_KEYS = {"description", "match", "has", "unless", "unless_flag", "steps"}
 STEP_KINDS = {"stdout", "stderr", "sleep", "stream", "ignore_signals", "ask", "sudo", "download",
               "default", "set_flag", "clear_flag", "exit"}
@@ -37,6 +37,7 @@ class Scenarios:
         self.options = {}
         self.overlay = {"formulae": [], "casks": []}
         self.rules = []
+        self.generate = {}  # sizes of a generated installation (fakebrew/generated.py)
         for name in self.names:
             path = name if ("/" in name or name.endswith(".json")) else os.path.join(
                 SCENARIO_DIR, name + ".json")
@@ -45,6 +46,7 @@ class Scenarios:
             data = load_json(path, "scenario")
             validate(data, path)
             self.options.update(data.get("options", {}))
+            self.generate.update(data.get("generate", {}))
             for section in ("formulae", "casks"):
                 self.overlay[section] += data.get("catalogue", {}).get(section, [])
             self.rules += data.get("rules", [])
@@ -76,6 +78,11 @@ def validate(data, path):
     for key in data:
         if key not in TOP_KEYS:
             fail(f'unknown key "{key}" (known: {", ".join(sorted(TOP_KEYS))})')
+    from .generated import KEYS as GENERATE_KEYS
+
+    for key, value in data.get("generate", {}).items():
+        if key not in GENERATE_KEYS or not isinstance(value, int) or value < 0:
+            fail(f'"generate" takes counts ({", ".join(sorted(GENERATE_KEYS))}); got "{key}"')
     for key in data.get("options", {}):
         if key not in OPTION_KEYS:
             fail(f'unknown option "{key}" (known: {", ".join(sorted(OPTION_KEYS))})')
