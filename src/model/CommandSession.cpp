@@ -59,6 +59,7 @@ CommandSession::CommandSession(ModelContext& context, const ModelConfig& config,
                                const PlatformServices& services, QObject* parent)
     : QObject(parent), m_context(context), m_config(config), m_services(services),
       m_downloadList(new DownloadListModel(this)),
+      m_lines(new ConsoleLines(m_services.clipboard, this)),
       m_environment(LoginEnvironment::processEnvironment()) {}
 
 CommandSession::~CommandSession() {
@@ -92,6 +93,7 @@ void CommandSession::setRecovery(std::optional<RecoveryHint> hint) {
 
 void CommandSession::showConsole() {
     setOutput(m_terminal.render());
+    m_lines->update(m_terminal);
 }
 
 void CommandSession::append(const QString& text) {
@@ -332,7 +334,7 @@ void CommandSession::stop() {
 
 void CommandSession::clear() {
     m_terminal.reset();
-    setOutput(QString());
+    showConsole();
     m_pending.clear();
     m_heldText.clear();
     m_cleanRemainder.clear();

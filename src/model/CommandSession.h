@@ -3,6 +3,7 @@
 #include "console/DownloadEntry.h"
 #include "console/DownloadState.h"
 #include "console/RecoveryHint.h"
+#include "model/ConsoleLines.h"
 #include "model/KeyedListModel.h"
 #include "model/ModelConfig.h"
 #include "model/ModelContext.h"
@@ -34,6 +35,7 @@ class CommandSession : public QObject {
 
     Q_PROPERTY(bool follow READ follow WRITE setFollow NOTIFY followChanged)
     Q_PROPERTY(QString output READ output NOTIFY outputChanged)
+    Q_PROPERTY(ConsoleLines* lines READ lines CONSTANT)
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
@@ -101,6 +103,8 @@ public:
     bool hasRecovery() const { return m_recovery.has_value(); }
     const std::optional<RecoveryHint>& recoveryHint() const { return m_recovery; }
     RecordListModel* downloadList() const { return m_downloadList; }
+    // The console text as rows, changed by what each flush changed (for the console view).
+    ConsoleLines* lines() const { return m_lines; }
     const QList<DownloadEntry>& downloads() const { return m_downloadList->rows(); }
 
     // Line breaks of a command without a terminal: a bare LF becomes CR LF, as a terminal's
@@ -172,6 +176,7 @@ private:
     std::optional<int> m_exitCode;
     std::optional<RecoveryHint> m_recovery;
     DownloadListModel* m_downloadList;
+    ConsoleLines* m_lines;
     std::optional<QString> m_singleDownloadName;
     QStringList m_lastArguments;
     std::shared_ptr<AskpassBroker> m_askpass;
