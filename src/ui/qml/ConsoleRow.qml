@@ -12,7 +12,6 @@ TextEdit {
 
     readonly property int lineLength: line.length
 
-    text: line
     readOnly: true
     selectByMouse: false
     activeFocusOnPress: false
@@ -26,14 +25,20 @@ TextEdit {
     rightPadding: 12
     Accessible.ignored: true
 
-    function showSelection() {
-        if (selectedTo > selectedFrom)
-            select(selectedFrom, selectedTo)
-        else
-            deselect()
+    // The text is set here, not bound, so that the selection is applied after it: setting the
+    // text clears a TextEdit's selection.
+    function showLine() {
+        row.text = row.line
+        row.showSelection()
     }
-    onTextChanged: showSelection()
-    onSelectedFromChanged: showSelection()
-    onSelectedToChanged: showSelection()
-    Component.onCompleted: showSelection()
+    function showSelection() {
+        if (row.selectedTo > row.selectedFrom)
+            row.select(row.selectedFrom, row.selectedTo)
+        else
+            row.deselect()
+    }
+    onLineChanged: row.showLine()
+    onSelectedFromChanged: row.showSelection()
+    onSelectedToChanged: row.showSelection()
+    Component.onCompleted: row.showLine()
 }
