@@ -92,8 +92,22 @@ void CommandSession::setRecovery(std::optional<RecoveryHint> hint) {
 }
 
 void CommandSession::showConsole() {
-    setOutput(m_terminal.render());
-    m_lines->update(m_terminal);
+    if (m_lines->update(m_terminal)) {
+        m_outputStale = true;
+        Q_EMIT outputChanged();
+    }
+}
+
+const QString& CommandSession::output() const {
+    if (m_outputStale) {
+        m_output = m_terminal.render();
+        m_outputStale = false;
+    }
+    return m_output;
+}
+
+QString CommandSession::consoleTail(qsizetype count) const {
+    return m_terminal.renderLines(m_terminal.lineCount() - count, count);
 }
 
 void CommandSession::append(const QString& text) {
@@ -236,12 +250,12 @@ void CommandSession::finishCommand(int status, bool cancelled,
               : status != 0 ? QStringLiteral("Needs attention")
                             : QStringLiteral("Succeeded"));
     if (m_failed) {
-        if (std::optional<RecoveryHint> hint = RecoveryHintDetector::detect(m_output))
+        if (std::optional<RecoveryHint> hint = RecoveryHintDetector::detect(output()))
             setRecovery(hint);
     }
 
     // The command may have left the cursor anywhere; the footer goes right below its last line.
-    QString tidy = m_output;
+    QString tidy = output();
     while (tidy.endsWith(QLatin1Char('\n')) || tidy.endsWith(QLatin1Char('\r')))
         tidy.chop(1);
     m_terminal.seed(tidy);
@@ -344,5 +358,5 @@ void CommandSession::clear() {
 }
 
 void CommandSession::copy() {
-    m_services.clipboard->setText(m_output + DownloadProgress::copyText(downloads()));
+    m_services.clipboard->setText(output() + DownloadProgress::copyText(downloads()));
 }

@@ -103,6 +103,9 @@ public:
     bool hasRecovery() const { return m_recovery.has_value(); }
     const std::optional<RecoveryHint>& recoveryHint() const { return m_recovery; }
     RecordListModel* downloadList() const { return m_downloadList; }
+    // The console text, lines joined with "\n". Rendered when asked for, not on every flush: the
+    // view shows `lines`, and a flush must not cost the size of the console.
+    const QString& output() const;
     // The console text as rows, changed by what each flush changed (for the console view).
     ConsoleLines* lines() const { return m_lines; }
     const QList<DownloadEntry>& downloads() const { return m_downloadList->rows(); }
@@ -151,9 +154,10 @@ private:
     void setExitCode(std::optional<int> code);
     void setRecovery(std::optional<RecoveryHint> hint);
     void showConsole();
+    // The console's last `count` lines joined with "\n", for the detectors that read its end.
+    QString consoleTail(qsizetype count) const;
 
     CELLARIX_EDITABLE(bool, follow, setFollow) = true;
-    CELLARIX_STATE(QString, output, setOutput);
     CELLARIX_STATE(QString, status, setStatus) = QStringLiteral("Preparing environment…");
     CELLARIX_STATE(bool, busy, setBusy) = false;
     CELLARIX_STATE(bool, ready, setReady) = false;
@@ -191,5 +195,7 @@ private:
     std::unique_ptr<QTimer> m_outputTimer;
     QUuid m_resolutionID = QUuid::createUuid();
     TerminalEmulator m_terminal;
+    mutable QString m_output;
+    mutable bool m_outputStale = false;
     bool m_usingPTY = false;
 };

@@ -41,7 +41,7 @@ QHash<int, QByteArray> ConsoleLines::roleNames() const {
     return {{LineRole, "line"}, {SelectedFromRole, "selectedFrom"}, {SelectedToRole, "selectedTo"}};
 }
 
-void ConsoleLines::update(TerminalEmulator& terminal) {
+bool ConsoleLines::update(TerminalEmulator& terminal) {
     const TerminalEmulator::Changes changes = terminal.takeChanges();
     const qsizetype target = shownLines(terminal);
     const bool wasEmpty = empty();
@@ -83,7 +83,6 @@ void ConsoleLines::update(TerminalEmulator& terminal) {
     }
     if (m_rows.size() < target) {
         beginInsertRows({}, int(m_rows.size()), int(target - 1));
-        m_rows.reserve(target);
         for (qsizetype row = m_rows.size(); row < target; ++row)
             m_rows.append(terminal.lineText(row));
         endInsertRows();
@@ -101,6 +100,7 @@ void ConsoleLines::update(TerminalEmulator& terminal) {
     if (hadSelection != hasSelection())
         Q_EMIT selectionChanged();
     Q_EMIT updated();
+    return dropped > 0 || firstChanged >= 0 || count() != before - dropped;
 }
 
 void ConsoleLines::select(int anchorRow, int anchorColumn, int row, int column) {

@@ -41,8 +41,8 @@ public:
     const ConsoleSelection& selection() const { return m_selection; }
 
     // Takes the screen model's changes since the last call and applies them as row changes.
-    // Emits `updated` every time, also when nothing changed.
-    void update(TerminalEmulator& terminal);
+    // Emits `updated` every time, also when nothing changed. Returns whether any row changed.
+    bool update(TerminalEmulator& terminal);
 
     // Selects from (anchorRow, anchorColumn) to (row, column); equal ends select nothing but
     // set where Shift extends from.

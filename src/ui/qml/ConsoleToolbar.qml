@@ -24,7 +24,7 @@ RowLayout {
         theme: toolbar.theme
         text: "Copy"
         symbol: "doc.on.doc"
-        enabled: toolbar.session.output.length > 0 || toolbar.session.downloads.count > 0
+        enabled: !toolbar.session.lines.empty || toolbar.session.downloads.count > 0
         help: "Copy visible output · " + toolbar.keys.text("copy")
         onClicked: toolbar.session.copy()
     }
@@ -34,7 +34,7 @@ RowLayout {
         theme: toolbar.theme
         text: "Clear"
         symbol: "trash"
-        enabled: toolbar.session.output.length > 0
+        enabled: !toolbar.session.lines.empty
         help: "Clear console · " + toolbar.keys.text("clear")
         onClicked: toolbar.session.clear()
     }
