@@ -17,6 +17,8 @@
 #include <QTextDocument>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <ctime>
+
 Q_IMPORT_QML_PLUGIN(Cellarix_UiPlugin)
 
 namespace {
@@ -153,6 +155,12 @@ QByteArray progressRedraws(int first) {
     return text;
 }
 
+qint64 threadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 void polishAll(QQuickItem* item) {
     item->ensurePolished();
     for (QQuickItem* child : item->childItems())
@@ -189,19 +197,33 @@ public:
     const QString& error() const { return m_error; }
     qsizetype consoleBytes() const { return m_model->session()->output().toUtf8().size(); }
 
-    // One flush of `bytes`: returns the GUI thread's and the frame's nanoseconds.
-    std::pair<qint64, qint64> update(const QByteArray& bytes) {
+    struct Cost {
+        qint64 guiNs = 0;
+        qint64 renderNs = 0;
+        qint64 guiCpuNs = 0;
+        qint64 renderCpuNs = 0;
+    };
+
+    // One flush of `bytes`: wall and thread CPU time of the GUI thread's work and of the frame
+    // (the software renderer draws on the calling thread).
+    Cost update(const QByteArray& bytes) {
+        Cost cost;
         QElapsedTimer timer;
+        qint64 cpu = threadCpuNs();
         timer.start();
         ModelTestSeam::feedPending(*m_model, bytes);
         ModelTestSeam::flush(*m_model, false);
         QCoreApplication::processEvents();
         polishAll(m_window.contentItem());
-        const qint64 gui = timer.nsecsElapsed();
+        cost.guiNs = timer.nsecsElapsed();
+        cost.guiCpuNs = threadCpuNs() - cpu;
+        cpu = threadCpuNs();
         timer.restart();
         const QImage frame = m_window.grabWindow();
         benchmark::DoNotOptimize(frame.constBits());
-        return {gui, timer.nsecsElapsed()};
+        cost.renderNs = timer.nsecsElapsed();
+        cost.renderCpuNs = threadCpuNs() - cpu;
+        return cost;
     }
 
 private:
@@ -224,8 +246,7 @@ void measure(benchmark::State& state, View view, bool appendLines) {
         state.SkipWithError(qPrintable(console.error()));
         return;
     }
-    qint64 gui = 0;
-    qint64 render = 0;
+    ShownConsole::Cost total;
     int k = 0;
     for (auto _ : state) {
         const QByteArray bytes = appendLines
@@ -233,13 +254,20 @@ void measure(benchmark::State& state, View view, bool appendLines) {
                                            QByteArray::number(k) + "\r\n"
                                      : progressRedraws(k);
         ++k;
-        const auto [guiNs, renderNs] = console.update(bytes);
-        gui += guiNs;
-        render += renderNs;
-        state.SetIterationTime(double(guiNs + renderNs) / 1e9);
+        const ShownConsole::Cost cost = console.update(bytes);
+        total.guiNs += cost.guiNs;
+        total.renderNs += cost.renderNs;
+        total.guiCpuNs += cost.guiCpuNs;
+        total.renderCpuNs += cost.renderCpuNs;
+        state.SetIterationTime(double(cost.guiNs + cost.renderNs) / 1e9);
     }
-    state.counters["gui_ms"] = double(gui) / 1e6 / double(state.iterations());
-    state.counters["render_ms"] = double(render) / 1e6 / double(state.iterations());
+    const auto perUpdateMs = [&](qint64 ns) {
+        return double(ns) / 1e6 / double(state.iterations());
+    };
+    state.counters["gui_ms"] = perUpdateMs(total.guiNs);
+    state.counters["render_ms"] = perUpdateMs(total.renderNs);
+    state.counters["gui_cpu_ms"] = perUpdateMs(total.guiCpuNs);
+    state.counters["render_cpu_ms"] = perUpdateMs(total.renderCpuNs);
     state.counters["console_KB"] = double(console.consoleBytes()) / 1000.0;
 }
 
