@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -113,6 +114,8 @@ public:
         window->installEventFilter(this);
     }
     void start() {
+        // The events name the keyboard; make it here, on the GUI thread, not in the presser.
+        QInputDevice::primaryKeyboard();
         m_thread = std::thread([this] {
             while (!m_stop) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
