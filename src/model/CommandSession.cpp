@@ -59,6 +59,7 @@ CommandSession::CommandSession(ModelContext& context, const ModelConfig& config,
                                const PlatformServices& services, QObject* parent)
     : QObject(parent), m_context(context), m_config(config), m_services(services),
       m_downloadList(new DownloadListModel(this)),
+      m_lines(new ConsoleLines(m_services.clipboard, this)),
       m_environment(LoginEnvironment::processEnvironment()) {}
 
 CommandSession::~CommandSession() {
@@ -91,7 +92,22 @@ void CommandSession::setRecovery(std::optional<RecoveryHint> hint) {
 }
 
 void CommandSession::showConsole() {
-    setOutput(m_terminal.render());
+    if (m_lines->update(m_terminal)) {
+        m_outputStale = true;
+        Q_EMIT outputChanged();
+    }
+}
+
+const QString& CommandSession::output() const {
+    if (m_outputStale) {
+        m_output = m_terminal.render();
+        m_outputStale = false;
+    }
+    return m_output;
+}
+
+QString CommandSession::consoleTail(qsizetype count) const {
+    return m_terminal.renderLines(m_terminal.lineCount() - count, count);
 }
 
 void CommandSession::append(const QString& text) {
@@ -248,12 +264,12 @@ void CommandSession::finishCommand(int status, bool cancelled,
     setFailed(status != 0 && !cancelled);
     setStatus(cancelled ? tr("Cancelled") : status != 0 ? tr("Needs attention") : tr("Succeeded"));
     if (m_failed) {
-        if (std::optional<RecoveryHint> hint = RecoveryHintDetector::detect(m_output))
+        if (std::optional<RecoveryHint> hint = RecoveryHintDetector::detect(output()))
             setRecovery(hint);
     }
 
     // The command may have left the cursor anywhere; the footer goes right below its last line.
-    QString tidy = m_output;
+    QString tidy = output();
     while (tidy.endsWith(QLatin1Char('\n')) || tidy.endsWith(QLatin1Char('\r')))
         tidy.chop(1);
     m_terminal.seed(tidy);
@@ -347,7 +363,7 @@ void CommandSession::stop() {
 
 void CommandSession::clear() {
     m_terminal.reset();
-    setOutput(QString());
+    showConsole();
     m_pending.clear();
     m_heldText.clear();
     m_cleanRemainder.clear();
@@ -357,5 +373,5 @@ void CommandSession::clear() {
 }
 
 void CommandSession::copy() {
-    m_services.clipboard->setText(m_output + DownloadProgress::copyText(downloads()));
+    m_services.clipboard->setText(output() + DownloadProgress::copyText(downloads()));
 }

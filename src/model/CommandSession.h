@@ -3,6 +3,7 @@
 #include "console/DownloadEntry.h"
 #include "console/DownloadState.h"
 #include "console/RecoveryHint.h"
+#include "model/ConsoleLines.h"
 #include "model/KeyedListModel.h"
 #include "model/ModelConfig.h"
 #include "model/ModelContext.h"
@@ -36,6 +37,7 @@ class CommandSession : public QObject {
 
     Q_PROPERTY(bool follow READ follow WRITE setFollow NOTIFY followChanged)
     Q_PROPERTY(QString output READ output NOTIFY outputChanged)
+    Q_PROPERTY(ConsoleLines* lines READ lines CONSTANT)
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
@@ -110,6 +112,11 @@ public:
     bool hasRecovery() const { return m_recovery.has_value(); }
     const std::optional<RecoveryHint>& recoveryHint() const { return m_recovery; }
     RecordListModel* downloadList() const { return m_downloadList; }
+    // The console text, lines joined with "\n". Rendered when asked for, not on every flush: the
+    // view shows `lines`, and a flush must not cost the size of the console.
+    const QString& output() const;
+    // The console text as rows, changed by what each flush changed (for the console view).
+    ConsoleLines* lines() const { return m_lines; }
     const QList<DownloadEntry>& downloads() const { return m_downloadList->rows(); }
 
     // Line breaks of a command without a terminal: a bare LF becomes CR LF, as a terminal's
@@ -159,9 +166,10 @@ private:
     void setExitCode(std::optional<int> code);
     void setRecovery(std::optional<RecoveryHint> hint);
     void showConsole();
+    // The console's last `count` lines joined with "\n", for the detectors that read its end.
+    QString consoleTail(qsizetype count) const;
 
     CELLARIX_EDITABLE(bool, follow, setFollow) = true;
-    CELLARIX_STATE(QString, output, setOutput);
     CELLARIX_STATE(QString, status, setStatus) = tr("Preparing environment…");
     CELLARIX_STATE(bool, busy, setBusy) = false;
     CELLARIX_STATE(bool, ready, setReady) = false;
@@ -184,6 +192,7 @@ private:
     std::optional<int> m_exitCode;
     std::optional<RecoveryHint> m_recovery;
     DownloadListModel* m_downloadList;
+    ConsoleLines* m_lines;
     std::optional<QString> m_singleDownloadName;
     QStringList m_lastArguments;
     std::shared_ptr<AskpassBroker> m_askpass;
@@ -198,6 +207,8 @@ private:
     std::unique_ptr<QTimer> m_outputTimer;
     QUuid m_resolutionID = QUuid::createUuid();
     TerminalEmulator m_terminal;
+    mutable QString m_output;
+    mutable bool m_outputStale = false;
     bool m_usingPTY = false;
     // Decodes command output off the GUI thread; last, so that it is the first to go and no
     // decoded result reaches a session being destroyed.

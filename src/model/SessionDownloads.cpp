@@ -38,8 +38,9 @@ void CommandSession::detectDownload(const QString& cleanText) {
 void CommandSession::syncDownloadsFromGrid() {
     if (!m_busy || m_stopping)
         return;
+    const QString tail = consoleTail(downloadBlockWindow + 1);
     const QList<DownloadRow> rows =
-        DownloadGridParser::bottomBlock(lastLines(m_output, downloadBlockWindow));
+        DownloadGridParser::bottomBlock(lastLines(tail, downloadBlockWindow));
     if (rows.isEmpty())
         return;
     storeDownloads(DownloadProgress::merge({downloads(), m_singleDownloadName}, rows));

@@ -31,7 +31,12 @@ void CommandSession::detectPrompt() {
     static const QRegularExpression question(
         QStringLiteral("\\[y/n\\]\\s*$|\\(y/N\\)\\s*$|\\?\\s*\\[Y/n\\]\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
-    const QStringView line = lastNonEmptyLine(m_output);
+    // The last lines are enough unless all of them are empty.
+    constexpr qsizetype tailLines = 64;
+    const QString tail = consoleTail(tailLines);
+    QStringView line = lastNonEmptyLine(tail);
+    if (line.isEmpty() && m_terminal.lineCount() > tailLines)
+        line = lastNonEmptyLine(output());
     if (question.match(line).hasMatch()) {
         if (!m_awaitingInput) {
             setAwaitingInput(true);

@@ -270,6 +270,8 @@ TerminalEmulator::TerminalEmulator() {
 
 void TerminalEmulator::reset() {
     m_lines.assign(1, Line{});
+    m_lines.shrink_to_fit();
+    m_changes = Changes{true, 0, 0};
     m_row = 0;
     m_col = 0;
     m_utf8 = 0;
@@ -277,6 +279,7 @@ void TerminalEmulator::reset() {
 
 void TerminalEmulator::seed(const QString& text) {
     m_lines.clear();
+    m_changes = Changes{true, 0, 0};
     m_utf8 = 0;
     const QStringView view(text);
     qsizetype start = 0;
@@ -408,6 +411,10 @@ bool TerminalEmulator::trim(qsizetype utf8Limit) {
         keptUtf8 += m_lines[k].utf8;
     }
     m_lines.erase(m_lines.begin(), m_lines.begin() + keepFrom);
+    if (!m_changes.replaced) {
+        m_changes.dropped += keepFrom;
+        m_changes.firstWritten = std::max<qsizetype>(m_changes.firstWritten - keepFrom, 0);
+    }
     m_utf8 = keptUtf8;
     m_row = std::min(m_row, lineCount() - 1);
     m_col = std::min(m_col, characterCount(m_lines[m_row]));
@@ -416,6 +423,17 @@ bool TerminalEmulator::trim(qsizetype utf8Limit) {
 
 qsizetype TerminalEmulator::lineCount() const {
     return qsizetype(m_lines.size());
+}
+
+TerminalEmulator::Changes TerminalEmulator::takeChanges() {
+    Changes changes = m_changes;
+    if (changes.replaced) {
+        changes.dropped = 0;
+        changes.firstWritten = 0;
+    }
+    changes.firstWritten = std::min(changes.firstWritten, lineCount());
+    m_changes = Changes{false, 0, lineCount()};
+    return changes;
 }
 
 qsizetype TerminalEmulator::utf8Size() const {
@@ -514,6 +532,8 @@ void TerminalEmulator::ensureRow() {
 }
 
 TerminalEmulator::Line& TerminalEmulator::cursorLine() {
+    // Every write goes through here, so this is where a line becomes changed.
+    m_changes.firstWritten = std::min(m_changes.firstWritten, m_row);
     return m_lines[m_row];
 }
 

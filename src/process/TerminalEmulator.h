@@ -43,6 +43,23 @@ public:
     // Number of lines on the screen (at least 1).
     qsizetype lineCount() const;
 
+    // Text of line `index`, an index of an existing line.
+    const QString& lineText(qsizetype index) const { return m_lines[size_t(index)].text; }
+
+    // What happened to the lines since the last takeChanges() (or since construction): a view
+    // that keeps a copy of the lines brings it up to date from this, without comparing the
+    // whole screen.
+    struct Changes {
+        // The screen was replaced (reset or seed): no old line is known to have survived.
+        bool replaced = false;
+        // Lines trimmed off the top.
+        qsizetype dropped = 0;
+        // Index, in today's numbering, of the first line that may have been written since;
+        // lines before it are unchanged. lineCount() when none was written.
+        qsizetype firstWritten = 0;
+    };
+    Changes takeChanges();
+
     // UTF-8 length of render(), kept up to date without rendering.
     qsizetype utf8Size() const;
 
@@ -97,6 +114,7 @@ private:
     void applyControlSequence(char32_t final, bool plain, qsizetype value);
 
     std::vector<Line> m_lines;
+    Changes m_changes{true, 0, 0};
     qsizetype m_row = 0;
     qsizetype m_col = 0;
     qsizetype m_utf8 = 0; // sum of the lines' UTF-8 lengths, separators excluded

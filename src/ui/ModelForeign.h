@@ -99,6 +99,12 @@ struct RecordListModelForeign {
     QML_NAMED_ELEMENT(RecordListModel)
     QML_UNCREATABLE("Owned by the one model.")
 };
+struct ConsoleLinesForeign {
+    Q_GADGET
+    QML_FOREIGN(ConsoleLines)
+    QML_NAMED_ELEMENT(ConsoleLines)
+    QML_UNCREATABLE("Owned by the one model.")
+};
 struct RecordFilterModelForeign {
     Q_GADGET
     QML_FOREIGN(RecordFilterModel)

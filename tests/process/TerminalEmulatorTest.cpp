@@ -812,6 +812,73 @@ private Q_SLOTS:
         }
     }
 
+    void changesSayWhichLinesWereWritten_data() {
+        QTest::addColumn<QString>("fed");
+        QTest::addColumn<qsizetype>("trimLimit");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<qsizetype>("dropped");
+        QTest::addColumn<qsizetype>("firstWritten");
+        // The screen holds "zero\none\ntwo\n" with the cursor on the empty fourth line.
+        QTest::newRow("nothing") << QString() << qsizetype(0) << false << qsizetype(0)
+                                 << qsizetype(4);
+        QTest::newRow("a bare CR moves only the cursor")
+            << QStringLiteral("\r") << qsizetype(0) << false << qsizetype(0) << qsizetype(4);
+        QTest::newRow("text on the last line")
+            << QStringLiteral("three") << qsizetype(0) << false << qsizetype(0) << qsizetype(3);
+        QTest::newRow("a new line below")
+            << QStringLiteral("\r\n") << qsizetype(0) << false << qsizetype(0) << qsizetype(4);
+        QTest::newRow("a redraw two lines up") << QStringLiteral("\x1b[2A\rONE") << qsizetype(0)
+                                               << false << qsizetype(0) << qsizetype(1);
+        QTest::newRow("an erase two lines up") << QStringLiteral("\x1b[2A\x1b[2K") << qsizetype(0)
+                                               << false << qsizetype(0) << qsizetype(1);
+        QTest::newRow("trimmed, then written") << QStringLiteral("three and more") << qsizetype(20)
+                                               << false << qsizetype(3) << qsizetype(0);
+        QTest::newRow("written on a line that stays, then trimmed")
+            << QStringLiteral("\x1b[1A\rTWO\r\n") << qsizetype(12) << false << qsizetype(2)
+            << qsizetype(0);
+        QTest::newRow("cleared") << QStringLiteral("reset") << qsizetype(0) << true << qsizetype(0)
+                                 << qsizetype(0);
+    }
+    void changesSayWhichLinesWereWritten() {
+        QFETCH(QString, fed);
+        QFETCH(qsizetype, trimLimit);
+        QFETCH(bool, replaced);
+        QFETCH(qsizetype, dropped);
+        QFETCH(qsizetype, firstWritten);
+        TerminalEmulator terminal;
+        terminal.feed(u"zero\r\none\r\ntwo\r\n");
+        const TerminalEmulator::Changes first = terminal.takeChanges();
+        QVERIFY(first.replaced); // a new screen is a replaced one
+        QStringList mirror = terminal.render().split(QLatin1Char('\n'));
+
+        if (fed == QStringLiteral("reset"))
+            terminal.reset();
+        else
+            terminal.feed(fed);
+        if (trimLimit > 0)
+            QVERIFY(terminal.trim(trimLimit));
+        const TerminalEmulator::Changes changes = terminal.takeChanges();
+        QCOMPARE(changes.replaced, replaced);
+        QCOMPARE(changes.dropped, dropped);
+        QCOMPARE(changes.firstWritten, firstWritten);
+
+        // What a view keeping the lines does with them gives the screen.
+        if (changes.replaced)
+            mirror.clear();
+        mirror.remove(0, std::min<qsizetype>(changes.dropped, mirror.size()));
+        for (qsizetype k = changes.firstWritten; k < mirror.size() && k < terminal.lineCount(); ++k)
+            mirror[k] = terminal.lineText(k);
+        for (qsizetype k = mirror.size(); k < terminal.lineCount(); ++k)
+            mirror.append(terminal.lineText(k));
+        QCOMPARE(mirror.join(QLatin1Char('\n')), terminal.render());
+
+        // Taken: nothing is pending any more.
+        const TerminalEmulator::Changes again = terminal.takeChanges();
+        QVERIFY(!again.replaced);
+        QCOMPARE(again.dropped, qsizetype(0));
+        QCOMPARE(again.firstWritten, terminal.lineCount());
+    }
+
     void copiesAreIndependent() {
         TerminalEmulator original;
         original.feed(u"abc\r\n\u00E9");

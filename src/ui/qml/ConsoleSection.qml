@@ -43,11 +43,11 @@ Rectangle {
             theme: section.theme
         }
         Divider { lineColor: section.theme.consoleBorder }
-        ConsoleView {
+        ConsoleOutput {
             objectName: "console"
             Layout.fillWidth: true
             implicitHeight: 140
-            text: section.session.output
+            lines: section.session.lines
             follow: section.session.follow
             theme: section.theme
         }

@@ -24,7 +24,7 @@ RowLayout {
         theme: toolbar.theme
         text: qsTr("Copy")
         symbol: "doc.on.doc"
-        enabled: toolbar.session.output.length > 0 || toolbar.session.downloads.count > 0
+        enabled: !toolbar.session.lines.empty || toolbar.session.downloads.count > 0
         help: qsTr("Copy visible output · %1").arg(toolbar.keys.text("copy"))
         onClicked: toolbar.session.copy()
     }
@@ -34,7 +34,7 @@ RowLayout {
         theme: toolbar.theme
         text: qsTr("Clear")
         symbol: "trash"
-        enabled: toolbar.session.output.length > 0
+        enabled: !toolbar.session.lines.empty
         help: qsTr("Clear console · %1").arg(toolbar.keys.text("clear"))
         onClicked: toolbar.session.clear()
     }
