@@ -253,6 +253,136 @@
     </message>
 </context>
 <context>
+    <name>BrewAction</name>
+    <message>
+        <source>Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh Homebrew &amp; package definitions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outdated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find packages with newer versions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install available package upgrades</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cleanup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove old versions &amp; stale downloads</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Autoremove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uninstall unneeded dependencies</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Doctor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check configuration &amp; system health</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find formulae and casks by name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show version, dependencies &amp; caveats</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Leaves</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>List packages you installed directly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Services</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Start, stop &amp; restart background daemons</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bundle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Back up installs to a Brewfile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pin</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hold a package at its current version</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BrewInputBar</name>
+    <message>
+        <source>Brew command input. Type a brew command and press Return.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>install, upgrade, info, search …</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type a brew command and press Return. ↑↓ navigates history. %1 focuses this field.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brew command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear input</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run brew command · Return</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run brew command</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BrewfileRow</name>
     <message>
         <source>Brewfile backup. Export saves your setup; Restore installs from a Brewfile.</source>
@@ -464,6 +594,33 @@
     </message>
 </context>
 <context>
+    <name>ConsoleOutput</name>
+    <message>
+        <source>Console output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose an action above.
+Live command output will appear here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleTitleRow</name>
+    <message>
+        <source>Running</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ConsoleToolbar</name>
     <message>
         <source>Copy</source>
@@ -530,6 +687,45 @@
     </message>
 </context>
 <context>
+    <name>DashboardFooter</name>
+    <message>
+        <source>Looking for Homebrew…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Started %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Look for Homebrew again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Safe to close this panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>One command at a time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MIT License · Not affiliated with the Homebrew project</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DashboardHeader</name>
     <message>
         <source>Cellarix</source>
@@ -577,6 +773,99 @@
     </message>
 </context>
 <context>
+    <name>DetailsButton</name>
+    <message>
+        <source>Show package details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show details for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>InstalledModeView</name>
+    <message>
+        <source>Search installed apps and formulae</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search installed packages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh installed packages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 packages · Homebrew only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh to verify changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uninstall %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homebrew will remove this package. Dependency checks remain enabled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm Uninstall</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading installed packages…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your installed packages will appear here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No Homebrew packages installed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No matching packages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load Installed Packages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uninstall</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Uninstall %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>InstalledView</name>
+    <message>
+        <source>Installed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search &amp; Install</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Installed tab mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Inventory</name>
     <message>
         <source>Refresh cancelled. Try again when ready.</source>
@@ -604,6 +893,132 @@
     </message>
     <message>
         <source>Loaded %1 installed Homebrew packages.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>KeyboardShortcuts</name>
+    <message>
+        <source>Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Outdated</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cleanup</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Autoremove</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Doctor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maintenance tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Installed tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updates tab</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check (refresh list)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh definitions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export Brewfile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restore Brewfile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear console</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop command</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Focus brew input</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Quit Cellarix</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Navigation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maintenance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brewfile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Console</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Panel</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>LiveDownloads</name>
+    <message>
+        <source>Downloading 1 item</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Downloading %1 items</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1/%2 done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1. Downloaded. %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1. Downloading. %2.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -701,6 +1116,37 @@
     </message>
 </context>
 <context>
+    <name>PackageInfoPopover</name>
+    <message>
+        <source>Loading %1…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No details.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dependencies</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Caveats</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open homepage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open homepage for %1 in browser</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PackageSearch</name>
     <message>
         <source>“%1”</source>
@@ -740,6 +1186,45 @@
     </message>
     <message>
         <source>Found %1 installable packages for %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PasswordPromptBar</name>
+    <message>
+        <source>Homebrew needs your Mac password to install this app.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homebrew needs your password to install this app.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homebrew needs your Mac password to install this app. Enter it and press Submit, or Cancel to stop.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homebrew needs your password to install this app. Enter it and press Submit, or Cancel to stop.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Decline — the install stops without changing anything</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send your password to the installer (used once, never stored)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -805,6 +1290,96 @@
     </message>
 </context>
 <context>
+    <name>SearchModeView</name>
+    <message>
+        <source>Search Homebrew to install (press Return)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search Homebrew packages to install</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search Homebrew</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run search</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search formulae and casks, then install</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 result</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 results</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Installed list updating…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homebrew will download and install this app. Some casks may prompt for your password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homebrew will download and install this formula and its dependencies.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm Install</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Searching Homebrew…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Find a formula or cask to install</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Type a name and press Return.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is already installed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Installed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Install %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SearchStrip</name>
+    <message>
+        <source>Clear search</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SegmentedTabBar</name>
     <message>
         <source>Section</source>
@@ -812,6 +1387,24 @@
     </message>
     <message>
         <source>Show %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutsReference</name>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Active while this panel is open.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ShortcutsWindowController</name>
+    <message>
+        <source>Keyboard Shortcuts</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -939,6 +1532,73 @@
     </message>
     <message>
         <source>Definitions were not refreshed. See console and retry.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UpdatesView</name>
+    <message>
+        <source>Search updates</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check current Homebrew definitions · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Refresh definitions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fetch current definitions, then check for updates · %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 available · %2 pinned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Results may be stale. Check again before upgrading.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checks Homebrew formulae and casks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checked %1 · Standard Homebrew update rules</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking Homebrew…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No updates in current definitions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use Refresh definitions to fetch the newest package data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 · Pinned</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Upgrade %1 to %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -58,8 +58,7 @@ void Updates::finishUpdateCheck(int status, bool cancelled,
     }
     ParseResult<QList<PackageUpdate>> parsed =
         read ? std::move(*read)
-             : ParseResult<QList<PackageUpdate>>::failure(
-                   tr("the output file could not be read."));
+             : ParseResult<QList<PackageUpdate>>::failure(tr("the output file could not be read."));
     if (!parsed) {
         setUpdatesError(tr("Could not read Homebrew update data. Retry the check."));
         setUpdatesStale(true);

@@ -4,6 +4,7 @@
 #include "ui/IconImageProvider.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
@@ -30,8 +31,10 @@ QVariantList ShortcutsWindowController::groups(const QList<ShortcutEntry>& entri
             if (entry.group == group)
                 members.append(QVariant::fromValue(entry));
         if (!members.isEmpty())
-            sections.append(QVariantMap{{QStringLiteral("heading"), group.toUpper()},
-                                        {QStringLiteral("entries"), members}});
+            sections.append(QVariantMap{
+                {QStringLiteral("heading"),
+                 QCoreApplication::translate("KeyboardShortcuts", qUtf8Printable(group)).toUpper()},
+                {QStringLiteral("entries"), members}});
     }
     return sections;
 }

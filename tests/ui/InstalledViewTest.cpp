@@ -221,10 +221,8 @@ private Q_SLOTS:
         // Confirm runs exactly the command shown, and the card goes as it starts.
         panel.click(inRow(panel, row, QStringLiteral("uninstallButton")));
         QTRY_VERIFY(shown(panel, QStringLiteral("uninstallCard")));
-        // Through the button's own signal: offscreen, a synthetic click on a card that has just
-        // appeared is sometimes not delivered (seen with Qt 6.4), which would make this flaky.
         QVERIFY(panel.find(QStringLiteral("confirmUninstall"))->isEnabled());
-        QMetaObject::invokeMethod(panel.find(QStringLiteral("confirmUninstall")), "clicked");
+        panel.click(panel.find(QStringLiteral("confirmUninstall")));
         QVERIFY(panel.model().session()->busy());
         QVERIFY(!shown(panel, QStringLiteral("uninstallCard")));
         QTRY_VERIFY_WITH_TIMEOUT(!panel.model().session()->busy(), 20000);
@@ -429,10 +427,8 @@ private Q_SLOTS:
         QTRY_VERIFY(shown(panel, row));
         panel.click(inRow(panel, row, QStringLiteral("installButton")));
         QTRY_VERIFY(shown(panel, QStringLiteral("installCard")));
-        // Through the button's own signal: offscreen, a synthetic click on a card that has just
-        // appeared is sometimes not delivered (seen with Qt 6.4), which would make this flaky.
         QVERIFY(panel.find(QStringLiteral("confirmInstall"))->isEnabled());
-        QMetaObject::invokeMethod(panel.find(QStringLiteral("confirmInstall")), "clicked");
+        panel.click(panel.find(QStringLiteral("confirmInstall")));
         QCOMPARE(panel.model().session()->command(),
                  QStringLiteral("brew ") + command.join(QLatin1Char(' ')));
         QVERIFY(!shown(panel, QStringLiteral("installCard")));

@@ -16,6 +16,9 @@ Button {
     // Actions of the prompt kind put their command into the console input for an argument
     // (BrewAction::Kind::Prompt, compared by its value: 1).
     readonly property bool asksArgument: brewAction.kind === 1
+    // The table keeps the English texts; they are translated where they are shown.
+    readonly property string title: qsTranslate("BrewAction", brewAction.title)
+    readonly property string detail: qsTranslate("BrewAction", brewAction.detail)
 
     objectName: "tile_" + brewAction.command
     // 67 points as designed; a detail that wraps onto a second line makes the tile taller
@@ -31,7 +34,7 @@ Button {
     ToolTip.text: brewAction.commandLabel + (shortcutText.length > 0 ? " · " + shortcutText : "")
     Accessible.name: (asksArgument ? qsTr("%1. %2. Type the argument in the console %3")
                                    : qsTr("%1. %2. Run %3"))
-                     .arg(brewAction.title).arg(brewAction.detail).arg(brewAction.commandLabel)
+                     .arg(title).arg(detail).arg(brewAction.commandLabel)
     Accessible.description: ToolTip.text
 
     background: Rectangle {
@@ -60,7 +63,7 @@ Button {
             spacing: 4
             Text {
                 Layout.fillWidth: true
-                text: tile.brewAction.title
+                text: tile.title
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: tile.theme.text
@@ -68,7 +71,7 @@ Button {
             }
             Text {
                 Layout.fillWidth: true
-                text: tile.brewAction.detail
+                text: tile.detail
                 font.pixelSize: 11
                 color: tile.theme.secondaryText
                 wrapMode: Text.Wrap

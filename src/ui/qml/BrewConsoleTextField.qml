@@ -48,10 +48,17 @@ HistoryTextField {
     onCommandTextChanged: if (text !== commandText) text = commandText
     onTextEdited: if (text !== commandText) edited(text)
     onAccepted: submitted()
-    onRequestFocusChanged: if (requestFocus) Qt.callLater(takeFocus)
+    onRequestFocusChanged: if (requestFocus) focusLater.restart()
     Component.onCompleted: {
         text = commandText
         if (requestFocus)
-            Qt.callLater(takeFocus)
+            focusLater.restart()
+    }
+
+    // Takes the request once the current event and its bindings are done.
+    Timer {
+        id: focusLater
+        interval: 0
+        onTriggered: field.takeFocus()
     }
 }

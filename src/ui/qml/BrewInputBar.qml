@@ -34,7 +34,7 @@ Rectangle {
 
         Text {
             Layout.leftMargin: 10
-            text: "brew"
+            text: "brew" // not translated
             font.family: "monospace"
             font.pixelSize: 11
             font.weight: Font.DemiBold

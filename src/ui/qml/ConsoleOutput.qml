@@ -33,7 +33,7 @@ Item {
     onHeightChanged: followEnd()
     onWidthChanged: followEnd()
     Connections {
-        target: view.lines
+        target: view.lines as QtObject
         function onUpdated() { view.followEnd() }
     }
 

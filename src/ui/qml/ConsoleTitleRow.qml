@@ -42,7 +42,7 @@ RowLayout {
         implicitWidth: 14
         implicitHeight: 14
         padding: 0
-        Accessible.name: "Running"
+        Accessible.name: qsTr("Running")
     }
     Rectangle {
         objectName: "statusDot"

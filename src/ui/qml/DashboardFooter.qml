@@ -47,7 +47,7 @@ RowLayout {
             objectName: "brewPathLabel"
             Layout.fillWidth: true
             text: footer.session.brewPath.length > 0 ? footer.session.brewPath
-                                                     : "Looking for Homebrew…"
+                                                     : qsTr("Looking for Homebrew…")
             font.family: "monospace"
             font.pixelSize: 10
             color: footer.theme.secondaryText
@@ -59,13 +59,13 @@ RowLayout {
             text: {
                 if (!footer.hasStarted)
                     return ""
-                let line = "Started " + footer.session.started.toLocaleTimeString(Qt.locale(),
-                                                                                  Locale.ShortFormat)
+                let line = qsTr("Started %1").arg(
+                        footer.session.started.toLocaleTimeString(Qt.locale(), Locale.ShortFormat))
                 if (footer.session.hasExitCode)
-                    line += " · Exit " + footer.session.exitCode
+                    line += " · " + qsTr("Exit %1").arg(footer.session.exitCode)
                 if (footer.hasFinished)
-                    line += " · " + footer.seconds(footer.session.started, footer.session.finished)
-                            + "s"
+                    line += " · " + qsTr("%1s").arg(
+                                footer.seconds(footer.session.started, footer.session.finished))
                 else
                     line += " · " + footer.clock(footer.seconds(footer.session.started, footer.now))
                 return line
@@ -80,8 +80,8 @@ RowLayout {
         Layout.alignment: Qt.AlignVCenter
         visible: !footer.session.ready && !footer.session.busy
         theme: footer.theme
-        text: "Retry"
-        help: "Look for Homebrew again"
+        text: qsTr("Retry")
+        help: qsTr("Look for Homebrew again")
         onClicked: footer.model.prepare()
     }
 
@@ -91,14 +91,15 @@ RowLayout {
         Text {
             objectName: "footerHint"
             Layout.alignment: Qt.AlignRight
-            text: footer.session.busy ? "Safe to close this panel" : "One command at a time"
+            text: footer.session.busy ? qsTr("Safe to close this panel")
+                                      : qsTr("One command at a time")
             font.pixelSize: 10
             color: footer.theme.secondaryText
         }
         Text {
             objectName: "licenceLabel"
             Layout.alignment: Qt.AlignRight
-            text: "MIT License · Not affiliated with the Homebrew project"
+            text: qsTr("MIT License · Not affiliated with the Homebrew project")
             font.pixelSize: 9
             color: footer.theme.tertiaryText
         }

@@ -58,13 +58,19 @@ IconButton {
             border.color: button.theme.surfaceBorder
         }
         // Made while open only: a list of rows keeps one closed popup each, not its content.
+        // The popover reaches the button's properties from inside the Loader's component. Qt 6.4
+        // refuses to create a bound component here (the popup's content is created outside the
+        // file's context), so the component stays unbound and qmllint's unqualified-access check
+        // is off for these lines only.
         contentItem: Loader {
             active: popup.visible
             sourceComponent: PackageInfoPopover {
+                // qmllint disable unqualified
                 model: button.model
                 theme: button.theme
                 fallbackName: button.packageName
                 onOpenUrlRequested: (address) => button.openUrlRequested(address)
+                // qmllint enable unqualified
             }
         }
         // Closed from outside (a click elsewhere, Escape) while still the target: the request is

@@ -73,7 +73,7 @@ ColumnLayout {
         title: qsTr("Uninstall %1?").arg(mode.inventory.uninstallCandidate.name)
         symbol: "trash"
         body: qsTr("Homebrew will remove this package. Dependency checks remain enabled.")
-        command: "brew " + mode.inventory.uninstallCandidate.uninstallArguments.join(" ")
+        command: "brew " + Array.from(mode.inventory.uninstallCandidate.uninstallArguments).join(" ")
 
         PanelButton {
             objectName: "cancelUninstall"

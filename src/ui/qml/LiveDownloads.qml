@@ -36,7 +36,7 @@ Rectangle {
 
     Component.onCompleted: countDone()
     Connections {
-        target: view.downloads
+        target: view.downloads as QtObject
         function onContentChanged() { view.countDone() }
         function onCountChanged() { view.countDone() }
     }

@@ -145,7 +145,7 @@ Item {
                 objectName: "infoDependencies"
                 visible: popover.info.dependencies.length > 0
                 label: qsTr("Dependencies")
-                value: popover.info.dependencies.join(", ")
+                value: Array.from(popover.info.dependencies).join(", ")
             }
             Rectangle {
                 objectName: "infoCaveats"
@@ -182,7 +182,7 @@ Item {
                 objectName: "infoHomepage"
                 readonly property url address: popover.info.homepageIsValid ? popover.info.homepage
                                                                             : ""
-                visible: popover.info.homepageIsValid && address.toString().length > 0
+                visible: popover.info.homepageIsValid && String(address).length > 0
                 theme: popover.theme
                 text: qsTr("Open homepage")
                 symbol: "safari"

@@ -80,7 +80,7 @@ ColumnLayout {
         body: mode.search.installCandidate.kind === "App"
               ? qsTr("Homebrew will download and install this app. Some casks may prompt for your password.")
               : qsTr("Homebrew will download and install this formula and its dependencies.")
-        command: "brew " + mode.search.installCandidate.installArguments.join(" ")
+        command: "brew " + Array.from(mode.search.installCandidate.installArguments).join(" ")
 
         PanelButton {
             objectName: "cancelInstall"

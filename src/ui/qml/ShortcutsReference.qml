@@ -97,12 +97,12 @@ Rectangle {
                                 objectName: "shortcutRow"
                                 Layout.fillWidth: true
                                 Accessible.role: Accessible.StaticText
-                                Accessible.name: row.modelData.title + ": "
+                                Accessible.name: qsTranslate("KeyboardShortcuts", row.modelData.title) + ": "
                                                  + row.modelData.nativeText
 
                                 Text {
                                     Layout.fillWidth: true
-                                    text: row.modelData.title
+                                    text: qsTranslate("KeyboardShortcuts", row.modelData.title)
                                     font.pixelSize: 12
                                     color: reference.theme.text
                                     elide: Text.ElideRight

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Cellarix.Ui
 
 // The selected tab's view: Installed, Updates, or the maintenance section for any other value.
@@ -21,10 +20,11 @@ Item {
 
     component Page: Item {
         required property string tag
+        required property string shown
         anchors.fill: parent
-        opacity: content.shown === tag ? 1 : 0
+        opacity: shown === tag ? 1 : 0
         visible: opacity > 0
-        enabled: content.shown === tag
+        enabled: shown === tag
         Behavior on opacity {
             NumberAnimation {
                 duration: 220
@@ -37,6 +37,7 @@ Item {
         id: maintenancePage
         objectName: "maintenancePage"
         tag: "Maintenance"
+        shown: content.shown
         MaintenanceSection {
             id: maintenance
             anchors.left: parent.left
@@ -49,6 +50,7 @@ Item {
     Page {
         objectName: "installedPage"
         tag: "Installed"
+        shown: content.shown
         InstalledView {
             anchors.left: parent.left
             anchors.right: parent.right
@@ -62,6 +64,7 @@ Item {
     Page {
         objectName: "updatesPage"
         tag: "Updates"
+        shown: content.shown
         UpdatesView {
             anchors.left: parent.left
             anchors.right: parent.right

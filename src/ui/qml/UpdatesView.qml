@@ -12,6 +12,11 @@ Item {
     id: view
     objectName: "updatesView"
 
+    // The interface font, for the lines of a row that are not monospaced.
+    FontMetrics {
+        id: uiFont
+    }
+
     required property BrewModel model
     property theme theme
     // The key bindings, for the shortcuts the help texts name.
@@ -47,7 +52,7 @@ Item {
         }
     }
     Connections {
-        target: view.updates.updates
+        target: view.updates.updates as QtObject
         function onContentChanged() {
             view.countPinned()
         }
@@ -211,12 +216,12 @@ Item {
                 lineSpacing: 4
                 symbol: isCask ? "app.badge" : "shippingbox.fill"
                 packageName: record.name
-                detail: record.installedVersions.join(", ") + " → " + record.currentVersion
+                detail: Array.from(record.installedVersions).join(", ") + " → " + record.currentVersion
                 detailLine.font.family: "monospace"
                 detailLine.font.pixelSize: 11
                 detailLine.color: view.theme.accent
                 meta: record.pinned ? qsTr("%1 · Pinned").arg(record.kind) : record.kind
-                metaLine.font.family: Qt.application.font.family
+                metaLine.font.family: uiFont.font.family
                 infoId: record.id
                 infoToken: record.name
                 infoKind: record.kind

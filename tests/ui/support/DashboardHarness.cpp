@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QTest>
 #include <QtMath>
+#include <QtQuickTest/quicktest.h>
 
 DashboardHarness::DashboardHarness() = default;
 
@@ -62,6 +63,8 @@ bool DashboardHarness::shown(const QQuickItem* item) {
 }
 
 void DashboardHarness::click(QQuickItem* item) {
+    // An item that has just appeared may still move when its layout is polished: aim after that.
+    QQuickTest::qWaitForPolish(m_view.get());
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
 }
