@@ -16,7 +16,12 @@ Item {
     // A package's homepage to open in the browser.
     signal openUrlRequested(url address)
 
-    implicitHeight: maintenance.implicitHeight
+    // The area is as tall as the view it shows (the panel follows); the view fading out is
+    // clipped to it.
+    implicitHeight: shown === "Installed" ? installed.implicitHeight
+                                          : shown === "Updates" ? updates.implicitHeight
+                                                                : maintenance.implicitHeight
+    clip: true
 
     component Page: Item {
         required property string tag
@@ -52,6 +57,7 @@ Item {
         tag: "Installed"
         shown: content.shown
         InstalledView {
+            id: installed
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
@@ -66,6 +72,7 @@ Item {
         tag: "Updates"
         shown: content.shown
         UpdatesView {
+            id: updates
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top

@@ -94,6 +94,17 @@ QString DashboardHarness::screenshot(const QString& name) {
     m_view->grabWindow();
     if (!QTest::qWaitFor([this] { return m_view->height() == qCeil(root()->height()); }, 2000))
         return QStringLiteral("the window did not take the panel's height");
+    // A tab change cross-fades its pages: take the picture once the fade has ended.
+    const auto faded = [this] {
+        for (const char* page : {"maintenancePage", "installedPage", "updatesPage"}) {
+            const QQuickItem* item = find(QLatin1String(page));
+            if (item && item->opacity() > 0.0 && item->opacity() < 1.0)
+                return false;
+        }
+        return true;
+    };
+    if (!QTest::qWaitFor(faded, 2000))
+        return QStringLiteral("the tabs' cross-fade did not end");
     const QImage frame = m_view->grabWindow();
     if (frame.isNull())
         return QStringLiteral("the window could not be grabbed");
