@@ -1,7 +1,13 @@
 #include "JSONExtraction.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonParseError>
+
+// The messages, for translation; the English text is the source.
+struct JSONExtractionText {
+    Q_DECLARE_TR_FUNCTIONS(JSONExtraction)
+};
 
 namespace JSONExtraction {
 
@@ -19,22 +25,22 @@ ParseResult<QJsonObject> readObject(const QByteArray& output) {
     const QByteArray text = object(output);
     if (text.trimmed().isEmpty())
         return ParseResult<QJsonObject>::failure(
-            QStringLiteral("Homebrew printed no JSON (the output is empty)."));
+            JSONExtractionText::tr("Homebrew printed no JSON (the output is empty)."));
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError)
         return ParseResult<QJsonObject>::failure(
-            QStringLiteral("The output is not valid JSON: %1 at byte %2.")
+            JSONExtractionText::tr("The output is not valid JSON: %1 at byte %2.")
                 .arg(error.errorString())
                 .arg(error.offset));
     if (!document.isObject())
         return ParseResult<QJsonObject>::failure(
-            corruptData(QStringLiteral("the top level is not an object")));
+            corruptData(JSONExtractionText::tr("the top level is not an object")));
     return ParseResult<QJsonObject>::success(document.object());
 }
 
 QString corruptData(const QString& detail) {
-    return QStringLiteral("The data isn't in the expected format: %1.").arg(detail);
+    return JSONExtractionText::tr("The data isn't in the expected format: %1.").arg(detail);
 }
 
 } // namespace JSONExtraction

@@ -3,7 +3,14 @@
 #include "JSONExtraction.h"
 #include "JsonLookup.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
+
+// The messages, for translation; the English text is the source.
+struct PackageDocumentText {
+    Q_DECLARE_TR_FUNCTIONS(PackageDocument)
+};
 
 ParseResult<PackageDocument> PackageDocument::read(const QByteArray& output) {
     ParseResult<QJsonObject> top = JSONExtraction::readObject(output);
@@ -13,11 +20,11 @@ ParseResult<PackageDocument> PackageDocument::read(const QByteArray& output) {
     std::optional<QJsonArray> formulae = JsonLookup::objectListAt(object, "formulae"_L1);
     if (!formulae)
         return ParseResult<PackageDocument>::failure(JSONExtraction::corruptData(
-            QStringLiteral("\"formulae\" is missing or not a list of objects")));
+            PackageDocumentText::tr("\"formulae\" is missing or not a list of objects")));
     std::optional<QJsonArray> casks = JsonLookup::objectListAt(object, "casks"_L1);
     if (!casks)
         return ParseResult<PackageDocument>::failure(JSONExtraction::corruptData(
-            QStringLiteral("\"casks\" is missing or not a list of objects")));
+            PackageDocumentText::tr("\"casks\" is missing or not a list of objects")));
     return ParseResult<PackageDocument>::success({std::move(*formulae), std::move(*casks)});
 }
 
@@ -53,7 +60,8 @@ QString PackageDocument::caskName(const QJsonObject& cask, const QString& token)
 }
 
 QString PackageDocument::caskDetail(const QJsonObject& cask) {
-    return JsonLookup::stringAt(cask, "desc"_L1).value_or(QStringLiteral("Homebrew application"));
+    return JsonLookup::stringAt(cask, "desc"_L1)
+        .value_or(PackageDocumentText::tr("Homebrew application"));
 }
 
 QString PackageDocument::caskVersion(const QJsonObject& cask) {

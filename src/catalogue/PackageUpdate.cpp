@@ -6,9 +6,15 @@
 #include "PackageName.h"
 #include "PackageSort.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 
 using namespace Qt::StringLiterals;
+
+// The messages, for translation; the English text is the source.
+struct PackageUpdateText {
+    Q_DECLARE_TR_FUNCTIONS(PackageUpdate)
+};
 
 QString PackageUpdate::id() const {
     return PackageKind::identity(kind, name);
@@ -35,15 +41,15 @@ Decoded decodeUpdate(const QJsonValue& element, QLatin1StringView list, qsizetyp
                      const QString& kind) {
     const auto fail = [&](const QString& problem) {
         return Decoded::failure(JSONExtraction::corruptData(
-            QStringLiteral("item %1 of \"%2\" %3").arg(index + 1).arg(list).arg(problem)));
+            PackageUpdateText::tr("item %1 of \"%2\" %3").arg(index + 1).arg(list).arg(problem)));
     };
     if (!element.isObject())
-        return fail(QStringLiteral("is not an object"));
+        return fail(PackageUpdateText::tr("is not an object"));
     const QJsonObject object = element.toObject();
 
     const std::optional<QString> name = JsonLookup::stringAt(object, "name"_L1);
     if (!name)
-        return fail(QStringLiteral("has no \"name\" text"));
+        return fail(PackageUpdateText::tr("has no \"name\" text"));
 
     // A list of strings, or else a single string standing for a one-element list.
     std::optional<QStringList> installed =
@@ -53,15 +59,15 @@ Decoded decodeUpdate(const QJsonValue& element, QLatin1StringView list, qsizetyp
             installed = QStringList{*single};
     }
     if (!installed)
-        return fail(QStringLiteral("has no \"installed_versions\" list or text"));
+        return fail(PackageUpdateText::tr("has no \"installed_versions\" list or text"));
 
     const std::optional<QString> current = JsonLookup::stringAt(object, "current_version"_L1);
     if (!current)
-        return fail(QStringLiteral("has no \"current_version\" text"));
+        return fail(PackageUpdateText::tr("has no \"current_version\" text"));
 
     const QJsonValue pinned = object.value("pinned"_L1);
     if (!pinned.isUndefined() && !pinned.isNull() && !pinned.isBool())
-        return fail(QStringLiteral("has a \"pinned\" value that is not true or false"));
+        return fail(PackageUpdateText::tr("has a \"pinned\" value that is not true or false"));
 
     return Decoded::success(PackageUpdate{*name, *installed, *current, pinned.toBool(false), kind});
 }
@@ -73,7 +79,7 @@ DecodedList decodeList(const QJsonObject& top, QLatin1StringView key, const QStr
     const QJsonValue value = top.value(key);
     if (!value.isArray())
         return DecodedList::failure(JSONExtraction::corruptData(
-            QStringLiteral("\"%1\" is missing or not a list").arg(key)));
+            PackageUpdateText::tr("\"%1\" is missing or not a list").arg(key)));
     const QJsonArray array = value.toArray();
     QList<PackageUpdate> updates;
     updates.reserve(array.size());

@@ -2,10 +2,16 @@
 
 #include "console/ConsoleText.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 
 namespace {
+
+// The rule's wording, for translation; the English text is the source.
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ConsoleCommand)
+};
 
 bool isValidArgument(const QString& argument) {
     // Anchored at both ends of the text: a plain "$" would also accept a trailing line break.
@@ -16,7 +22,7 @@ bool isValidArgument(const QString& argument) {
 }
 
 std::optional<QString> bundleReason(const QStringList& arguments) {
-    static const QString installs = QStringLiteral("installs everything listed in a Brewfile");
+    const QString installs = Text::tr("installs everything listed in a Brewfile");
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (arguments[i].startsWith(QLatin1Char('-')))
             continue;
@@ -24,7 +30,7 @@ std::optional<QString> bundleReason(const QStringList& arguments) {
         if (subcommand == u"install" || subcommand == u"exec")
             return installs;
         if (subcommand == u"dump")
-            return QStringLiteral("writes a Brewfile to disk");
+            return Text::tr("writes a Brewfile to disk");
         return std::nullopt;
     }
     return installs;
@@ -42,9 +48,9 @@ Parsed parse(const QString& typed) {
     const QStringList arguments = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& argument : arguments) {
         if (!isValidArgument(argument)) {
-            parsed.rejection = QStringLiteral("[Cellarix] Invalid characters in \"%1\". Only "
-                                              "letters, numbers, and common brew flags are "
-                                              "accepted.")
+            parsed.rejection = Text::tr("[Cellarix] Invalid characters in \"%1\". Only "
+                                        "letters, numbers, and common brew flags are "
+                                        "accepted.")
                                    .arg(ConsoleText::visible(argument));
             return parsed;
         }
@@ -64,28 +70,40 @@ std::optional<QString> destructiveReason(const QStringList& arguments) {
                                                 QStringLiteral("--overwrite")};
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (forcefulFlags.contains(arguments[i].toLower()))
-            return QStringLiteral("uses a forceful flag that can overwrite or remove files");
+            return Text::tr("uses a forceful flag that can overwrite or remove files");
     }
 
-    static const QHash<QString, QString> reasons = {
-        {QStringLiteral("uninstall"), QStringLiteral("uninstalls packages")},
-        {QStringLiteral("remove"), QStringLiteral("uninstalls packages")},
-        {QStringLiteral("rm"), QStringLiteral("uninstalls packages")},
-        {QStringLiteral("zap"), QStringLiteral("removes a cask and all its leftover files")},
-        {QStringLiteral("upgrade"), QStringLiteral("upgrades installed packages")},
+    // Marked here, translated when returned (a translation installed later still applies).
+    static const QHash<QString, const char*> reasons = {
+        {QStringLiteral("uninstall"), QT_TRANSLATE_NOOP("ConsoleCommand", "uninstalls packages")},
+        {QStringLiteral("remove"), QT_TRANSLATE_NOOP("ConsoleCommand", "uninstalls packages")},
+        {QStringLiteral("rm"), QT_TRANSLATE_NOOP("ConsoleCommand", "uninstalls packages")},
+        {QStringLiteral("zap"),
+         QT_TRANSLATE_NOOP("ConsoleCommand", "removes a cask and all its leftover files")},
+        {QStringLiteral("upgrade"),
+         QT_TRANSLATE_NOOP("ConsoleCommand", "upgrades installed packages")},
         {QStringLiteral("install"),
-         QStringLiteral("installs software and may run package scripts")},
+         QT_TRANSLATE_NOOP("ConsoleCommand", "installs software and may run package scripts")},
         {QStringLiteral("reinstall"),
-         QStringLiteral("installs software and may run package scripts")},
-        {QStringLiteral("cleanup"), QStringLiteral("deletes old versions and cached downloads")},
-        {QStringLiteral("autoremove"), QStringLiteral("uninstalls unused dependencies")},
-        {QStringLiteral("pin"), QStringLiteral("changes which packages are held back")},
-        {QStringLiteral("unpin"), QStringLiteral("changes which packages are held back")},
-        {QStringLiteral("link"), QStringLiteral("changes symlinks in your Homebrew prefix")},
-        {QStringLiteral("unlink"), QStringLiteral("changes symlinks in your Homebrew prefix")},
-        {QStringLiteral("tap"), QStringLiteral("adds or removes a package source")},
-        {QStringLiteral("untap"), QStringLiteral("adds or removes a package source")},
-        {QStringLiteral("postinstall"), QStringLiteral("re-runs a package's install script")},
+         QT_TRANSLATE_NOOP("ConsoleCommand", "installs software and may run package scripts")},
+        {QStringLiteral("cleanup"),
+         QT_TRANSLATE_NOOP("ConsoleCommand", "deletes old versions and cached downloads")},
+        {QStringLiteral("autoremove"),
+         QT_TRANSLATE_NOOP("ConsoleCommand", "uninstalls unused dependencies")},
+        {QStringLiteral("pin"),
+         QT_TRANSLATE_NOOP("ConsoleCommand", "changes which packages are held back")},
+        {QStringLiteral("unpin"),
+         QT_TRANSLATE_NOOP("ConsoleCommand", "changes which packages are held back")},
+        {QStringLiteral("link"),
+         QT_TRANSLATE_NOOP("ConsoleCommand", "changes symlinks in your Homebrew prefix")},
+        {QStringLiteral("unlink"),
+         QT_TRANSLATE_NOOP("ConsoleCommand", "changes symlinks in your Homebrew prefix")},
+        {QStringLiteral("tap"),
+         QT_TRANSLATE_NOOP("ConsoleCommand", "adds or removes a package source")},
+        {QStringLiteral("untap"),
+         QT_TRANSLATE_NOOP("ConsoleCommand", "adds or removes a package source")},
+        {QStringLiteral("postinstall"),
+         QT_TRANSLATE_NOOP("ConsoleCommand", "re-runs a package's install script")},
     };
     static const QSet<QString> readOnly = {
         QStringLiteral("list"),      QStringLiteral("ls"),        QStringLiteral("info"),
@@ -102,12 +120,12 @@ std::optional<QString> destructiveReason(const QStringList& arguments) {
 
     const QString subcommand = arguments.first().toLower();
     if (const auto reason = reasons.constFind(subcommand); reason != reasons.cend())
-        return *reason;
+        return Text::tr(*reason);
     if (subcommand == u"bundle")
         return bundleReason(arguments);
     if (readOnly.contains(subcommand))
         return std::nullopt;
-    return QStringLiteral("may modify your system");
+    return Text::tr("may modify your system");
 }
 
 bool changesInstalledSet(const QString& subcommand) {

@@ -1,24 +1,31 @@
 #include "console/RecoveryHint.h"
 
+#include <QCoreApplication>
+
+// The messages, for translation; the English text is the source.
+struct RecoveryHintText {
+    Q_DECLARE_TR_FUNCTIONS(RecoveryHint)
+};
+
 QString RecoveryHint::message() const {
-    const QString name = token ? QStringLiteral("\u201C") + *token + QStringLiteral("\u201D")
-                               : QStringLiteral("this package");
+    const QString name = token ? RecoveryHintText::tr("\u201C%1\u201D").arg(*token)
+                               : RecoveryHintText::tr("this package");
     switch (kind) {
     case Kind::ResumableDownload:
-        return QStringLiteral("The download server for ") + name +
-               QStringLiteral(" doesn't support resuming a partial file. Clear the cached "
-                              "download and try again.");
+        return RecoveryHintText::tr("The download server for %1 doesn't support resuming a "
+                                    "partial file. Clear the cached download and try again.")
+            .arg(name);
     case Kind::StaleAppArtifact:
-        return QStringLiteral("An older app for ") + name +
-               QStringLiteral(" is still in place and is blocking the upgrade. Retry with --force "
-                              "to overwrite it.");
+        return RecoveryHintText::tr("An older app for %1 is still in place and is blocking the "
+                                    "upgrade. Retry with --force to overwrite it.")
+            .arg(name);
     }
     return {};
 }
 
 QString RecoveryHint::actionTitle() const {
-    return kind == Kind::ResumableDownload ? QStringLiteral("Clear Cache & Retry")
-                                           : QStringLiteral("Force Retry");
+    return kind == Kind::ResumableDownload ? RecoveryHintText::tr("Clear Cache & Retry")
+                                           : RecoveryHintText::tr("Force Retry");
 }
 
 QString RecoveryHint::actionSymbol() const {
@@ -28,6 +35,7 @@ QString RecoveryHint::actionSymbol() const {
 
 QString RecoveryHint::actionHelp() const {
     return kind == Kind::ResumableDownload
-               ? QStringLiteral("Clear the stale cached download, then run the command again")
-               : QStringLiteral("Run the command again with --force to overwrite the existing app");
+               ? RecoveryHintText::tr("Clear the stale cached download, then run the command again")
+               : RecoveryHintText::tr(
+                     "Run the command again with --force to overwrite the existing app");
 }

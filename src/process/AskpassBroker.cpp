@@ -14,6 +14,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The messages, for translation; the English text is the source.
+struct AskpassBrokerText {
+    Q_DECLARE_TR_FUNCTIONS(AskpassBroker)
+};
+
 namespace {
 
 const QString requestName = QStringLiteral("request");
@@ -87,13 +92,13 @@ bool AskpassBroker::setUp(QString* error) {
     // mkdir, not mkpath: the directory must be new (never someone else's) and never more open
     // than 0700, not even for a moment.
     if (::mkdir(directory.constData(), 0700) != 0) {
-        *error = QStringLiteral("Could not create askpass directory %1: %2")
+        *error = AskpassBrokerText::tr("Could not create askpass directory %1: %2")
                      .arg(m_directory, systemMessage(errno));
         return false;
     }
     m_directoryCreated = true;
     if (::chmod(directory.constData(), 0700) != 0) {
-        *error = QStringLiteral("Could not protect askpass directory %1: %2")
+        *error = AskpassBrokerText::tr("Could not protect askpass directory %1: %2")
                      .arg(m_directory, systemMessage(errno));
         return false;
     }
@@ -107,12 +112,14 @@ bool AskpassBroker::setUp(QString* error) {
             helperScript(QFile::decodeName(m_requestPath), QFile::decodeName(m_responsePath))
                 .toUtf8()) < 0 ||
         !script.commit()) {
-        *error = QStringLiteral("Could not write askpass helper: %1").arg(script.errorString());
+        *error =
+            AskpassBrokerText::tr("Could not write askpass helper: %1").arg(script.errorString());
         return false;
     }
     if (!QFile::setPermissions(helperPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                  QFileDevice::ExeOwner)) {
-        *error = QStringLiteral("Could not make askpass helper executable: %1").arg(helperPath());
+        *error =
+            AskpassBrokerText::tr("Could not make askpass helper executable: %1").arg(helperPath());
         return false;
     }
     return true;
@@ -122,7 +129,8 @@ bool AskpassBroker::makeFIFO(const QString& path, QString* error) {
     const QByteArray encoded = QFile::encodeName(path);
     if ((::unlink(encoded.constData()) != 0 && errno != ENOENT) ||
         ::mkfifo(encoded.constData(), 0600) != 0 || ::chmod(encoded.constData(), 0600) != 0) {
-        *error = QStringLiteral("Could not create askpass channel: ") + systemMessage(errno);
+        *error =
+            AskpassBrokerText::tr("Could not create askpass channel: %1").arg(systemMessage(errno));
         return false;
     }
     return true;
