@@ -238,6 +238,29 @@
     </message>
 </context>
 <context>
+    <name>AskpassBroker</name>
+    <message>
+        <source>Could not create askpass directory %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not protect askpass directory %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not write askpass helper: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not make askpass helper executable: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not create askpass channel: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>AutostartEntry</name>
     <message>
         <source>Could not create the folder %1.</source>
@@ -594,6 +617,69 @@
     </message>
 </context>
 <context>
+    <name>ConsoleCommand</name>
+    <message>
+        <source>installs everything listed in a Brewfile</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>writes a Brewfile to disk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[Cellarix] Invalid characters in &quot;%1&quot;. Only letters, numbers, and common brew flags are accepted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>uses a forceful flag that can overwrite or remove files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>uninstalls packages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>removes a cask and all its leftover files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>upgrades installed packages</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>installs software and may run package scripts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>deletes old versions and cached downloads</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>uninstalls unused dependencies</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>changes which packages are held back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>changes symlinks in your Homebrew prefix</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>adds or removes a package source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>re-runs a package&apos;s install script</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>may modify your system</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ConsoleOutput</name>
     <message>
         <source>Console output</source>
@@ -897,6 +983,25 @@ Live command output will appear here.</source>
     </message>
 </context>
 <context>
+    <name>JSONExtraction</name>
+    <message>
+        <source>Homebrew printed no JSON (the output is empty).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The output is not valid JSON: %1 at byte %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the top level is not an object</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data isn&apos;t in the expected format: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>KeyboardShortcuts</name>
     <message>
         <source>Update</source>
@@ -1116,6 +1221,21 @@ Live command output will appear here.</source>
     </message>
 </context>
 <context>
+    <name>PackageDocument</name>
+    <message>
+        <source>&quot;formulae&quot; is missing or not a list of objects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;casks&quot; is missing or not a list of objects</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homebrew application</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>PackageInfoPopover</name>
     <message>
         <source>Loading %1…</source>
@@ -1186,6 +1306,37 @@ Live command output will appear here.</source>
     </message>
     <message>
         <source>Found %1 installable packages for %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PackageUpdate</name>
+    <message>
+        <source>item %1 of &quot;%2&quot; %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>is not an object</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>has no &quot;name&quot; text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>has no &quot;installed_versions&quot; list or text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>has no &quot;current_version&quot; text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>has a &quot;pinned&quot; value that is not true or false</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is missing or not a list</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1263,6 +1414,41 @@ Live command output will appear here.</source>
     </message>
     <message>
         <source>Hide this suggestion</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RecoveryHint</name>
+    <message>
+        <source>“%1”</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>this package</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The download server for %1 doesn&apos;t support resuming a partial file. Clear the cached download and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An older app for %1 is still in place and is blocking the upgrade. Retry with --force to overwrite it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear Cache &amp; Retry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force Retry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clear the stale cached download, then run the command again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run the command again with --force to overwrite the existing app</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
