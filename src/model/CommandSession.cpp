@@ -93,6 +93,9 @@ void CommandSession::setRecovery(std::optional<RecoveryHint> hint) {
 
 void CommandSession::showConsole() {
     if (m_lines->update(m_terminal)) {
+        // The old text goes now (after a Clear it may be the whole 500 KB); it is rendered again
+        // only if someone reads it.
+        m_output = QString();
         m_outputStale = true;
         Q_EMIT outputChanged();
     }
