@@ -12,11 +12,6 @@ Item {
     id: view
     objectName: "updatesView"
 
-    // The interface font, for the lines of a row that are not monospaced.
-    FontMetrics {
-        id: uiFont
-    }
-
     required property BrewModel model
     property theme theme
     // The key bindings, for the shortcuts the help texts name.
@@ -30,6 +25,11 @@ Item {
     property int pinnedCount: 0
 
     signal openUrlRequested(url address)
+
+    // The interface font, for the lines of a row that are not monospaced.
+    FontMetrics {
+        id: uiFont
+    }
 
     function countPinned() {
         const list = updates.updates
