@@ -261,8 +261,9 @@ def actionable_roles(pyatspi):
 
 
 class Node:
-    def __init__(self, accessible, role, name, actions, showing, depth, parent_role):
+    def __init__(self, accessible, role, name, actions, showing, depth, parent_role, states=()):
         self.accessible = accessible
+        self.states = set(states)
         self.role = role
         self.name = name
         self.actions = actions
@@ -272,6 +273,8 @@ class Node:
 
     def line(self):
         state = "" if self.showing else " (hidden)"
+        if self.role in ("text", "password text"):
+            state += " {%s}" % ", ".join(sorted(self.states))
         actions = " [%s]" % ", ".join(self.actions) if self.actions else ""
         return "%s%s %r%s%s" % ("  " * self.depth, self.role, self.name, actions, state)
 
@@ -285,7 +288,9 @@ def read_tree(pyatspi, accessible, depth=0, parent_role="", limit=4000):
         try:
             role = node.getRoleName()
             name = node.name or ""
-            showing = node.getState().contains(pyatspi.STATE_SHOWING)
+            state_set = node.getState()
+            showing = state_set.contains(pyatspi.STATE_SHOWING)
+            states = [pyatspi.stateToString(state) for state in state_set.getStates()]
             actions = []
             try:
                 action = node.queryAction()
@@ -296,7 +301,7 @@ def read_tree(pyatspi, accessible, depth=0, parent_role="", limit=4000):
         except Exception as error:  # the app may change its tree while it is read
             nodes.append(Node(node, "(unreadable: %s)" % error, "", [], False, level, parent))
             continue
-        nodes.append(Node(node, role, name, actions, showing, level, parent))
+        nodes.append(Node(node, role, name, actions, showing, level, parent, states))
         children = []
         for index in range(count):
             try:
@@ -323,14 +328,16 @@ def find_application(pyatspi, pid):
 
 def missing_expectations(nodes, expected):
     """Each expected (role, name) pair that no showing node matches; a name ending in "*"
-    matches by prefix, an "in" entry also names the parent's role, "hidden": true accepts a
-    node that is not on screen."""
+    matches by prefix, an "in" entry also names the parent's role, "states" lists states the node
+    must have ("editable"), "hidden": true accepts a node that is not on screen."""
     missing = []
     for want in expected:
         def matches(node):
             if node.role != want["role"] or not (node.showing or want.get("hidden")):
                 return False
             if "in" in want and node.parent_role != want["in"]:
+                return False
+            if not set(want.get("states", [])) <= node.states:
                 return False
             return name_matches(node.name, want["name"])
         if not any(matches(node) for node in nodes):
@@ -430,8 +437,9 @@ def walk(desktop, command, steps, args):
         for want in missing:
             where = " inside a %s" % want["in"] if "in" in want else ""
             state = "" if want.get("hidden") else "showing "
-            failures.append("step %d: no %s%s named %r%s"
-                            % (number, state, want["role"], want["name"], where))
+            having = " with %s" % ", ".join(want["states"]) if "states" in want else ""
+            failures.append("step %d: no %s%s named %r%s%s"
+                            % (number, state, want["role"], want["name"], where, having))
         for node in nodes:
             # A scroll bar is named by the view it scrolls (its parent) and never takes focus.
             actionable = node.role in role_names or (any(node.actions)
