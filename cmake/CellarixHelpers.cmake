@@ -52,6 +52,21 @@ function(cellarix_library name)
     endif()
 endfunction()
 
+# cellarix_add_test(NAME name COMMAND ... [WORKING_DIRECTORY dir]) registers a CTest test that
+# runs in fresh private HOME and XDG folders (tests/support/run-in-private-home), so that no test
+# reads the developer's settings or writes into their home folder. A target as the command is
+# named $<TARGET_FILE:target>: the command is the wrapper's argument.
+function(cellarix_add_test)
+    cmake_parse_arguments(ARG "" "NAME;WORKING_DIRECTORY" "COMMAND" ${ARGN})
+    set(directory)
+    if(ARG_WORKING_DIRECTORY)
+        set(directory WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY})
+    endif()
+    add_test(NAME ${ARG_NAME}
+        COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-in-private-home ${ARG_COMMAND}
+        ${directory})
+endfunction()
+
 # cellarix_tests(FOLDER LIBS...) registers every *Test.cpp of a tests/ folder as its own
 # Qt Test executable and CTest test, run headless.
 function(cellarix_tests)
@@ -75,7 +90,7 @@ function(cellarix_tests)
             cellarix_testsupport Qt6::Test)
         target_include_directories(${test_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
             ${CMAKE_CURRENT_SOURCE_DIR}/support)
-        add_test(NAME ${test_name} COMMAND ${test_name})
+        cellarix_add_test(NAME ${test_name} COMMAND $<TARGET_FILE:${test_name}>)
         set_tests_properties(${test_name} PROPERTIES
             LABELS "${ARG_LABELS}"
             TIMEOUT 300

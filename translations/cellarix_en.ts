@@ -459,6 +459,10 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Try &apos;%1 --help&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>running without the single-instance check: %1</source>
         <translation type="unfinished"></translation>
     </message>

@@ -1,13 +1,12 @@
 #include "app/AppInfo.h"
 #include "app/CellarixApp.h"
+#include "app/LaunchOptions.h"
 #include "app/Translations.h"
-#include "platform/AutostartEntry.h"
 #include "platform/SingleInstance.h"
 
 #include "BuildSettings.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDBusConnection>
 #include <QLocale>
 #include <QQuickStyle>
@@ -22,73 +21,16 @@ Q_IMPORT_QML_PLUGIN(Cellarix_UiPlugin)
 
 namespace {
 
-// The texts of the command line and the terminal, for translation.
+// The texts of the terminal, for translation.
 struct Text {
     Q_DECLARE_TR_FUNCTIONS(Cellarix)
 };
 
-struct Options {
-    ModelConfig config;
-    bool autostart = false;
-    bool checkQml = false;
-    bool exitNow = false;
-    int exitCode = 0;
-};
-
-// Reads the command line before any window system is touched, so that --help and --version
-// work without a display.
-Options parseCommandLine(int argc, char** argv) {
-    QCoreApplication parsing(argc, argv);
-    QCoreApplication::setApplicationName(AppInfo::name());
-    QCoreApplication::setApplicationVersion(AppInfo::version());
-    const Translations translations(QLocale::system().uiLanguages());
-    QCommandLineParser parser;
-    parser.setApplicationDescription(Text::tr("Tray front end for the Homebrew package manager."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption brew(QStringLiteral("brew"),
-                                  Text::tr("Use this brew executable instead of the one "
-                                           "found on the standard Homebrew paths."),
-                                  Text::tr("path"));
-    parser.addOption(brew);
-    const QCommandLineOption autostart(
-        {AutostartEntry::autostartArgument().mid(2), QStringLiteral("hidden")},
-        Text::tr("Start hidden in the tray (the login item uses this)."));
-    parser.addOption(autostart);
-    const QCommandLineOption checkQml(
-        QStringLiteral("check-qml"),
-        Text::tr("Load the panel offscreen, print any QML error and exit: 0 when it "
-                 "loaded cleanly, 1 otherwise. Used to check an installed package."));
-    parser.addOption(checkQml);
-
-    Options options;
-    if (!parser.parse(QCoreApplication::arguments())) {
-        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
-        options.exitNow = true;
-        options.exitCode = 2;
-        return options;
-    }
-    if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        options.exitNow = true;
-        return options;
-    }
-    if (parser.isSet(version)) {
-        std::printf("%s\n", qPrintable(AppInfo::versionLine()));
-        options.exitNow = true;
-        return options;
-    }
-    if (parser.isSet(brew))
-        options.config.brewOverride = parser.value(brew);
-    options.autostart = parser.isSet(autostart);
-    options.checkQml = parser.isSet(checkQml);
-    return options;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    Options options = parseCommandLine(argc, argv);
+    // Read before any application object exists: --help and --version work without a display.
+    LaunchOptions options = LaunchOptions::read(argc, argv);
     if (options.exitNow)
         return options.exitCode;
 

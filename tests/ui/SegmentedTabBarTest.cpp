@@ -182,7 +182,7 @@ private Q_SLOTS:
         for (const auto& [tag, title] : tabs) {
             QAccessibleInterface* button = QAccessible::queryAccessibleInterface(tab(harness, tag));
             QVERIFY(button);
-            QCOMPARE(button->role(), QAccessible::Button);
+            QCOMPARE(button->role(), QAccessible::PageTab);
             QCOMPARE(button->text(QAccessible::Name), title);
             QCOMPARE(button->text(QAccessible::Description), QStringLiteral("Show ") + title);
             QCOMPARE(bool(button->state().selected), tag == QStringLiteral("Installed"));

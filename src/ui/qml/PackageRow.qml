@@ -31,6 +31,12 @@ Rectangle {
 
     implicitHeight: content.implicitHeight + 20
     radius: 9
+
+    // Screen readers meet the row as one list item named after its package; its buttons are
+    // reached inside it.
+    Accessible.role: Accessible.ListItem
+    Accessible.name: packageName
+    Accessible.description: help
     color: theme.surface
     border.width: 1
     border.color: theme.surfaceBorder

@@ -144,7 +144,9 @@ Rectangle {
             id: buttons
             model: bar.tabs
 
-            delegate: Button {
+            // A TabButton, so that screen readers are told a page tab: a Button's own role
+            // replaces any other role given to it once accessibility comes on.
+            delegate: TabButton {
                 id: tab
 
                 required property var modelData
@@ -153,7 +155,8 @@ Rectangle {
 
                 objectName: "tab_" + tab.modelData.tag
                 text: tab.modelData.title
-                flat: true
+                // The selection is the bar's; a click only reports it.
+                checkable: false
                 hoverEnabled: true
                 focusPolicy: Qt.NoFocus
                 leftPadding: 12
@@ -193,8 +196,10 @@ Rectangle {
                 ToolTip.delay: 700
                 ToolTip.text: qsTr("Show %1").arg(tab.modelData.title)
 
-                Accessible.role: Accessible.Button
+                Accessible.role: Accessible.PageTab
                 Accessible.name: tab.modelData.title
+                // A page tab has no press action of its own; a screen reader's press selects it.
+                Accessible.onPressAction: bar.activated(tab.modelData.tag)
                 Accessible.description: qsTr("Show %1").arg(tab.modelData.title)
                 Accessible.selectable: true
                 Accessible.selected: tab.isSelected
