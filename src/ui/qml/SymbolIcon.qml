@@ -14,6 +14,8 @@ Item {
 
     // The image is drawn for the screen's pixels, not scaled up from points.
     readonly property int pixelSize: Math.ceil(size * Screen.devicePixelRatio)
+    // The image's loading status (Image.Ready once drawn).
+    readonly property alias status: image.status
 
     // The size in points is also the implicit size, which layouts go by: an image's own would
     // be its pixels, twice the points at scale 2.
@@ -24,6 +26,7 @@ Item {
     Accessible.ignored: true
 
     Image {
+        id: image
         anchors.fill: parent
         sourceSize.width: icon.pixelSize
         sourceSize.height: icon.pixelSize
