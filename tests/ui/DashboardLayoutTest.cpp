@@ -1,4 +1,5 @@
 #include "DashboardHarness.h"
+#include "PackageViewProbe.h"
 #include "model/ModelTestSeam.h"
 
 #include <QMutex>
@@ -53,6 +54,9 @@ private:
     mutable QMutex m_mutex;
     QStringList m_seen;
 };
+
+using PackageViewProbe::inRow;
+using PackageViewProbe::popoverOpen;
 
 QRectF sceneRect(const QQuickItem* item) {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
@@ -245,6 +249,59 @@ private Q_SLOTS:
         QVERIFY(contentHeight > 480);
         scroller->setProperty("contentY", contentHeight - scroller->height());
         QVERIFY(inWindow(panel, panel.find(QStringLiteral("footer"))));
+    }
+
+    void detailsPopoverOpensBesideItsRow() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        BrewModel& model = panel.model();
+        model.setSelectedTab(QStringLiteral("Installed"));
+        QTRY_VERIFY_WITH_TIMEOUT(model.inventory()->inventoryLoaded() && !model.session()->busy(),
+                                 20000);
+        model.inventory()->setSearch(QStringLiteral("python"));
+        const QString rowName = QStringLiteral("installedRow_Formula:python@3.12");
+        QTRY_VERIFY(DashboardHarness::shown(panel.find(rowName)));
+        panel.click(inRow(panel, rowName, QStringLiteral("detailsButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(popoverOpen(panel, rowName) && DashboardHarness::shown(panel.find(
+                                                                    QStringLiteral("infoRecord"))),
+                                 20000);
+        QQuickTest::qWaitForPolish(&panel.view());
+        QObject* popover = inRow(panel, rowName, QStringLiteral("detailsButton"))
+                               ->property("popup")
+                               .value<QObject*>();
+        QVERIFY(popover);
+        // Its drawn face (the popup's background), where the popup really is.
+        auto* popup = popover->property("background").value<QQuickItem*>();
+        QVERIFY(popup);
+        const QRectF row = sceneRect(panel.find(rowName));
+        const QRectF face = sceneRect(popup);
+        QVERIFY2(!face.intersects(row), qPrintable(QStringLiteral("row %1–%2, popover %3–%4")
+                                                       .arg(row.top())
+                                                       .arg(row.bottom())
+                                                       .arg(face.top())
+                                                       .arg(face.bottom())));
+    }
+
+    void detailsButtonsStandInOneColumn() {
+        // Search results: installed ones end with a label, the others with a button.
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        BrewModel& model = panel.model();
+        model.setSelectedTab(QStringLiteral("Installed"));
+        model.inventory()->setInstalledTabMode(QStringLiteral("Search"));
+        model.search()->searchPackages(QStringLiteral("git"));
+        QTRY_VERIFY_WITH_TIMEOUT(!model.search()->searching() && !model.session()->busy(), 20000);
+        const QString installed = QStringLiteral("searchRow_Formula:git");
+        const QString notInstalled = QStringLiteral("searchRow_Formula:git-lfs");
+        QTRY_VERIFY(panel.find(installed) && panel.find(notInstalled));
+        QQuickTest::qWaitForPolish(&panel.view());
+        QQuickItem* first = inRow(panel, installed, QStringLiteral("detailsButton"));
+        QQuickItem* second = inRow(panel, notInstalled, QStringLiteral("detailsButton"));
+        QVERIFY(first && second);
+        QVERIFY(inRow(panel, notInstalled, QStringLiteral("installButton")));
+        QCOMPARE(sceneRect(first).right(), sceneRect(second).right());
     }
 
     void panelFollowsItsContentOnTallScreens() {
