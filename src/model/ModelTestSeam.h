@@ -66,6 +66,9 @@ public:
     static void setRecovery(BrewModel& model, const std::optional<RecoveryHint>& hint) {
         model.m_session->setRecovery(hint);
     }
+    static void setAppUpdateStatus(BrewModel& model, const QString& status) {
+        model.m_appUpdate->setAppUpdateStatus(status);
+    }
     static void setDownloads(BrewModel& model, const QList<DownloadEntry>& downloads) {
         model.m_session->m_downloadList->assign(downloads);
     }

@@ -2,6 +2,7 @@
 #include "PackageViewProbe.h"
 #include "model/ModelTestSeam.h"
 
+#include <QAccessible>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
@@ -302,6 +303,53 @@ private Q_SLOTS:
         QVERIFY(first && second);
         QVERIFY(inRow(panel, notInstalled, QStringLiteral("installButton")));
         QCOMPARE(sceneRect(first).right(), sceneRect(second).right());
+    }
+
+    void optionsMenuWrapsItsUpdateStatus() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QString status =
+            QStringLiteral("Couldn't check for updates. Try again later, or download the newest "
+                           "version from the releases page.");
+        ModelTestSeam::setAppUpdateStatus(panel.model(), status);
+        panel.click(panel.find(QStringLiteral("optionsButton")));
+        QQuickItem* line = panel.find(QStringLiteral("menuUpdateStatus"));
+        QVERIFY(line);
+        QTRY_VERIFY(DashboardHarness::shown(line));
+        QQuickTest::qWaitForPolish(&panel.view());
+        auto* label = line->property("contentItem").value<QQuickItem*>();
+        QVERIFY(label);
+        QCOMPARE(label->property("text").toString(), status);
+        QVERIFY(!label->property("truncated").toBool());
+        QVERIFY(label->property("lineCount").toInt() >= 2);
+        QVERIFY(line->height() >= label->height());
+        // The menu keeps its width; the line grows down instead.
+        QVERIFY(line->width() <= 240);
+    }
+
+    void tilesAreAlikeWithTheirDetailOnOneLine() {
+        QAccessible::setActive(true);
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QQuickTest::qWaitForPolish(&panel.view());
+        for (const BrewAction& action : BrewAction::all()) {
+            QQuickItem* tile = panel.find(QStringLiteral("tile_") + action.command);
+            QVERIFY2(tile, qPrintable(action.command));
+            QCOMPARE(tile->height(), 67.0);
+            QQuickItem* detail = PackageViewProbe::findIn(tile, QStringLiteral("tileDetail"));
+            QVERIFY(detail);
+            QCOMPARE(detail->property("lineCount").toInt(), 1);
+            // The three lines stay inside the tile.
+            QVERIFY(sceneRect(tile).contains(sceneRect(detail)));
+            // Cut or not, the whole detail is in the tooltip.
+            QAccessibleInterface* described = QAccessible::queryAccessibleInterface(tile);
+            QVERIFY(described);
+            QVERIFY2(described->text(QAccessible::Description)
+                         .startsWith(detail->property("text").toString()),
+                     qPrintable(action.command));
+        }
     }
 
     void panelFollowsItsContentOnTallScreens() {
