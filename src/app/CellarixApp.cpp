@@ -3,6 +3,8 @@
 #include "app/AppInfo.h"
 #include "app/BrandImages.h"
 #include "app/DesktopPlatform.h"
+#include "app/PanelPlacement.h"
+#include "app/PanelWindowHints.h"
 #include "model/UpgradeAllAvailability.h"
 #include "platform/AutostartEntry.h"
 #include "platform/HomebrewActivityWatcher.h"
@@ -28,6 +30,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QtMath>
 
 #include <utility>
 
@@ -126,8 +129,10 @@ void CellarixApp::start(bool trayAvailable, bool hidden) {
     m_tray->setContextMenu(m_menu.get());
     connect(m_tray.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
+                // The click has just happened: the cursor is on the icon (the tray does not
+                // tell where it is drawn on every desktop).
                 if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-                    togglePanel();
+                    togglePanel(QCursor::pos());
             });
     connect(m_model->session(), &CommandSession::busyChanged, this, &CellarixApp::refreshTray);
     connect(m_model->updates(), &Updates::updateCountChanged, this, &CellarixApp::refreshTray);
@@ -184,13 +189,22 @@ void CellarixApp::refreshTray() {
 void CellarixApp::createPanel() {
     m_panel = std::make_unique<QQuickView>();
     m_panel->setTitle(QStringLiteral("Cellarix"));
-    // The Dashboard has a fixed width and grows with its content (bars come and go).
-    m_panel->setResizeMode(QQuickView::SizeViewToRootObject);
+    // A tray panel has the Dashboard's fixed width and follows its height (bars come and go),
+    // up to the screen's work area. An ordinary window keeps the size the user gives it (a
+    // change of tab does not snap it back); the Dashboard fills it.
+    m_panel->setResizeMode(m_trayMode ? QQuickView::SizeViewToRootObject
+                                      : QQuickView::SizeRootObjectToView);
     m_panel->setColor(QGuiApplication::palette().color(QPalette::Window));
     if (m_trayMode) {
         // A frameless tool window rather than Qt::Popup: popups misbehave on Wayland, and the
         // panel hides itself when the app loses focus instead.
         m_panel->setFlags(Qt::Tool | Qt::FramelessWindowHint);
+        // Bars that come and go change the height: a panel standing on a bottom tray moves
+        // with it, and none leaves its screen.
+        connect(m_panel.get(), &QWindow::heightChanged, this, [this] {
+            if (m_panel->isVisible())
+                placePanel();
+        });
         connect(qApp, &QGuiApplication::applicationStateChanged, this,
                 [this](Qt::ApplicationState state) {
                     if (state != Qt::ApplicationActive && m_panel->isVisible() &&
@@ -216,7 +230,10 @@ void CellarixApp::createPanel() {
          {QStringLiteral("notifier"), QVariant::fromValue<QObject*>(m_notifier.get())}});
     m_panel->setSource(QUrl(QStringLiteral("qrc:/Cellarix/Ui/qml/Panel.qml")));
     if (QQuickItem* root = m_panel->rootObject()) {
-        m_panel->resize(int(root->implicitWidth()), int(root->implicitHeight()));
+        if (m_trayMode)
+            m_panel->resize(int(root->implicitWidth()), int(root->implicitHeight()));
+        else
+            sizeWindow();
         connect(root, SIGNAL(closeRequested()), m_panel.get(), SLOT(close()));
         connect(root, SIGNAL(quitRequested()), this, SLOT(requestQuit()));
         connect(root, SIGNAL(openUrlRequested(QUrl)), this, SLOT(openUrl(QUrl)));
@@ -244,16 +261,26 @@ void CellarixApp::openUrl(const QUrl& address) {
     QDesktopServices::openUrl(address);
 }
 
-void CellarixApp::togglePanel() {
+void CellarixApp::togglePanel(QPoint click) {
     if (m_panel->isVisible())
         m_panel->hide();
     else
-        showPanel();
+        showPanelAt(QRect(click, QSize(1, 1)));
 }
 
 void CellarixApp::showPanel() {
-    if (m_trayMode)
+    showPanelAt(QRect());
+}
+
+void CellarixApp::showPanelAt(QRect anchor) {
+    // An open panel stays where it is.
+    if (m_trayMode && !m_panel->isVisible()) {
+        // The icon's own rectangle, where the tray tells it, is the better anchor.
+        const QRect icon = m_tray ? m_tray->geometry() : QRect();
+        m_anchor = icon.isValid() ? icon : anchor;
         placePanel();
+        PanelWindowHints::keepOffTaskbar(*m_panel);
+    }
     m_panel->show();
     m_panel->raise();
     m_panel->requestActivate();
@@ -264,22 +291,36 @@ void CellarixApp::showPanel() {
 }
 
 void CellarixApp::placePanel() {
-    // Trays that speak StatusNotifierItem report no geometry; the click happened at the cursor.
-    const QRect icon = m_tray ? m_tray->geometry() : QRect();
-    const QPoint anchor = icon.isValid() ? icon.bottomLeft() : QCursor::pos();
-    QScreen* screen = QGuiApplication::screenAt(anchor);
+    QScreen* screen = m_anchor.isValid() ? QGuiApplication::screenAt(m_anchor.center()) : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QRect area = screen->availableGeometry();
-    const QSize size = m_panel->size();
-    QPoint position(anchor.x() - size.width() / 2, anchor.y());
-    if (position.y() + size.height() > area.bottom())
-        position.setY(anchor.y() - size.height()); // tray at the bottom of the screen
-    position.setX(
-        std::clamp(position.x(), area.left(), std::max(area.left(), area.right() - size.width())));
-    position.setY(
-        std::clamp(position.y(), area.top(), std::max(area.top(), area.bottom() - size.height())));
-    m_panel->setPosition(position);
+    if (!screen)
+        return;
+    const PanelPlacement placement(screen->availableGeometry(), m_anchor);
+    QQuickItem* root = m_panel->rootObject();
+    if (root)
+        root->setProperty("maximumHeight", placement.maximumHeight());
+    const QSize size =
+        root ? QSize(int(root->implicitWidth()), qCeil(root->implicitHeight())) : m_panel->size();
+    m_panel->setPosition(placement.position(size));
+}
+
+void CellarixApp::sizeWindow() {
+    QQuickItem* root = m_panel->rootObject();
+    QScreen* screen = m_panel->screen() ? m_panel->screen() : QGuiApplication::primaryScreen();
+    if (!root || !screen)
+        return;
+    // The title bar and the frame are not known before the window is shown: leave room for a
+    // usual one.
+    constexpr int frame = 48;
+    const int width = int(root->implicitWidth());
+    const int available = screen->availableGeometry().height() - frame;
+    root->setProperty("maximumHeight", available);
+    // Shorter than this, the whole content scrolls.
+    constexpr int minimumHeight = 420;
+    m_panel->setMinimumSize(QSize(width, std::min(minimumHeight, available)));
+    m_panel->setMaximumWidth(width);
+    m_panel->resize(width, qCeil(root->implicitHeight()));
 }
 
 void CellarixApp::applyAppearance() {

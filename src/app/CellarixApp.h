@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QUrl>
 
 #include <memory>
@@ -73,8 +74,17 @@ protected:
 
 private:
     void createPanel();
-    void togglePanel();
+    // A click on the tray icon at `click` (where the cursor was) opens or closes the panel.
+    void togglePanel(QPoint click);
+    // Shows the panel; a tray panel opens under `anchor`, the tray icon or the point that
+    // was clicked (empty: the icon's geometry when the tray gives it, else the top-right
+    // corner of the work area).
+    void showPanelAt(QRect anchor);
+    // Puts the tray panel under its anchor and keeps it within the work area of that screen.
     void placePanel();
+    // The window of a desktop without a tray: as tall as the content, at most the screen's
+    // work area, and resizable from there.
+    void sizeWindow();
     void panelContentShown();
     // The application icon in the form that matches the panel's look (the dark icon for a dark
     // look; System follows the desktop's preference).
@@ -97,4 +107,6 @@ private:
     // Empty until the panel's content is shown for the first time.
     QPointer<BrewModel> m_delegateModel;
     bool m_trayMode = false;
+    // What the open tray panel hangs from (see showPanelAt()).
+    QRect m_anchor;
 };

@@ -66,6 +66,17 @@ public:
     static void setRecovery(BrewModel& model, const std::optional<RecoveryHint>& hint) {
         model.m_session->setRecovery(hint);
     }
+    static void setAppUpdateStatus(BrewModel& model, const QString& status) {
+        model.m_appUpdate->setAppUpdateStatus(status);
+    }
+    static void setDownloads(BrewModel& model, const QList<DownloadEntry>& downloads) {
+        model.m_session->m_downloadList->assign(downloads);
+    }
+    // A typed command waiting for its confirmation, with the reason the bar gives.
+    static void setCommandCandidate(BrewModel& model, const QStringList& arguments,
+                                    const QString& reason) {
+        model.m_commandLine->setPending(arguments, reason);
+    }
     static const QStringList& lastArguments(const BrewModel& model) {
         return model.m_session->m_lastArguments;
     }

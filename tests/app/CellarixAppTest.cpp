@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
@@ -134,6 +135,57 @@ private Q_SLOTS:
         const QString shot = qEnvironmentVariable("CELLARIX_SCREENSHOT_DIR");
         if (!shot.isEmpty())
             frame.save(shot + QStringLiteral("/panel.png"));
+    }
+
+    // Without a tray the panel is an ordinary window: it fits the screen, cannot be made too
+    // small, and keeps the height the user gave it when the tab changes.
+    void windowKeepsItsSizeAcrossTabs() {
+        ModelHarness harness;
+        harness.config.firstBackgroundCheckDelay = std::chrono::hours(1);
+        harness.config.firstReleaseCheckDelay = std::chrono::hours(1);
+        CellarixApp app(harness.config);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.model().session()->busy(), 10000);
+        app.start(false);
+        QQuickView* panel = app.panel();
+        QVERIFY(panel && panel->isVisible());
+        const QRect area = panel->screen()->availableGeometry();
+        QVERIFY(panel->height() <= area.height());
+        QCOMPARE(panel->minimumWidth(), 550);
+        QCOMPARE(panel->maximumWidth(), 550);
+        QVERIFY(panel->minimumHeight() >= 300);
+        QVERIFY(panel->minimumHeight() <= area.height());
+
+        const int height = panel->minimumHeight() + 40;
+        panel->resize(550, height);
+        QTRY_COMPARE(qRound(panel->rootObject()->height()), height);
+        for (const char* tab : {"Installed", "Updates", "Maintenance"}) {
+            app.model().setSelectedTab(QString::fromLatin1(tab));
+            QTest::qWait(50);
+            QCOMPARE(panel->height(), height);
+            QCOMPARE(qRound(panel->rootObject()->height()), height);
+        }
+    }
+
+    // A tray that does not tell where its icon is: the panel opens at the top-right corner of
+    // the work area, no taller than it, as a tool window (off the taskbar).
+    void trayPanelOpensAtTheTopRightWithoutAnIconPlace() {
+        ModelHarness harness;
+        harness.config.firstBackgroundCheckDelay = std::chrono::hours(1);
+        harness.config.firstReleaseCheckDelay = std::chrono::hours(1);
+        CellarixApp app(harness.config);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.model().session()->busy(), 10000);
+        app.start(true);
+        QQuickView* panel = app.panel();
+        QVERIFY(panel && panel->isVisible());
+        QVERIFY(panel->flags().testFlag(Qt::Tool));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QTRY_VERIFY(panel->height() <= area.height());
+        QCOMPARE(panel->position(), QPoint(area.x() + area.width() - panel->width(), area.y()));
+        // A bar that comes up keeps the panel inside the screen.
+        ModelTestSeam::setPrompt(app.model(), true, QStringLiteral("Proceed? [y/n]"));
+        QTRY_VERIFY(panel->height() <= area.height());
+        QVERIFY(area.contains(panel->geometry()));
+        ModelTestSeam::setPrompt(app.model(), false, QString());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "DashboardHarness.h"
 #include "model/ModelTestSeam.h"
 
+#include <QGuiApplication>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,8 +11,10 @@ Q_IMPORT_QML_PLUGIN(Cellarix_UiPlugin)
 
 // Pictures of the Dashboard in every appearance, for a person to look at: idle, with the Options
 // menu open, running with live downloads and Homebrew's question, and failed with the recovery
-// bar. They are written to
-// the test's build folder (screenshots/dashboard-<mode>-<state>.png).
+// bar; and on the screens of common laptops (1366×768, 1280×800, and 2560×1600 at twice the
+// scale when QT_SCALE_FACTOR=2) with every bar up and hundreds of downloads. They are written
+// to the test's build folder (screenshots/dashboard-<mode>-<state>.png and
+// screenshots/screen-<screen>-<state>.png).
 class DashboardScreenshotTest : public QObject {
     Q_OBJECT
 
@@ -73,6 +76,77 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!session->busy() && session->hasRecovery(), 20000);
         failure = panel.screenshot(stem + QStringLiteral("-failed"));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The panel as tall as the work area allows: each picture must also fit it.
+    void realScreens_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("available");
+        if (qGuiApp->devicePixelRatio() >= 2) {
+            QTest::newRow("2560x1600@2x") << "2560x1600@2x" << 800;
+        } else {
+            QTest::newRow("1366x768") << "1366x768" << 768;
+            QTest::newRow("1280x800") << "1280x800" << 800;
+        }
+    }
+    void realScreens() {
+        QFETCH(QString, screen);
+        QFETCH(int, available);
+        const QString stem = QStringLiteral("screen-") + screen;
+        DashboardHarness panel;
+        const QString error = panel.start({QStringLiteral("demo")});
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        panel.root()->setProperty("maximumHeight", available);
+        const auto shoot = [&](const QString& state) {
+            const QString failure = panel.screenshot(stem + QLatin1Char('-') + state);
+            if (!failure.isEmpty())
+                return failure;
+            return panel.view().height() <= available
+                       ? QString()
+                       : QStringLiteral("%1 is %2 px tall").arg(state).arg(panel.view().height());
+        };
+        QString failure = shoot(QStringLiteral("idle"));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        // A typed command waits for its confirmation, after a failure that offers its remedy.
+        ModelTestSeam::setRecovery(panel.model(), RecoveryHint{});
+        ModelTestSeam::setCommandCandidate(
+            panel.model(),
+            {QStringLiteral("install"), QStringLiteral("--cask"), QStringLiteral("firefox"),
+             QStringLiteral("visual-studio-code"), QStringLiteral("libreoffice"),
+             QStringLiteral("google-chrome")},
+            QStringLiteral("installs software and may run package scripts"));
+        failure = shoot(QStringLiteral("confirm-recovery"));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        ModelTestSeam::setCommandCandidate(panel.model(), {}, QString());
+        ModelTestSeam::setRecovery(panel.model(), std::nullopt);
+
+        // Upgrading everything: 250 downloads, Homebrew's question and sudo's password at once,
+        // on each tab.
+        QList<DownloadEntry> downloads;
+        for (int i = 0; i < 250; ++i) {
+            DownloadEntry entry;
+            entry.name = QStringLiteral("package%1--2.%1.0.arm64_sonoma.bottle.tar.gz").arg(i);
+            entry.receivedBytes = qint64(1024) * 1024 * (i % 7);
+            entry.totalBytes = qint64(1024) * 1024 * 6;
+            entry.done = i % 7 == 6;
+            downloads.append(entry);
+        }
+        ModelTestSeam::setBusy(panel.model(), true);
+        ModelTestSeam::setDownloads(panel.model(), downloads);
+        ModelTestSeam::setPrompt(panel.model(), true,
+                                 QStringLiteral("Do you want to proceed with the installation? "
+                                                "[y/n]"));
+        ModelTestSeam::requestPassword(panel.model());
+        for (const char* tab : {"Maintenance", "Installed", "Updates"}) {
+            panel.model().setSelectedTab(QString::fromLatin1(tab));
+            // The pages cross-fade: the picture shows the new one.
+            QTest::qWait(400);
+            failure = shoot(QStringLiteral("upgrading-") + QString::fromLatin1(tab).toLower());
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        }
+        ModelTestSeam::setPrompt(panel.model(), false, QString());
+        ModelTestSeam::setBusy(panel.model(), false);
     }
 };
 

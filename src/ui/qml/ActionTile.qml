@@ -21,17 +21,22 @@ Button {
     readonly property string detail: qsTranslate("BrewAction", brewAction.detail)
 
     objectName: "tile_" + brewAction.command
-    // 67 points as designed; a detail that wraps onto a second line makes the tile taller
-    // rather than pushing the command label out of it.
-    implicitHeight: Math.max(67, implicitContentHeight + topPadding + bottomPadding)
-    padding: 11
+    // 67 points as designed, every tile alike: the detail keeps to one line (cut at its end,
+    // whole in the tooltip), and the three lines fit between slightly narrower top and bottom
+    // margins, since the desktop's fonts are taller than the ones the tile was drawn for.
+    implicitHeight: 67
+    leftPadding: 11
+    rightPadding: 11
+    topPadding: 8
+    bottomPadding: 8
     focusPolicy: Qt.TabFocus
     hoverEnabled: true
     opacity: enabled ? 1.0 : 0.55
 
     ToolTip.visible: hovered
     ToolTip.delay: 700
-    ToolTip.text: brewAction.commandLabel + (shortcutText.length > 0 ? " · " + shortcutText : "")
+    ToolTip.text: detail + "\n" + brewAction.commandLabel
+                  + (shortcutText.length > 0 ? " · " + shortcutText : "")
     Accessible.name: (asksArgument ? qsTr("%1. %2. Type the argument in the console %3")
                                    : qsTr("%1. %2. Run %3"))
                      .arg(title).arg(detail).arg(brewAction.commandLabel)
@@ -60,7 +65,8 @@ Button {
         ColumnLayout {
             Layout.alignment: Qt.AlignTop
             Layout.fillWidth: true
-            spacing: 4
+            Layout.minimumWidth: 0
+            spacing: 2
             Text {
                 Layout.fillWidth: true
                 text: tile.title
@@ -73,9 +79,8 @@ Button {
                 Layout.fillWidth: true
                 text: tile.detail
                 font.pixelSize: 11
+                objectName: "tileDetail"
                 color: tile.theme.secondaryText
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
                 elide: Text.ElideRight
             }
             Text {

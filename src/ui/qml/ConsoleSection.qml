@@ -24,6 +24,20 @@ Rectangle {
     readonly property bool confirmShown: model.commandLine.consoleCommandCandidate.length > 0
                                          && !session.busy
     readonly property alias toolbar: toolbar
+    // The output's height: 140 points as designed, less on a short screen (the panel decides).
+    property real outputHeight: 140
+    // The section's height without the output: its other rows as they are now, each with its
+    // margins. Summed from the rows themselves, so that it does not depend on the output.
+    readonly property real heightWithoutOutput: {
+        let sum = 0
+        for (let i = 0; i < column.children.length; ++i) {
+            const child = column.children[i]
+            if (child === output || !child.visible)
+                continue
+            sum += child.implicitHeight
+        }
+        return sum + 2 * 12 + 2 * 10 // the title row's and the toolbar's margins
+    }
 
     Layout.fillWidth: true
     implicitHeight: column.implicitHeight
@@ -44,9 +58,10 @@ Rectangle {
         }
         Divider { lineColor: section.theme.consoleBorder }
         ConsoleOutput {
+            id: output
             objectName: "console"
             Layout.fillWidth: true
-            implicitHeight: 140
+            implicitHeight: section.outputHeight
             lines: section.session.lines
             follow: section.session.follow
             theme: section.theme

@@ -24,6 +24,41 @@ FocusScope {
     property AutostartEntry startAtLogin: null
     property UpdateNotifier notifier: null
 
+    // The most the panel may be tall: the height of the screen's work area where it opens (the
+    // application sets it). Taller content gives up height in the tab area first (each view
+    // shortens its own list), then in the console output (down to a few lines); what is still
+    // too tall scrolls as a whole. So Stop, the command input and the footer stay on screen
+    // whatever bars and downloads show.
+    property real maximumHeight: Infinity
+    readonly property real designOutputHeight: 140
+    readonly property real minimumOutputHeight: 48
+    // Everything but the tab area and the console output, padding and spacing included: the
+    // regions' own heights, none of which depends on what the panel gives the two.
+    readonly property real fixedHeight: {
+        let sum = 40
+        let shown = 0
+        for (let i = 0; i < content.children.length; ++i) {
+            const child = content.children[i]
+            if (!child.visible)
+                continue
+            ++shown
+            if (child === tabContent)
+                continue
+            sum += child === consoleSection ? consoleSection.heightWithoutOutput
+                                            : child.implicitHeight
+        }
+        return sum + Math.max(0, shown - 1) * content.spacing
+    }
+    // The panel's height with every region at its own height.
+    readonly property real naturalHeight: fixedHeight + tabContent.implicitHeight
+                                          + designOutputHeight
+    // What the two give up to the panel's height (more room, in a window, goes to the tab area).
+    readonly property real tabAreaHeight: Math.max(tabContent.minimumHeight,
+                                                   height - fixedHeight - designOutputHeight)
+    readonly property real outputHeight: Math.max(minimumOutputHeight,
+                                                  Math.min(designOutputHeight,
+                                                           height - fixedHeight - tabAreaHeight))
+
     readonly property bool dark: Themes.isDark(model.appearance, systemIsDark)
     readonly property theme theme: Themes.resolve(model.appearance, systemIsDark)
     readonly property var session: model.session
@@ -60,9 +95,20 @@ FocusScope {
         return false
     }
 
+    // Every tooltip of the panel is the one shared tooltip, drawn in its palette: it takes the
+    // theme's colours, so that it is not a white box in the dark appearances.
+    function applyToolTipColours() {
+        const tip = ToolTip.toolTip
+        tip.palette.toolTipBase = theme.surface
+        tip.palette.toolTipText = theme.text
+        tip.palette.dark = theme.fieldBorder
+    }
+    onThemeChanged: applyToolTipColours()
+    Component.onCompleted: applyToolTipColours()
+
     width: 550
     implicitWidth: 550
-    implicitHeight: content.implicitHeight + 40
+    implicitHeight: Math.min(naturalHeight, maximumHeight)
 
     SystemPalette {
         id: desktopPalette
@@ -97,11 +143,28 @@ FocusScope {
         }
     }
 
+    Flickable {
+        id: scroller
+        objectName: "panelScroller"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: content.height + 40
+        // Only a panel taller than the screen scrolls; otherwise it leaves the wheel alone.
+        interactive: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {
+            policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+        }
+    }
+
     ColumnLayout {
         id: content
+        // Inside the scroller, which moves it only when the panel is taller than the screen.
+        parent: scroller.contentItem
         x: 20
         y: 20
-        width: parent.width - 40
+        width: dashboard.width - 40
         spacing: 12
 
         readonly property alias header: header
@@ -158,7 +221,9 @@ FocusScope {
         }
 
         TabContent {
+            id: tabContent
             Layout.fillWidth: true
+            Layout.preferredHeight: dashboard.tabAreaHeight
             model: dashboard.model
             theme: dashboard.theme
             keys: keys
@@ -167,12 +232,14 @@ FocusScope {
 
         ConsoleSection {
             id: consoleSection
+            outputHeight: dashboard.outputHeight
             model: dashboard.model
             theme: dashboard.theme
             keys: keys
         }
 
         DashboardFooter {
+            objectName: "footer"
             Layout.fillWidth: true
             model: dashboard.model
             theme: dashboard.theme

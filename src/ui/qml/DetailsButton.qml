@@ -38,24 +38,61 @@ IconButton {
     onDetailsShownChanged: detailsShown ? popup.open() : popup.close()
     Component.onCompleted: if (detailsShown) popup.open()
 
+    // The row the button belongs to: the popover opens below it, or above it when there is
+    // more room there, and never covers it.
+    property Item row: parent
+
     Popup {
         id: popup
         objectName: "detailsPopup"
-        // Below the button, its trailing edge under the button's; the margins keep it inside the
-        // panel (it moves or flips rather than leave the window).
+        // The row's top and bottom in the button's coordinates, taken as the popover opens.
+        property real rowTop: 0
+        property real rowBottom: button.height
+        property bool below: true
+
+        // Its trailing edge under the button's; the margins keep it inside the panel.
         x: button.width - width
-        y: button.height + 4
+        y: below ? rowBottom + 4 : rowTop - 4 - height
         margins: 8
+        onAboutToShow: {
+            const row = button.row ? button.row : button
+            const top = row.mapToItem(button, 0, 0).y
+            const bottom = top + row.height
+            const window = button.Window.window
+            const inWindow = button.mapToItem(null, 0, 0).y
+            rowTop = top
+            rowBottom = bottom
+            below = !window || window.height - (inWindow + bottom) >= inWindow + top
+        }
         padding: 0
         // Not on a press on the button itself: its click decides (and closes an open popover).
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
                      | Popup.CloseOnPressOutsideParent
 
-        background: Rectangle {
-            color: button.theme.panelColor
-            radius: 10
-            border.width: 1
-            border.color: button.theme.surfaceBorder
+        // Its own surface, a firm edge and a soft shadow, so that it stands out from the panel
+        // it covers in every appearance.
+        background: Item {
+            Repeater {
+                model: 4
+                delegate: Rectangle {
+                    required property int index
+                    x: -index
+                    y: 2 - index
+                    width: parent.width + 2 * index
+                    height: parent.height + 2 * index
+                    radius: 10 + index
+                    color: "transparent"
+                    border.width: 1
+                    border.color: Qt.rgba(0, 0, 0, 0.16 - index * 0.035)
+                }
+            }
+            Rectangle {
+                anchors.fill: parent
+                color: button.theme.surface
+                radius: 10
+                border.width: 1
+                border.color: button.theme.fieldBorder
+            }
         }
         // Made while open only: a list of rows keeps one closed popup each, not its content.
         // The popover reaches the button's properties from inside the Loader's component. Qt 6.4

@@ -22,6 +22,9 @@ ColumnLayout {
         objectName: "maintenanceScroll"
         Layout.fillWidth: true
         Layout.preferredHeight: 287
+        // On a short screen the grid gives up height first (it scrolls); the Brewfile row stays.
+        Layout.fillHeight: true
+        Layout.minimumHeight: 67
         clip: true
         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
         ScrollBar.vertical.policy: ScrollBar.AlwaysOn

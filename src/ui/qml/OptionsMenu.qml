@@ -40,6 +40,8 @@ Menu {
     component ActionItem: MenuItem {
         id: item
         readonly property var colours: menu.theme
+        // A line of information wraps at the menu's width rather than being cut.
+        property bool wraps: false
         height: visible ? implicitHeight : 0
         leftPadding: 12
         rightPadding: 12
@@ -50,7 +52,8 @@ Menu {
             color: item.colours ? (item.enabled ? item.colours.text : item.colours.tertiaryText)
                                 : "black"
             verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
+            wrapMode: item.wraps ? Text.Wrap : Text.NoWrap
+            elide: item.wraps ? Text.ElideNone : Text.ElideRight
         }
         background: Rectangle {
             implicitWidth: 230
@@ -66,6 +69,11 @@ Menu {
     // A line that only informs (not clickable).
     component InfoItem: ActionItem {
         enabled: false
+        wraps: true
+        // As wide as the menu, never wider: the text wraps instead.
+        implicitWidth: 230
+        topPadding: 5
+        bottomPadding: 5
     }
 
     InfoItem {

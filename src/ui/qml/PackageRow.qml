@@ -104,6 +104,7 @@ Rectangle {
         }
         DetailsButton {
             id: details
+            row: row
             model: row.model
             theme: row.theme
             infoId: row.infoId
@@ -113,8 +114,14 @@ Rectangle {
             active: row.active
             onOpenUrlRequested: (address) => row.openUrlRequested(address)
         }
+        // At least as wide as the widest of the usual trailing controls ("Installed", "Install",
+        // "Uninstall"), its control at the right: the details buttons of rows with different
+        // controls stand in one column.
         RowLayout {
             id: trailingSlot
+            objectName: "trailingSlot"
+            Layout.minimumWidth: 72
+            layoutDirection: Qt.RightToLeft
             spacing: 6
         }
     }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Cellarix.Ui
 
 // sudo asks for the administrator password of the running command. The field shows only dots
@@ -27,6 +26,7 @@ BarFrame {
     tint: theme.accent
     symbol: "lock.fill"
     symbolColor: theme.accent
+    textSpacing: 4
     accessibleLabel: Qt.platform.os === "osx"
         ? qsTr("Homebrew needs your Mac password to install this app. Enter it and press "
                + "Submit, or Cancel to stop.")
@@ -36,72 +36,64 @@ BarFrame {
     // The field asks for the keyboard as soon as the request shows.
     onVisibleChanged: if (visible) passwordField.forceActiveFocus()
 
-    ColumnLayout {
-        Layout.fillWidth: true
-        Layout.minimumWidth: 0
-        spacing: 4
+    Text {
+        objectName: "passwordMessage"
+        width: parent.width
+        text: bar.message
+        font.pixelSize: 11
+        font.weight: Font.Medium
+        color: bar.theme.text
+        wrapMode: Text.Wrap
+        Accessible.ignored: true
+    }
+    TextField {
+        id: passwordField
+        objectName: "passwordField"
+        width: Math.min(parent.width, 220)
+        echoMode: TextInput.Password
+        // Input methods must not learn or suggest what is typed here.
+        inputMethodHints: Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+        placeholderText: qsTr("Password")
+        placeholderTextColor: bar.theme.tertiaryText
+        font.pixelSize: 11
+        color: bar.theme.text
+        selectionColor: bar.theme.accent
+        topPadding: 3
+        bottomPadding: 3
+        leftPadding: 6
+        rightPadding: 6
+        background: Rectangle {
+            implicitHeight: 22
+            radius: 5
+            color: bar.theme.surface
+            border.width: 1
+            border.color: passwordField.activeFocus ? bar.theme.accent : bar.theme.fieldBorder
+        }
+        onTextEdited: bar.session.passwordDraft = text
+        // Reached only while Submit is disabled (the default key takes Return otherwise).
+        onAccepted: bar.submit()
+        Accessible.name: qsTr("Password")
+    }
 
-        Text {
-            objectName: "passwordMessage"
-            Layout.fillWidth: true
-            text: bar.message
-            font.pixelSize: 11
-            font.weight: Font.Medium
-            color: bar.theme.text
-            wrapMode: Text.Wrap
-            Accessible.ignored: true
+    actions: [
+        PanelButton {
+            objectName: "passwordCancelButton"
+            theme: bar.theme
+            text: qsTr("Cancel")
+            help: qsTr("Decline — the install stops without changing anything")
+            onClicked: bar.session.cancelPassword()
+        },
+        PanelButton {
+            id: submitButton
+            objectName: "passwordSubmitButton"
+            theme: bar.theme
+            text: qsTr("Submit")
+            prominent: true
+            enabled: bar.canSubmit
+            help: qsTr("Send your password to the installer (used once, never stored)")
+            onClicked: bar.submit()
         }
-        TextField {
-            id: passwordField
-            objectName: "passwordField"
-            Layout.fillWidth: true
-            Layout.maximumWidth: 220
-            echoMode: TextInput.Password
-            // Input methods must not learn or suggest what is typed here.
-            inputMethodHints: Qt.ImhHiddenText | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-            placeholderText: qsTr("Password")
-            placeholderTextColor: bar.theme.tertiaryText
-            font.pixelSize: 11
-            color: bar.theme.text
-            selectionColor: bar.theme.accent
-            topPadding: 3
-            bottomPadding: 3
-            leftPadding: 6
-            rightPadding: 6
-            background: Rectangle {
-                implicitHeight: 22
-                radius: 5
-                color: bar.theme.surface
-                border.width: 1
-                border.color: passwordField.activeFocus ? bar.theme.accent : bar.theme.fieldBorder
-            }
-            onTextEdited: bar.session.passwordDraft = text
-            // Reached only while Submit is disabled (the default key takes Return otherwise).
-            onAccepted: bar.submit()
-            Accessible.name: qsTr("Password")
-        }
-    }
-    Item {
-        Layout.fillWidth: true
-        Layout.minimumWidth: 8
-    }
-    PanelButton {
-        objectName: "passwordCancelButton"
-        theme: bar.theme
-        text: qsTr("Cancel")
-        help: qsTr("Decline — the install stops without changing anything")
-        onClicked: bar.session.cancelPassword()
-    }
-    PanelButton {
-        id: submitButton
-        objectName: "passwordSubmitButton"
-        theme: bar.theme
-        text: qsTr("Submit")
-        prominent: true
-        enabled: bar.canSubmit
-        help: qsTr("Send your password to the installer (used once, never stored)")
-        onClicked: bar.submit()
-    }
+    ]
 
     // The default button: Return anywhere in the panel presses Submit while it can be pressed.
     Shortcut {

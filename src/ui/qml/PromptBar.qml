@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Cellarix.Ui
 
 // Homebrew asks a yes/no question of the running command. Return answers Yes and Escape No
@@ -18,8 +16,7 @@ BarFrame {
 
     Text {
         objectName: "promptText"
-        Layout.fillWidth: true
-        Layout.minimumWidth: 0
+        width: parent.width
         text: bar.model.session.promptText
         font.family: "monospace"
         font.pixelSize: 11
@@ -31,19 +28,21 @@ BarFrame {
         elide: Text.ElideRight
         Accessible.ignored: true
     }
-    PanelButton {
-        objectName: "noButton"
-        theme: bar.theme
-        text: qsTr("No")
-        help: qsTr("Send “n” — abort the command")
-        onClicked: bar.model.session.answer(false)
-    }
-    PanelButton {
-        objectName: "yesButton"
-        theme: bar.theme
-        text: qsTr("Yes")
-        prominent: true
-        help: qsTr("Send “y” — proceed")
-        onClicked: bar.model.session.answer(true)
-    }
+    actions: [
+        PanelButton {
+            objectName: "noButton"
+            theme: bar.theme
+            text: qsTr("No")
+            help: qsTr("Send “n” — abort the command")
+            onClicked: bar.model.session.answer(false)
+        },
+        PanelButton {
+            objectName: "yesButton"
+            theme: bar.theme
+            text: qsTr("Yes")
+            prominent: true
+            help: qsTr("Send “y” — proceed")
+            onClicked: bar.model.session.answer(true)
+        }
+    ]
 }

@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Cellarix.Ui
 
 // A failure the app knows how to mend: the hint's message and its remedy.
@@ -19,8 +17,7 @@ BarFrame {
 
     Text {
         objectName: "recoveryText"
-        Layout.fillWidth: true
-        Layout.minimumWidth: 0
+        width: parent.width
         text: bar.hint.message
         font.pixelSize: 11
         color: bar.theme.text
@@ -29,21 +26,23 @@ BarFrame {
         elide: Text.ElideRight
         Accessible.ignored: true
     }
-    PanelButton {
-        objectName: "recoveryDismissButton"
-        theme: bar.theme
-        text: qsTr("Dismiss")
-        help: qsTr("Hide this suggestion")
-        onClicked: bar.model.session.dismissRecovery()
-    }
-    PanelButton {
-        objectName: "recoveryActionButton"
-        theme: bar.theme
-        text: bar.hint.actionTitle
-        symbol: bar.hint.actionSymbol
-        prominent: true
-        enabled: bar.model.session.ready
-        help: bar.hint.actionHelp
-        onClicked: bar.model.session.performRecovery()
-    }
+    actions: [
+        PanelButton {
+            objectName: "recoveryDismissButton"
+            theme: bar.theme
+            text: qsTr("Dismiss")
+            help: qsTr("Hide this suggestion")
+            onClicked: bar.model.session.dismissRecovery()
+        },
+        PanelButton {
+            objectName: "recoveryActionButton"
+            theme: bar.theme
+            text: bar.hint.actionTitle
+            symbol: bar.hint.actionSymbol
+            prominent: true
+            enabled: bar.model.session.ready
+            help: bar.hint.actionHelp
+            onClicked: bar.model.session.performRecovery()
+        }
+    ]
 }

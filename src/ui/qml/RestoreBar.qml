@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Cellarix.Ui
 
 // A Brewfile was chosen for a restore; nothing is installed before Install is pressed.
@@ -16,49 +15,48 @@ BarFrame {
     symbol: "square.and.arrow.down.on.square"
     symbolColor: theme.accent
     accessibleLabel: qsTr("Restore from Brewfile %1. Install or Cancel.").arg(fileName)
+    textSpacing: 2
 
-    ColumnLayout {
-        Layout.fillWidth: true
-        Layout.minimumWidth: 0
-        spacing: 2
-        Text {
-            Layout.fillWidth: true
-            text: qsTr("Restore from this Brewfile?")
-            font.pixelSize: 11
-            font.weight: Font.DemiBold
-            color: bar.theme.text
-            elide: Text.ElideRight
-            Accessible.ignored: true
+    Text {
+        width: parent.width
+        text: qsTr("Restore from this Brewfile?")
+        font.pixelSize: 11
+        font.weight: Font.DemiBold
+        color: bar.theme.text
+        elide: Text.ElideRight
+        Accessible.ignored: true
+    }
+    Text {
+        objectName: "restoreFileName"
+        width: parent.width
+        text: bar.fileName
+        font.family: "monospace"
+        font.pixelSize: 10
+        color: bar.theme.secondaryText
+        elide: Text.ElideMiddle
+        Accessible.ignored: true
+        HoverHandler { id: fileHover }
+        ToolTip.visible: fileHover.hovered
+        ToolTip.delay: 700
+        ToolTip.text: bar.path
+    }
+
+    actions: [
+        PanelButton {
+            objectName: "restoreCancelButton"
+            theme: bar.theme
+            text: qsTr("Cancel")
+            onClicked: bar.model.tools.cancelRestoreBrewfile()
+        },
+        PanelButton {
+            objectName: "restoreInstallButton"
+            theme: bar.theme
+            text: qsTr("Install")
+            symbol: "square.and.arrow.down"
+            prominent: true
+            enabled: bar.model.session.ready
+            help: qsTr("Run brew bundle install with the chosen Brewfile")
+            onClicked: bar.model.tools.confirmRestoreBrewfile()
         }
-        Text {
-            objectName: "restoreFileName"
-            Layout.fillWidth: true
-            text: bar.fileName
-            font.family: "monospace"
-            font.pixelSize: 10
-            color: bar.theme.secondaryText
-            elide: Text.ElideMiddle
-            Accessible.ignored: true
-            HoverHandler { id: fileHover }
-            ToolTip.visible: fileHover.hovered
-            ToolTip.delay: 700
-            ToolTip.text: bar.path
-        }
-    }
-    PanelButton {
-        objectName: "restoreCancelButton"
-        theme: bar.theme
-        text: qsTr("Cancel")
-        onClicked: bar.model.tools.cancelRestoreBrewfile()
-    }
-    PanelButton {
-        objectName: "restoreInstallButton"
-        theme: bar.theme
-        text: qsTr("Install")
-        symbol: "square.and.arrow.down"
-        prominent: true
-        enabled: bar.model.session.ready
-        help: qsTr("Run brew bundle install with the chosen Brewfile")
-        onClicked: bar.model.tools.confirmRestoreBrewfile()
-    }
+    ]
 }

@@ -16,11 +16,14 @@ Item {
     // A package's homepage to open in the browser.
     signal openUrlRequested(url address)
 
-    // The area is as tall as the view it shows (the panel follows); the view fading out is
-    // clipped to it.
+    // The area would be as tall as the view it shows (the panel follows); the view fading out
+    // is clipped to it. On a short screen the panel gives it less, down to `minimumHeight`:
+    // each view then shortens its own scrolling list, so nothing scrolls inside a scroll.
     implicitHeight: shown === "Installed" ? installed.implicitHeight
                                           : shown === "Updates" ? updates.implicitHeight
                                                                 : maintenance.implicitHeight
+    // Enough for the view's controls and a row or two of its list.
+    readonly property real minimumHeight: Math.min(implicitHeight, 150)
     clip: true
 
     component Page: Item {
@@ -45,8 +48,7 @@ Item {
         shown: content.shown
         MaintenanceSection {
             id: maintenance
-            anchors.left: parent.left
-            anchors.right: parent.right
+            anchors.fill: parent
             model: content.model
             theme: content.theme
             keys: content.keys
@@ -58,10 +60,7 @@ Item {
         shown: content.shown
         InstalledView {
             id: installed
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            height: implicitHeight
+            anchors.fill: parent
             model: content.model
             theme: content.theme
             onOpenUrlRequested: (address) => content.openUrlRequested(address)
@@ -73,10 +72,7 @@ Item {
         shown: content.shown
         UpdatesView {
             id: updates
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            height: implicitHeight
+            anchors.fill: parent
             model: content.model
             theme: content.theme
             keys: content.keys
