@@ -94,21 +94,46 @@ void CellarixApp::watchDesktop() {
     });
     followBrewPath();
     m_activity->setSuppressed(m_model->session()->busy());
+
+    connect(m_model->session(), &CommandSession::busyChanged, this, &CellarixApp::refreshTray);
+    connect(m_model->updates(), &Updates::updateCountChanged, this, &CellarixApp::refreshTray);
 }
 
 void CellarixApp::start(bool trayAvailable, bool hidden) {
     m_trayMode = trayAvailable;
     createPanel();
-    if (!m_trayMode) {
-        // A login start on a desktop without a tray stays out of sight too: notifications and a
-        // later launch (which this instance receives) open the window.
-        if (hidden)
-            m_model->startBackgroundUpdateChecks();
-        else
-            showPanel();
-        return;
-    }
+    if (m_trayMode)
+        createTray();
+    // A login start stays out of sight, with or without a tray: the item, notifications and a
+    // later launch (which this instance receives) open the panel.
+    if (hidden)
+        m_model->startBackgroundUpdateChecks();
+    else
+        showPanel();
+}
 
+void CellarixApp::setTrayAvailable(bool available) {
+    if (available == m_trayMode || !m_panel)
+        return;
+    m_trayMode = available;
+    applyPanelMode();
+    if (available) {
+        createTray();
+        // The item brings the panel back from now on; the window steps aside into it.
+        m_panel->hide();
+        qCInfo(lcApp) << "moved to the tray";
+    } else {
+        // The menu goes with the item.
+        m_tray.reset();
+        m_menu.reset();
+        m_upgradeAllAction = nullptr;
+        qCInfo(lcApp) << "the tray went away";
+        // Nothing else could bring the panel back.
+        showPanel();
+    }
+}
+
+void CellarixApp::createTray() {
     m_menu = std::make_unique<QMenu>();
     m_menu->addAction(tr("Open Cellarix"), this, &CellarixApp::showPanel);
     // Trays that never deliver a left click (GNOME's AppIndicator) still reach the main actions.
@@ -129,15 +154,9 @@ void CellarixApp::start(bool trayAvailable, bool hidden) {
                 if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
                     togglePanel();
             });
-    connect(m_model->session(), &CommandSession::busyChanged, this, &CellarixApp::refreshTray);
-    connect(m_model->updates(), &Updates::updateCountChanged, this, &CellarixApp::refreshTray);
     refreshTray();
     m_tray->show();
     qCInfo(lcApp) << "tray icon shown";
-    if (hidden)
-        m_model->startBackgroundUpdateChecks();
-    else
-        showPanel();
 }
 
 QStringList CellarixApp::checkPanel() {
@@ -187,17 +206,14 @@ void CellarixApp::createPanel() {
     // The Dashboard has a fixed width and grows with its content (bars come and go).
     m_panel->setResizeMode(QQuickView::SizeViewToRootObject);
     m_panel->setColor(QGuiApplication::palette().color(QPalette::Window));
-    if (m_trayMode) {
-        // A frameless tool window rather than Qt::Popup: popups misbehave on Wayland, and the
-        // panel hides itself when the app loses focus instead.
-        m_panel->setFlags(Qt::Tool | Qt::FramelessWindowHint);
-        connect(qApp, &QGuiApplication::applicationStateChanged, this,
-                [this](Qt::ApplicationState state) {
-                    if (state != Qt::ApplicationActive && m_panel->isVisible() &&
-                        !QApplication::activeModalWidget())
-                        m_panel->hide();
-                });
-    }
+    applyPanelMode();
+    // A tray panel hides itself when the app loses focus.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (m_trayMode && state != Qt::ApplicationActive && m_panel->isVisible() &&
+                    !QApplication::activeModalWidget())
+                    m_panel->hide();
+            });
     m_panel->installEventFilter(this);
     connect(m_panel->engine(), &QQmlEngine::warnings, this, [this](const QList<QQmlError>& list) {
         if (m_qmlProblems)
@@ -222,8 +238,7 @@ void CellarixApp::createPanel() {
         connect(root, SIGNAL(openUrlRequested(QUrl)), this, SLOT(openUrl(QUrl)));
         // Escape that no bar answered closes a tray panel; an ordinary window stays, since
         // closing it would quit the app.
-        if (m_trayMode)
-            connect(root, SIGNAL(escapeNotConsumed()), m_panel.get(), SLOT(close()));
+        connect(root, SIGNAL(escapeNotConsumed()), this, SLOT(closeTrayPanel()));
         // The System appearance follows the desktop while the panel is open.
         connect(m_colorScheme.get(), &ColorSchemeMonitor::darkChanged, root, [this, root] {
             root->setProperty("systemIsDark", m_colorScheme->dark());
@@ -231,6 +246,16 @@ void CellarixApp::createPanel() {
         });
         connect(m_model.get(), &BrewModel::appearanceChanged, this, &CellarixApp::applyAppearance);
     }
+}
+
+void CellarixApp::applyPanelMode() {
+    // A frameless tool window rather than Qt::Popup: popups misbehave on Wayland.
+    m_panel->setFlags(m_trayMode ? Qt::Tool | Qt::FramelessWindowHint : Qt::Window);
+}
+
+void CellarixApp::closeTrayPanel() {
+    if (m_trayMode)
+        m_panel->close();
 }
 
 QString CellarixApp::versionText() {
@@ -318,7 +343,42 @@ bool CellarixApp::shouldTerminate() {
 
 void CellarixApp::requestQuit() {
     if (shouldTerminate())
-        QCoreApplication::quit();
+        stopAndQuit();
+}
+
+void CellarixApp::quitFromSystem(const QString& reason) {
+    qCInfo(lcApp).noquote() << "quit requested:" << reason;
+    stopAndQuit();
+}
+
+void CellarixApp::stopAndQuit() {
+    if (!m_quitting) {
+        m_quitting = true;
+        // Queued: a command's completion may start the next one; the state is looked at once
+        // it has settled.
+        connect(m_model->session(), &CommandSession::busyChanged, this, &CellarixApp::quitIfStopped,
+                Qt::QueuedConnection);
+        connect(m_model->updates(), &Updates::backgroundCheckEnded, this,
+                &CellarixApp::quitIfStopped, Qt::QueuedConnection);
+    }
+    m_model->session()->stop();
+    m_model->updates()->stopBackgroundCheck();
+    quitIfStopped();
+}
+
+void CellarixApp::quitIfStopped() {
+    if (m_model->session()->busy()) {
+        // One that a stopped command's completion started goes the same way.
+        if (!m_model->session()->stopping())
+            m_model->session()->stop();
+        return;
+    }
+    if (m_model->updates()->backgroundCheckRunning())
+        return;
+    qCInfo(lcApp) << "quitting";
+    if (m_panel)
+        m_panel->hide();
+    QCoreApplication::quit();
 }
 
 bool CellarixApp::eventFilter(QObject* watched, QEvent* event) {
@@ -328,7 +388,7 @@ bool CellarixApp::eventFilter(QObject* watched, QEvent* event) {
             event->ignore();
             return true;
         }
-        QCoreApplication::quit();
+        stopAndQuit();
     }
     return QObject::eventFilter(watched, event);
 }

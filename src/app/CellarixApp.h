@@ -19,8 +19,8 @@ class QSystemTrayIcon;
 class UpdateNotifier;
 
 // The application object: the one model, the tray icon with its menu, the panel window and the
-// quit guard. Where the desktop has no tray, the panel is an ordinary window shown at start
-// whose closing quits the app, since nothing else could bring it back.
+// quit guard. While the desktop has no tray, the panel is an ordinary window whose closing quits
+// the app, since nothing else could bring it back; the mode follows the tray as it comes and goes.
 class CellarixApp : public QObject {
     Q_OBJECT
 
@@ -59,8 +59,16 @@ public:
     void showPanel();
     // Opens the panel on the Updates tab and checks for outdated packages.
     void checkForUpdates();
+    // Follows the desktop's tray as it comes and goes: the item appears (a window-mode panel
+    // steps aside into it), or the app falls back to an ordinary window.
+    void setTrayAvailable(bool available);
+    bool trayMode() const { return m_trayMode; }
+
 public Q_SLOTS:
     void requestQuit();
+    // A quit the desktop asks for (a termination signal, the session's end), with nobody there
+    // to answer the guard: a running command is stopped as Stop stops it, then the app exits.
+    void quitFromSystem(const QString& reason);
     // Shows the panel on the Updates tab and upgrades everything the list offers.
     void upgradeAll();
     // A request from a later launch of the app ("open" shows the panel).
@@ -71,8 +79,14 @@ public Q_SLOTS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private Q_SLOTS:
+    void closeTrayPanel();
+
 private:
     void createPanel();
+    // The panel's window flags for the current mode.
+    void applyPanelMode();
+    void createTray();
     void togglePanel();
     void placePanel();
     void panelContentShown();
@@ -81,6 +95,10 @@ private:
     void applyAppearance();
     void refreshTray();
     void watchDesktop();
+    // The one way out: stops whatever `brew` runs (the command, a background check) and exits
+    // once every one of them has ended, so that none is left running on its own.
+    void stopAndQuit();
+    void quitIfStopped();
 
     std::unique_ptr<BrewModel> m_model;
     std::unique_ptr<QQuickView> m_panel;
@@ -97,4 +115,5 @@ private:
     // Empty until the panel's content is shown for the first time.
     QPointer<BrewModel> m_delegateModel;
     bool m_trayMode = false;
+    bool m_quitting = false;
 };

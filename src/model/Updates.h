@@ -62,6 +62,11 @@ public:
     // empty list, marked stale); never writes to the console, never reports a failure. Its count
     // is dropped when a foreground check or a change to the installed set began after it did.
     Q_INVOKABLE void backgroundCheckUpdates();
+    // Whether a background check's `brew` still runs.
+    bool backgroundCheckRunning() const { return m_backgroundChecker != nullptr; }
+    // Stops a running background check the way Stop stops a command (its result is dropped);
+    // `backgroundCheckEnded` follows once its process is gone.
+    void stopBackgroundCheck();
 
     // Something may have changed the installed set: the list needs a check, and a background
     // count taken before now is out of date.
@@ -75,6 +80,8 @@ Q_SIGNALS:
     void updatesCheckedChanged();
     void checkingUpdatesChanged();
     void updateCountChanged();
+    // A background check's process ended (whatever became of its result).
+    void backgroundCheckEnded();
 
 private:
     friend class ModelTestSeam;

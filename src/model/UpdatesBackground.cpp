@@ -32,11 +32,17 @@ void Updates::backgroundCheckUpdates() {
         });
 }
 
+void Updates::stopBackgroundCheck() {
+    if (m_backgroundChecker)
+        m_backgroundChecker->cancel();
+}
+
 void Updates::finishBackgroundCheck(int status, bool cancelled, std::shared_ptr<TemporaryFile> file,
                                     quint64 generation) {
     // The runner is still on the call stack that delivered this completion.
     if (m_backgroundChecker)
         m_backgroundChecker.release()->deleteLater();
+    Q_EMIT backgroundCheckEnded();
     std::optional<QByteArray> output;
     if (status == 0 && !cancelled)
         output = file->readAll();
