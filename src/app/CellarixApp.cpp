@@ -62,22 +62,23 @@ QString CellarixApp::statusTitle(qint64 updateCount, bool busy) {
 }
 
 bool CellarixApp::canUpgradeAll(const BrewModel& model) {
-    return model.updates()->canUpgradeAll();
+    return model.updates()->canUpgradeAll(true);
 }
 
 void CellarixApp::watchDesktop() {
-    // A rise in the count is announced once both the count and the list have been stored.
+    // A rise in the count is announced with the list it came with (both are stored together):
+    // the names that can be upgraded first, and nothing at all when every entry is pinned.
     connect(
         m_model->updates(), &Updates::updateCountChanged, this,
         [this] {
-            const qint64 count = m_model->updates()->updateCount();
-            const QList<PackageUpdate>& list = m_model->updates()->updates();
+            const Updates& updates = *m_model->updates();
             QStringList names;
-            if (list.size() == count)
-                for (const PackageUpdate& update : list)
-                    names << update.name;
+            QStringList pinned;
+            for (const PackageUpdate& update : updates.updates())
+                (update.pinned ? pinned : names) << update.name;
             // Whoever has the panel open sees the list already.
-            m_notifier->updateCountObserved(count, names, !(m_panel && m_panel->isVisible()));
+            const bool announce = updates.hasUpgradable() && !(m_panel && m_panel->isVisible());
+            m_notifier->updateCountObserved(updates.updateCount(), names + pinned, announce);
         },
         Qt::QueuedConnection);
     connect(m_notifier.get(), &UpdateNotifier::openUpdatesRequested, this,
@@ -97,6 +98,8 @@ void CellarixApp::watchDesktop() {
 
     connect(m_model->session(), &CommandSession::busyChanged, this, &CellarixApp::refreshTray);
     connect(m_model->updates(), &Updates::updateCountChanged, this, &CellarixApp::refreshTray);
+    connect(m_model->updates()->updateList(), &RecordListModel::contentChanged, this,
+            &CellarixApp::refreshTray);
 }
 
 void CellarixApp::start(bool trayAvailable, bool hidden) {
@@ -140,6 +143,8 @@ void CellarixApp::createTray() {
     m_menu->addAction(tr("Check for Updates"), this, &CellarixApp::checkForUpdates);
     m_upgradeAllAction = m_menu->addAction(tr("Upgrade All"), this, &CellarixApp::upgradeAll);
     auto* upgradeAllRule = new UpgradeAllAvailability(m_model.get(), m_upgradeAllAction);
+    // A list from a background check is offered too; choosing it checks first.
+    upgradeAllRule->setConfirmFirst(true);
     m_upgradeAllAction->setEnabled(upgradeAllRule->available());
     connect(
         upgradeAllRule, &UpgradeAllAvailability::availableChanged, m_upgradeAllAction,
@@ -181,7 +186,7 @@ void CellarixApp::upgradeAll() {
         return;
     showPanel();
     m_model->setSelectedTab(QStringLiteral("Updates"));
-    m_model->updates()->upgradeAll();
+    m_model->updates()->confirmAndUpgradeAll();
 }
 
 void CellarixApp::handleLaunchRequest(const QByteArray& request) {
@@ -196,7 +201,9 @@ void CellarixApp::refreshTray() {
         return;
     const qint64 count = m_model->updates()->updateCount();
     const bool busy = m_model->session()->busy();
-    m_tray->setIcon(BrandImages::menuBarBadged(count, busy));
+    // The badge marks updates that can be installed; pinned ones alone are not waiting.
+    const qint64 waiting = m_model->updates()->hasUpgradable() ? count : 0;
+    m_tray->setIcon(BrandImages::menuBarBadged(waiting, busy));
     m_tray->setToolTip(statusTitle(count, busy));
 }
 

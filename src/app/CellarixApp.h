@@ -46,7 +46,8 @@ public:
 
     // The tray item's title for a count of waiting updates and the busy state.
     static QString statusTitle(qint64 updateCount, bool busy);
-    // The rule of the Upgrade All button: ready, not busy, a fresh list with an unpinned entry.
+    // The rule of the tray's Upgrade All: ready, not busy, a list with an unpinned entry; a
+    // stale one (from a background check) is confirmed by a check before the upgrade.
     static bool canUpgradeAll(const BrewModel& model);
 
     // The panel header's version text: "Version 1.4.2 (57)", without the build when there is none.
@@ -69,7 +70,8 @@ public Q_SLOTS:
     // A quit the desktop asks for (a termination signal, the session's end), with nobody there
     // to answer the guard: a running command is stopped as Stop stops it, then the app exits.
     void quitFromSystem(const QString& reason);
-    // Shows the panel on the Updates tab and upgrades everything the list offers.
+    // Shows the panel on the Updates tab and upgrades everything the list offers (checking a
+    // stale list first).
     void upgradeAll();
     // A request from a later launch of the app ("open" shows the panel).
     void handleLaunchRequest(const QByteArray& request);

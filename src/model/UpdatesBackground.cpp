@@ -65,12 +65,13 @@ void Updates::applyBackgroundCheck(ParseResult<QList<PackageUpdate>> parsed, qui
     // Something that makes this count out of date may have begun while it was parsed.
     if (!parsed || generation != m_generation)
         return;
-    setUpdateCount(parsed.value().size());
-    // Only a foreground check is trusted for upgrades: a first list from here is marked stale,
-    // and a list that is already there is left alone.
-    if (!m_updatesLoaded) {
-        setUpdates(parsed.takeValue());
-        setUpdatesLoaded(true);
-        setUpdatesStale(true);
-    }
+    // One truth: the list, the Updates tab's title, the tray's count and the notification all
+    // show this result. Only a foreground check is trusted for upgrades, so the list is marked
+    // stale unless it repeats exactly what a foreground check confirmed.
+    QList<PackageUpdate> found = parsed.takeValue();
+    const bool confirmed = m_updatesLoaded && !m_updatesStale && found == updates();
+    setUpdates(found);
+    setUpdatesLoaded(true);
+    setUpdatesStale(!confirmed);
+    setUpdateCount(found.size());
 }

@@ -280,10 +280,13 @@ private Q_SLOTS:
         // announced once, with their names.
         QTRY_COMPARE_WITH_TIMEOUT(notifications->calls.size(), 1, 60000);
         QCOMPARE(notifications->calls.at(0).summary, QStringLiteral("3 updates available"));
+        // Those that can be upgraded come first; the pinned one last.
         QCOMPARE(notifications->calls.at(0).body,
-                 QStringLiteral("firefox, someuser/tools/foo, wget"));
+                 QStringLiteral("firefox, wget, someuser/tools/foo"));
         QCOMPARE(notifications->calls.at(0).icon, QStringLiteral("app.cellarix.Cellarix"));
         QCOMPARE(app.count("panel shown"), 0);
+        // The tray offers what the background list offers (choosing it would check first).
+        QTRY_VERIFY_WITH_TIMEOUT(entry(QStringLiteral("Upgrade All")).enabled, 10000);
 
         // A click on the icon opens the panel.
         QCOMPARE(call(QStringLiteral("/StatusNotifierItem"),
