@@ -203,7 +203,8 @@ void CellarixApp::refreshTray() {
     const bool busy = m_model->session()->busy();
     // The badge marks updates that can be installed; pinned ones alone are not waiting.
     const qint64 waiting = m_model->updates()->hasUpgradable() ? count : 0;
-    m_tray->setIcon(BrandImages::menuBarBadged(waiting, busy));
+    const bool dark = m_colorScheme && m_colorScheme->dark();
+    m_tray->setIcon(BrandImages::trayIcon(waiting, busy, BrandImages::glyphInk(dark)));
     m_tray->setToolTip(statusTitle(count, busy));
 }
 
@@ -250,6 +251,7 @@ void CellarixApp::createPanel() {
         connect(m_colorScheme.get(), &ColorSchemeMonitor::darkChanged, root, [this, root] {
             root->setProperty("systemIsDark", m_colorScheme->dark());
             applyAppearance();
+            refreshTray();
         });
         connect(m_model.get(), &BrewModel::appearanceChanged, this, &CellarixApp::applyAppearance);
     }
