@@ -19,7 +19,7 @@ xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
         xcb_intern_atom_reply(
             connection, xcb_intern_atom(connection, 0, uint16_t(qstrlen(name)), name), nullptr),
         &std::free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
 // Adds StructureNotify to what this client already selects on `window` (Qt's own selection on
@@ -64,7 +64,7 @@ void XEmbedTray::readOwner() {
         xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, m_selection),
                                       nullptr),
         &std::free);
-    const uint32_t owner = reply ? reply->owner : XCB_WINDOW_NONE;
+    const uint32_t owner = reply ? reply->owner : uint32_t(XCB_WINDOW_NONE);
     if (owner != XCB_WINDOW_NONE)
         selectStructureNotify(connection, owner);
     xcb_flush(connection);
