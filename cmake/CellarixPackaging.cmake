@@ -1,6 +1,7 @@
 # Install rules and the Debian package: the executable, its desktop entry, AppStream metainfo,
-# hicolor icons, manual page and Debian changelog. The QML views are compiled into the executable (qrc), so no QML files are
-# installed; the Qt Quick modules they import are listed as package dependencies instead.
+# hicolor icons, manual page and Debian changelog. The QML views are compiled into the
+# executable (qrc), so no QML files are installed; the Qt Quick modules they import are listed
+# as package dependencies instead.
 include(GNUInstallDirs)
 
 set(CELLARIX_PACKAGING_DIR ${PROJECT_BINARY_DIR}/packaging)
@@ -30,9 +31,11 @@ function(cellarix_gzipped input output)
     string(REPLACE "." "_" target ${output})
     add_custom_target(cellarix_${target}_gz ALL DEPENDS ${CELLARIX_PACKAGING_DIR}/${output}.gz)
 endfunction()
-cellarix_gzipped(${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in changelog.Debian)
+# The package's version has no Debian revision (a native package), so its changelog is
+# changelog.gz, not changelog.Debian.gz.
+cellarix_gzipped(${PROJECT_SOURCE_DIR}/packaging/changelog.in changelog)
 cellarix_gzipped(${PROJECT_SOURCE_DIR}/packaging/cellarix.1.in cellarix.1)
-install(FILES ${CELLARIX_PACKAGING_DIR}/changelog.Debian.gz
+install(FILES ${CELLARIX_PACKAGING_DIR}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/cellarix)
 install(FILES ${CELLARIX_PACKAGING_DIR}/cellarix.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
