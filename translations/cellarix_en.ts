@@ -1693,6 +1693,10 @@ Live command output will appear here.</source>
         <source>Show Updates</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Open Cellarix to see them.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Updates</name>

@@ -2,6 +2,8 @@
 
 #include "ui/IconImageProvider.h"
 
+#include "BuildSettings.h"
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -134,6 +136,26 @@ QIcon menuBarBadged(qint64 count, bool running, const QColor& ink, const GlyphSh
     else
         icon.addPixmap(glyphPixmap(shapes.normal, 2, ink, badge));
     return icon;
+}
+
+QString trayIconName(bool badge) {
+    return QString::fromUtf8(BuildSettings::appId) +
+           (badge ? QStringLiteral("-updates-symbolic") : QStringLiteral("-symbolic"));
+}
+
+QIcon trayIcon(qint64 count, bool running, const QColor& ink) {
+    const bool badge = count >= 1 && !running;
+    const QString name = trayIconName(badge);
+    // Only an icon the theme really has: a by-name icon without one would reach the tray as a
+    // name it cannot resolve.
+    if (QIcon::hasThemeIcon(name))
+        return QIcon::fromTheme(name);
+    return menuBarBadged(count, running, ink);
+}
+
+QColor glyphInk(bool desktopIsDark) {
+    return desktopIsDark ? QColor(0xf2, 0xf2, 0xf2)
+                         : QGuiApplication::palette().color(QPalette::WindowText);
 }
 
 } // namespace BrandImages

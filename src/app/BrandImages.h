@@ -48,4 +48,16 @@ QIcon menuBarBadged(qint64 count, bool running);
 QIcon menuBarBadged(qint64 count, bool running, const QColor& ink,
                     const GlyphShapes& shapes = glyphShapes());
 
+// The tray glyph's names in the icon theme: the symbolic icons installed in hicolor, the
+// application id + "-symbolic", or + "-updates-symbolic" with the badge.
+QString trayIconName(bool badge);
+
+// The tray icon as the tray should get it: by name from the icon theme where the symbolic
+// glyph is installed (trays that take icon names recolour it for their own panel, light or
+// dark, and keep the badge red), else the glyph drawn here in `ink` (menuBarBadged).
+QIcon trayIcon(qint64 count, bool running, const QColor& ink);
+
+// The ink for the drawn glyph: light on a dark desktop, the palette's text colour otherwise.
+QColor glyphInk(bool desktopIsDark);
+
 } // namespace BrandImages

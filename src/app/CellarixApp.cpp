@@ -65,22 +65,23 @@ QString CellarixApp::statusTitle(qint64 updateCount, bool busy) {
 }
 
 bool CellarixApp::canUpgradeAll(const BrewModel& model) {
-    return model.updates()->canUpgradeAll();
+    return model.updates()->canUpgradeAll(true);
 }
 
 void CellarixApp::watchDesktop() {
-    // A rise in the count is announced once both the count and the list have been stored.
+    // A rise in the count is announced with the list it came with (both are stored together):
+    // the names that can be upgraded first, and nothing at all when every entry is pinned.
     connect(
         m_model->updates(), &Updates::updateCountChanged, this,
         [this] {
-            const qint64 count = m_model->updates()->updateCount();
-            const QList<PackageUpdate>& list = m_model->updates()->updates();
+            const Updates& updates = *m_model->updates();
             QStringList names;
-            if (list.size() == count)
-                for (const PackageUpdate& update : list)
-                    names << update.name;
+            QStringList pinned;
+            for (const PackageUpdate& update : updates.updates())
+                (update.pinned ? pinned : names) << update.name;
             // Whoever has the panel open sees the list already.
-            m_notifier->updateCountObserved(count, names, !(m_panel && m_panel->isVisible()));
+            const bool announce = updates.hasUpgradable() && !(m_panel && m_panel->isVisible());
+            m_notifier->updateCountObserved(updates.updateCount(), names + pinned, announce);
         },
         Qt::QueuedConnection);
     connect(m_notifier.get(), &UpdateNotifier::openUpdatesRequested, this,
@@ -97,27 +98,56 @@ void CellarixApp::watchDesktop() {
     });
     followBrewPath();
     m_activity->setSuppressed(m_model->session()->busy());
+
+    connect(m_model->session(), &CommandSession::busyChanged, this, &CellarixApp::refreshTray);
+    connect(m_model->updates(), &Updates::updateCountChanged, this, &CellarixApp::refreshTray);
+    connect(m_model->updates()->updateList(), &RecordListModel::contentChanged, this,
+            &CellarixApp::refreshTray);
 }
 
 void CellarixApp::start(bool trayAvailable, bool hidden) {
     m_trayMode = trayAvailable;
     createPanel();
-    if (!m_trayMode) {
-        // A login start on a desktop without a tray stays out of sight too: notifications and a
-        // later launch (which this instance receives) open the window.
-        if (hidden)
-            m_model->startBackgroundUpdateChecks();
-        else
-            showPanel();
-        return;
-    }
+    if (m_trayMode)
+        createTray();
+    // A login start stays out of sight, with or without a tray: the item, notifications and a
+    // later launch (which this instance receives) open the panel.
+    if (hidden)
+        m_model->startBackgroundUpdateChecks();
+    else
+        showPanel();
+}
 
+void CellarixApp::setTrayAvailable(bool available) {
+    if (available == m_trayMode || !m_panel)
+        return;
+    m_trayMode = available;
+    applyPanelMode();
+    if (available) {
+        createTray();
+        // The item brings the panel back from now on; the window steps aside into it.
+        m_panel->hide();
+        qCInfo(lcApp) << "moved to the tray";
+    } else {
+        // The menu goes with the item.
+        m_tray.reset();
+        m_menu.reset();
+        m_upgradeAllAction = nullptr;
+        qCInfo(lcApp) << "the tray went away";
+        // Nothing else could bring the panel back.
+        showPanel();
+    }
+}
+
+void CellarixApp::createTray() {
     m_menu = std::make_unique<QMenu>();
     m_menu->addAction(tr("Open Cellarix"), this, &CellarixApp::showPanel);
     // Trays that never deliver a left click (GNOME's AppIndicator) still reach the main actions.
     m_menu->addAction(tr("Check for Updates"), this, &CellarixApp::checkForUpdates);
     m_upgradeAllAction = m_menu->addAction(tr("Upgrade All"), this, &CellarixApp::upgradeAll);
     auto* upgradeAllRule = new UpgradeAllAvailability(m_model.get(), m_upgradeAllAction);
+    // A list from a background check is offered too; choosing it checks first.
+    upgradeAllRule->setConfirmFirst(true);
     m_upgradeAllAction->setEnabled(upgradeAllRule->available());
     connect(
         upgradeAllRule, &UpgradeAllAvailability::availableChanged, m_upgradeAllAction,
@@ -134,15 +164,9 @@ void CellarixApp::start(bool trayAvailable, bool hidden) {
                 if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
                     togglePanel(QCursor::pos());
             });
-    connect(m_model->session(), &CommandSession::busyChanged, this, &CellarixApp::refreshTray);
-    connect(m_model->updates(), &Updates::updateCountChanged, this, &CellarixApp::refreshTray);
     refreshTray();
     m_tray->show();
     qCInfo(lcApp) << "tray icon shown";
-    if (hidden)
-        m_model->startBackgroundUpdateChecks();
-    else
-        showPanel();
 }
 
 QStringList CellarixApp::checkPanel() {
@@ -167,7 +191,7 @@ void CellarixApp::upgradeAll() {
         return;
     showPanel();
     m_model->setSelectedTab(QStringLiteral("Updates"));
-    m_model->updates()->upgradeAll();
+    m_model->updates()->confirmAndUpgradeAll();
 }
 
 void CellarixApp::handleLaunchRequest(const QByteArray& request) {
@@ -182,7 +206,10 @@ void CellarixApp::refreshTray() {
         return;
     const qint64 count = m_model->updates()->updateCount();
     const bool busy = m_model->session()->busy();
-    m_tray->setIcon(BrandImages::menuBarBadged(count, busy));
+    // The badge marks updates that can be installed; pinned ones alone are not waiting.
+    const qint64 waiting = m_model->updates()->hasUpgradable() ? count : 0;
+    const bool dark = m_colorScheme && m_colorScheme->dark();
+    m_tray->setIcon(BrandImages::trayIcon(waiting, busy, BrandImages::glyphInk(dark)));
     m_tray->setToolTip(statusTitle(count, busy));
 }
 
@@ -195,23 +222,20 @@ void CellarixApp::createPanel() {
     m_panel->setResizeMode(m_trayMode ? QQuickView::SizeViewToRootObject
                                       : QQuickView::SizeRootObjectToView);
     m_panel->setColor(QGuiApplication::palette().color(QPalette::Window));
-    if (m_trayMode) {
-        // A frameless tool window rather than Qt::Popup: popups misbehave on Wayland, and the
-        // panel hides itself when the app loses focus instead.
-        m_panel->setFlags(Qt::Tool | Qt::FramelessWindowHint);
-        // Bars that come and go change the height: a panel standing on a bottom tray moves
-        // with it, and none leaves its screen.
-        connect(m_panel.get(), &QWindow::heightChanged, this, [this] {
-            if (m_panel->isVisible())
-                placePanel();
-        });
-        connect(qApp, &QGuiApplication::applicationStateChanged, this,
-                [this](Qt::ApplicationState state) {
-                    if (state != Qt::ApplicationActive && m_panel->isVisible() &&
-                        !QApplication::activeModalWidget())
-                        m_panel->hide();
-                });
-    }
+    applyPanelMode();
+    // Bars that come and go change the height: a tray panel standing on a bottom tray moves
+    // with it, and none leaves its screen.
+    connect(m_panel.get(), &QWindow::heightChanged, this, [this] {
+        if (m_trayMode && m_panel->isVisible())
+            placePanel();
+    });
+    // A tray panel hides itself when the app loses focus.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (m_trayMode && state != Qt::ApplicationActive && m_panel->isVisible() &&
+                    !QApplication::activeModalWidget())
+                    m_panel->hide();
+            });
     m_panel->installEventFilter(this);
     connect(m_panel->engine(), &QQmlEngine::warnings, this, [this](const QList<QQmlError>& list) {
         if (m_qmlProblems)
@@ -239,15 +263,25 @@ void CellarixApp::createPanel() {
         connect(root, SIGNAL(openUrlRequested(QUrl)), this, SLOT(openUrl(QUrl)));
         // Escape that no bar answered closes a tray panel; an ordinary window stays, since
         // closing it would quit the app.
-        if (m_trayMode)
-            connect(root, SIGNAL(escapeNotConsumed()), m_panel.get(), SLOT(close()));
+        connect(root, SIGNAL(escapeNotConsumed()), this, SLOT(closeTrayPanel()));
         // The System appearance follows the desktop while the panel is open.
         connect(m_colorScheme.get(), &ColorSchemeMonitor::darkChanged, root, [this, root] {
             root->setProperty("systemIsDark", m_colorScheme->dark());
             applyAppearance();
+            refreshTray();
         });
         connect(m_model.get(), &BrewModel::appearanceChanged, this, &CellarixApp::applyAppearance);
     }
+}
+
+void CellarixApp::applyPanelMode() {
+    // A frameless tool window rather than Qt::Popup: popups misbehave on Wayland.
+    m_panel->setFlags(m_trayMode ? Qt::Tool | Qt::FramelessWindowHint : Qt::Window);
+}
+
+void CellarixApp::closeTrayPanel() {
+    if (m_trayMode)
+        m_panel->close();
 }
 
 QString CellarixApp::versionText() {
@@ -359,7 +393,42 @@ bool CellarixApp::shouldTerminate() {
 
 void CellarixApp::requestQuit() {
     if (shouldTerminate())
-        QCoreApplication::quit();
+        stopAndQuit();
+}
+
+void CellarixApp::quitFromSystem(const QString& reason) {
+    qCInfo(lcApp).noquote() << "quit requested:" << reason;
+    stopAndQuit();
+}
+
+void CellarixApp::stopAndQuit() {
+    if (!m_quitting) {
+        m_quitting = true;
+        // Queued: a command's completion may start the next one; the state is looked at once
+        // it has settled.
+        connect(m_model->session(), &CommandSession::busyChanged, this, &CellarixApp::quitIfStopped,
+                Qt::QueuedConnection);
+        connect(m_model->updates(), &Updates::backgroundCheckEnded, this,
+                &CellarixApp::quitIfStopped, Qt::QueuedConnection);
+    }
+    m_model->session()->stop();
+    m_model->updates()->stopBackgroundCheck();
+    quitIfStopped();
+}
+
+void CellarixApp::quitIfStopped() {
+    if (m_model->session()->busy()) {
+        // One that a stopped command's completion started goes the same way.
+        if (!m_model->session()->stopping())
+            m_model->session()->stop();
+        return;
+    }
+    if (m_model->updates()->backgroundCheckRunning())
+        return;
+    qCInfo(lcApp) << "quitting";
+    if (m_panel)
+        m_panel->hide();
+    QCoreApplication::quit();
 }
 
 bool CellarixApp::eventFilter(QObject* watched, QEvent* event) {
@@ -369,7 +438,7 @@ bool CellarixApp::eventFilter(QObject* watched, QEvent* event) {
             event->ignore();
             return true;
         }
-        QCoreApplication::quit();
+        stopAndQuit();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -20,8 +20,8 @@ class QSystemTrayIcon;
 class UpdateNotifier;
 
 // The application object: the one model, the tray icon with its menu, the panel window and the
-// quit guard. Where the desktop has no tray, the panel is an ordinary window shown at start
-// whose closing quits the app, since nothing else could bring it back.
+// quit guard. While the desktop has no tray, the panel is an ordinary window whose closing quits
+// the app, since nothing else could bring it back; the mode follows the tray as it comes and goes.
 class CellarixApp : public QObject {
     Q_OBJECT
 
@@ -47,7 +47,8 @@ public:
 
     // The tray item's title for a count of waiting updates and the busy state.
     static QString statusTitle(qint64 updateCount, bool busy);
-    // The rule of the Upgrade All button: ready, not busy, a fresh list with an unpinned entry.
+    // The rule of the tray's Upgrade All: ready, not busy, a list with an unpinned entry; a
+    // stale one (from a background check) is confirmed by a check before the upgrade.
     static bool canUpgradeAll(const BrewModel& model);
 
     // The panel header's version text: "Version 1.4.2 (57)", without the build when there is none.
@@ -60,9 +61,18 @@ public:
     void showPanel();
     // Opens the panel on the Updates tab and checks for outdated packages.
     void checkForUpdates();
+    // Follows the desktop's tray as it comes and goes: the item appears (a window-mode panel
+    // steps aside into it), or the app falls back to an ordinary window.
+    void setTrayAvailable(bool available);
+    bool trayMode() const { return m_trayMode; }
+
 public Q_SLOTS:
     void requestQuit();
-    // Shows the panel on the Updates tab and upgrades everything the list offers.
+    // A quit the desktop asks for (a termination signal, the session's end), with nobody there
+    // to answer the guard: a running command is stopped as Stop stops it, then the app exits.
+    void quitFromSystem(const QString& reason);
+    // Shows the panel on the Updates tab and upgrades everything the list offers (checking a
+    // stale list first).
     void upgradeAll();
     // A request from a later launch of the app ("open" shows the panel).
     void handleLaunchRequest(const QByteArray& request);
@@ -72,8 +82,14 @@ public Q_SLOTS:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private Q_SLOTS:
+    void closeTrayPanel();
+
 private:
     void createPanel();
+    // The panel's window flags for the current mode.
+    void applyPanelMode();
+    void createTray();
     // A click on the tray icon at `click` (where the cursor was) opens or closes the panel.
     void togglePanel(QPoint click);
     // Shows the panel; a tray panel opens under `anchor`, the tray icon or the point that
@@ -91,6 +107,10 @@ private:
     void applyAppearance();
     void refreshTray();
     void watchDesktop();
+    // The one way out: stops whatever `brew` runs (the command, a background check) and exits
+    // once every one of them has ended, so that none is left running on its own.
+    void stopAndQuit();
+    void quitIfStopped();
 
     std::unique_ptr<BrewModel> m_model;
     std::unique_ptr<QQuickView> m_panel;
@@ -109,4 +129,5 @@ private:
     bool m_trayMode = false;
     // What the open tray panel hangs from (see showPanelAt()).
     QRect m_anchor;
+    bool m_quitting = false;
 };

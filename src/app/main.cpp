@@ -2,7 +2,9 @@
 #include "app/CellarixApp.h"
 #include "app/LaunchOptions.h"
 #include "app/Translations.h"
+#include "app/TrayHost.h"
 #include "platform/SingleInstance.h"
+#include "platform/TerminationSignals.h"
 
 #include "BuildSettings.h"
 
@@ -10,7 +12,7 @@
 #include <QDBusConnection>
 #include <QLocale>
 #include <QQuickStyle>
-#include <QSystemTrayIcon>
+#include <QSessionManager>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
@@ -70,10 +72,26 @@ int main(int argc, char** argv) {
     }
 
     CellarixApp cellarix(std::move(options.config));
+    // Logout, `kill` and Ctrl+C are quit requests like any other: a running brew is stopped
+    // first, never left behind on its own.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &cellarix,
+                     [&cellarix](int number) {
+                         cellarix.quitFromSystem(QStringLiteral("signal %1").arg(number));
+                     });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &cellarix,
+                     [&cellarix](QSessionManager&) {
+                         cellarix.quitFromSystem(QStringLiteral("the session ends"));
+                     });
     QObject::connect(&instance, &SingleInstance::requestReceived, &cellarix,
                      &CellarixApp::handleLaunchRequest);
-    const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
+    // At login the app often starts before the panel that hosts the tray; it follows the tray
+    // as it comes and goes.
+    TrayHost trayHost;
+    const bool tray = trayHost.available();
     cellarix.start(tray, options.autostart);
+    QObject::connect(&trayHost, &TrayHost::availableChanged, &cellarix,
+                     &CellarixApp::setTrayAvailable);
     // Someone who started the app from a terminal learns where it went.
     if (isatty(STDOUT_FILENO)) {
         std::puts(qPrintable(tray ? Text::tr("Cellarix is running in your system tray.")

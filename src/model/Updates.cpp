@@ -6,6 +6,7 @@
 #include "process/CommandRunner.h"
 
 #include <algorithm>
+#include <utility>
 
 Updates::Updates(ModelContext& context, QObject* parent)
     : QObject(parent), m_context(context), m_updates(new UpdateListModel(this)) {
@@ -45,6 +46,7 @@ void Updates::checkUpdates(bool preserveOutput) {
 void Updates::finishUpdateCheck(int status, bool cancelled,
                                 std::optional<ParseResult<QList<PackageUpdate>>> read) {
     setCheckingUpdates(false);
+    const bool upgradeAfterCheck = std::exchange(m_upgradeAfterCheck, false);
     // A failed check keeps the previous list, count and check time, marked stale.
     if (cancelled) {
         setUpdatesError(tr("Update check cancelled."));
@@ -72,6 +74,8 @@ void Updates::finishUpdateCheck(int status, bool cancelled,
     setUpdateCount(updates().size());
     m_context.append(ConsoleText::messageLine(
         tr("%1 available updates in current definitions.").arg(updates().size())));
+    if (upgradeAfterCheck)
+        upgradeAll();
 }
 
 void Updates::refreshDefinitions() {
@@ -112,10 +116,26 @@ void Updates::upgrade(const PackageUpdate& update) {
                       });
 }
 
-bool Updates::canUpgradeAll() const {
-    return m_context.canRun() && m_updatesLoaded && !m_updatesStale &&
-           std::any_of(updates().cbegin(), updates().cend(),
+bool Updates::canUpgradeAll(bool confirmFirst) const {
+    return m_context.canRun() && m_updatesLoaded && (confirmFirst || !m_updatesStale) &&
+           hasUpgradable();
+}
+
+bool Updates::hasUpgradable() const {
+    return std::any_of(updates().cbegin(), updates().cend(),
                        [](const PackageUpdate& u) { return !u.pinned; });
+}
+
+void Updates::confirmAndUpgradeAll() {
+    if (canUpgradeAll()) {
+        upgradeAll();
+        return;
+    }
+    if (!canUpgradeAll(true))
+        return;
+    // Upgrade All goes ahead once the check has confirmed a list that still offers something.
+    m_upgradeAfterCheck = true;
+    checkUpdates(false);
 }
 
 void Updates::upgradeAll() {

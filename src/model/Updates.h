@@ -56,12 +56,25 @@ public:
     // Upgrades everything outdated; refused while the list is stale or holds only pinned packages.
     Q_INVOKABLE void upgradeAll();
     // Whether Upgrade All would run now: Homebrew found and idle, a loaded list that is not
-    // stale, and at least one entry that is not pinned.
-    bool canUpgradeAll() const;
-    // One silent `brew outdated` beside the pipeline: refreshes `updateCount` only (and fills an
-    // empty list, marked stale); never writes to the console, never reports a failure. Its count
-    // is dropped when a foreground check or a change to the installed set began after it did.
+    // stale, and at least one entry that is not pinned. With `confirmFirst`, a stale list counts
+    // too (confirmAndUpgradeAll() checks it first).
+    bool canUpgradeAll(bool confirmFirst = false) const;
+    // Upgrade All from outside the Updates tab (the tray): a list not confirmed by a foreground
+    // check is checked first, and the upgrade follows only if the fresh list still offers an
+    // unpinned entry.
+    void confirmAndUpgradeAll();
+    // The list holds an entry that is not pinned: an update that can actually be installed.
+    bool hasUpgradable() const;
+    // One silent `brew outdated` beside the pipeline: replaces the list and `updateCount` (the
+    // list marked stale unless it repeats a confirmed one, so upgrades still wait for a
+    // foreground check); never writes to the console, never reports a failure. Its result is
+    // dropped when a foreground check or a change to the installed set began after it did.
     Q_INVOKABLE void backgroundCheckUpdates();
+    // Whether a background check's `brew` still runs.
+    bool backgroundCheckRunning() const { return m_backgroundChecker != nullptr; }
+    // Stops a running background check the way Stop stops a command (its result is dropped);
+    // `backgroundCheckEnded` follows once its process is gone.
+    void stopBackgroundCheck();
 
     // Something may have changed the installed set: the list needs a check, and a background
     // count taken before now is out of date.
@@ -75,6 +88,8 @@ Q_SIGNALS:
     void updatesCheckedChanged();
     void checkingUpdatesChanged();
     void updateCountChanged();
+    // A background check's process ended (whatever became of its result).
+    void backgroundCheckEnded();
 
 private:
     friend class ModelTestSeam;
@@ -104,6 +119,8 @@ private:
     // Counts foreground checks and changes to the installed set; a background result is only
     // taken when nothing of the kind began while it ran.
     quint64 m_generation = 0;
+    // The running foreground check was started by confirmAndUpgradeAll().
+    bool m_upgradeAfterCheck = false;
     // Parses a background check's output off the GUI thread; last, so that it goes first and
     // no result reaches an Updates being destroyed.
     OffThreadTask<ParseResult<QList<PackageUpdate>>> m_backgroundParse;

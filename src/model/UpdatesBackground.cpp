@@ -32,11 +32,17 @@ void Updates::backgroundCheckUpdates() {
         });
 }
 
+void Updates::stopBackgroundCheck() {
+    if (m_backgroundChecker)
+        m_backgroundChecker->cancel();
+}
+
 void Updates::finishBackgroundCheck(int status, bool cancelled, std::shared_ptr<TemporaryFile> file,
                                     quint64 generation) {
     // The runner is still on the call stack that delivered this completion.
     if (m_backgroundChecker)
         m_backgroundChecker.release()->deleteLater();
+    Q_EMIT backgroundCheckEnded();
     std::optional<QByteArray> output;
     if (status == 0 && !cancelled)
         output = file->readAll();
@@ -59,12 +65,13 @@ void Updates::applyBackgroundCheck(ParseResult<QList<PackageUpdate>> parsed, qui
     // Something that makes this count out of date may have begun while it was parsed.
     if (!parsed || generation != m_generation)
         return;
-    setUpdateCount(parsed.value().size());
-    // Only a foreground check is trusted for upgrades: a first list from here is marked stale,
-    // and a list that is already there is left alone.
-    if (!m_updatesLoaded) {
-        setUpdates(parsed.takeValue());
-        setUpdatesLoaded(true);
-        setUpdatesStale(true);
-    }
+    // One truth: the list, the Updates tab's title, the tray's count and the notification all
+    // show this result. Only a foreground check is trusted for upgrades, so the list is marked
+    // stale unless it repeats exactly what a foreground check confirmed.
+    QList<PackageUpdate> found = parsed.takeValue();
+    const bool confirmed = m_updatesLoaded && !m_updatesStale && found == updates();
+    setUpdates(found);
+    setUpdatesLoaded(true);
+    setUpdatesStale(!confirmed);
+    setUpdateCount(found.size());
 }

@@ -30,8 +30,16 @@ void UpgradeAllAvailability::setModel(BrewModel* model) {
     Q_EMIT modelChanged();
 }
 
+void UpgradeAllAvailability::setConfirmFirst(bool confirmFirst) {
+    if (confirmFirst == m_confirmFirst)
+        return;
+    m_confirmFirst = confirmFirst;
+    Q_EMIT confirmFirstChanged();
+    refresh();
+}
+
 void UpgradeAllAvailability::refresh() {
-    const bool available = m_model && m_model->updates()->canUpgradeAll();
+    const bool available = m_model && m_model->updates()->canUpgradeAll(m_confirmFirst);
     if (available == m_available)
         return;
     m_available = available;

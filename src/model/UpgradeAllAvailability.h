@@ -12,6 +12,8 @@ class UpgradeAllAvailability : public QObject {
     Q_OBJECT
     Q_PROPERTY(BrewModel* model READ model WRITE setModel NOTIFY modelChanged)
     Q_PROPERTY(bool available READ available NOTIFY availableChanged)
+    // For a control that confirms a stale list before upgrading (Updates::confirmAndUpgradeAll).
+    Q_PROPERTY(bool confirmFirst READ confirmFirst WRITE setConfirmFirst NOTIFY confirmFirstChanged)
 
 public:
     explicit UpgradeAllAvailability(QObject* parent = nullptr);
@@ -20,14 +22,18 @@ public:
     BrewModel* model() const { return m_model; }
     void setModel(BrewModel* model);
     bool available() const { return m_available; }
+    bool confirmFirst() const { return m_confirmFirst; }
+    void setConfirmFirst(bool confirmFirst);
 
 Q_SIGNALS:
     void modelChanged();
     void availableChanged();
+    void confirmFirstChanged();
 
 private:
     void refresh();
 
     QPointer<BrewModel> m_model;
     bool m_available = false;
+    bool m_confirmFirst = false;
 };

@@ -39,8 +39,9 @@ QString UpdateNotifier::summary(qint64 count) {
 }
 
 QString UpdateNotifier::body(qint64 count, const QStringList& names) {
+    // Never an empty body: a notification that says nothing more than its title looks broken.
     if (names.isEmpty())
-        return {};
+        return tr("Open Cellarix to see them.");
     const QString shown = names.mid(0, namesShown).join(QStringLiteral(", "));
     const qint64 more = count - std::min<qint64>(count, std::min(names.size(), namesShown));
     return more > 0 ? tr("%1 and %2 more").arg(shown).arg(more) : shown;

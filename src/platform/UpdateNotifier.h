@@ -33,7 +33,8 @@ public:
 
     // "3 updates available" / "1 update available".
     static QString summary(qint64 count);
-    // The first names, e.g. "git, node, wget and 2 more"; empty when no names are known.
+    // The first names, e.g. "git, node, wget and 2 more"; a pointer to the app when no names
+    // are known.
     static QString body(qint64 count, const QStringList& names);
 
 Q_SIGNALS:

@@ -1,7 +1,11 @@
 #include "app/BrandImages.h"
 
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QPainter>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -159,6 +163,76 @@ private Q_SLOTS:
         // At least an outline's worth: as many pixels as the glyph is tall.
         QVERIFY2(contrasting >= 36,
                  qPrintable(QStringLiteral("%1 contrasting pixels").arg(contrasting)));
+    }
+
+    // Where the symbolic glyph is installed, the tray gets it by name (and recolours it for its
+    // panel); the badge is its own icon.
+    void trayIconByNameFromTheTheme_data() {
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("nothing waiting") << qint64(0) << false << "app.cellarix.Cellarix-symbolic";
+        QTest::newRow("updates waiting")
+            << qint64(2) << false << "app.cellarix.Cellarix-updates-symbolic";
+        QTest::newRow("command running") << qint64(2) << true << "app.cellarix.Cellarix-symbolic";
+    }
+    void trayIconByNameFromTheTheme() {
+        QFETCH(qint64, count);
+        QFETCH(bool, running);
+        QFETCH(QString, name);
+        QTemporaryDir themes;
+        QVERIFY(themes.isValid());
+        const QString apps = themes.filePath(QStringLiteral("hicolor/scalable/apps"));
+        QVERIFY(QDir().mkpath(apps));
+        QFile index(themes.filePath(QStringLiteral("hicolor/index.theme")));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("[Icon Theme]\nName=Hicolor\nDirectories=scalable/apps\n\n"
+                    "[scalable/apps]\nSize=16\nMinSize=8\nMaxSize=512\nType=Scalable\n");
+        index.close();
+        // The artwork as the package installs it.
+        const QString symbolic = qEnvironmentVariable("CELLARIX_SOURCE_DIR") +
+                                 QStringLiteral("/resources/brand/symbolic/");
+        QVERIFY(QFile::copy(symbolic + QStringLiteral("Glyph-symbolic.svg"),
+                            apps + QStringLiteral("/app.cellarix.Cellarix-symbolic.svg")));
+        QVERIFY(QFile::copy(symbolic + QStringLiteral("GlyphUpdates-symbolic.svg"),
+                            apps + QStringLiteral("/app.cellarix.Cellarix-updates-symbolic.svg")));
+        const QStringList savedPaths = QIcon::themeSearchPaths();
+        const QString savedTheme = QIcon::themeName();
+        QIcon::setThemeSearchPaths({themes.path()});
+        QIcon::setThemeName(QStringLiteral("hicolor"));
+
+        const QIcon icon = BrandImages::trayIcon(count, running, Qt::black);
+        QCOMPARE(icon.name(), name);
+        // The SVG itself renders: a glyph, not an empty square.
+        QVERIFY(opaquePixels(icon.pixmap(QSize(32, 32)).toImage()) > 100);
+
+        QIcon::setThemeSearchPaths(savedPaths);
+        QIcon::setThemeName(savedTheme);
+    }
+
+    // Without the installed glyph (a build run from its folder), the drawn one.
+    void trayIconDrawnWithoutTheTheme() {
+        QTemporaryDir empty;
+        const QStringList savedPaths = QIcon::themeSearchPaths();
+        QIcon::setThemeSearchPaths({empty.path()});
+        const QIcon icon = BrandImages::trayIcon(1, false, Qt::black);
+        QVERIFY(icon.name().isEmpty());
+        QVERIFY(!icon.isNull());
+        const QImage drawn =
+            icon.pixmap(QSize(36, 36)).toImage().convertToFormat(QImage::Format_ARGB32);
+        bool red = false;
+        for (int y = 0; y < drawn.height() && !red; ++y)
+            for (int x = 0; x < drawn.width() && !red; ++x)
+                red = isBadgeRed(drawn.pixel(x, y));
+        QVERIFY(red);
+        QIcon::setThemeSearchPaths(savedPaths);
+    }
+
+    // The drawn glyph's ink follows the desktop's light or dark look.
+    void inkFollowsTheDesktopsLook() {
+        QVERIFY(BrandImages::glyphInk(true).lightnessF() > 0.8);
+        QCOMPARE(BrandImages::glyphInk(false),
+                 QGuiApplication::palette().color(QPalette::WindowText));
     }
 
     void writesTheGlyphsForALook() {

@@ -1,6 +1,7 @@
 #include "AppProcess.h"
 #include "FakeNotifications.h"
 #include "PrivateBus.h"
+#include "VirtualDisplay.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusArgument>
@@ -66,6 +67,30 @@ void readLayout(const QDBusArgument& argument, QList<MenuEntry>& entries) {
     }
     argument.endArray();
     argument.endStructure();
+}
+
+// The running processes whose command line names `brew` (a path of the test's own).
+QList<qint64> brewProcesses(const QString& brew) {
+    QList<qint64> found;
+    const QByteArray wanted = brew.toLocal8Bit();
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(entry));
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!cmdline.open(QIODevice::ReadOnly) || !stat.open(QIODevice::ReadOnly))
+            continue;
+        // A zombie has ended; only its parent has yet to reap it.
+        const QByteArray state = stat.readAll();
+        const qsizetype close = state.lastIndexOf(')');
+        if (close >= 0 && state.mid(close + 2, 1) == "Z")
+            continue;
+        if (cmdline.readAll().split('\0').contains(wanted))
+            found << pid;
+    }
+    return found;
 }
 
 } // namespace
@@ -147,18 +172,44 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(session.brewCalls(outdated), 2, 30000);
     }
 
-    void trayItemOverDBus() {
-        // A display for the xcb platform, which is what exports the tray item over D-Bus.
-        QProcess xvfb;
-        xvfb.start(QStringLiteral("Xvfb"),
-                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                    QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                    QStringLiteral("1280x800x24")});
-        QVERIFY2(xvfb.waitForStarted(10000), "Xvfb is not installed");
-        QTRY_VERIFY_WITH_TIMEOUT(xvfb.canReadLine(), 20000);
-        const QString display =
-            QStringLiteral(":") + QString::fromLatin1(xvfb.readLine()).trimmed();
+    void terminationSignalStopsTheRunningCommandFirst_data() {
+        QTest::addColumn<int>("number");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
 
+    void terminationSignalStopsTheRunningCommandFirst() {
+        QFETCH(int, number);
+        AppSession session;
+        // A brew of the session's own path, so that its processes can be told from any other
+        // test's; every command it runs ignores SIGINT and SIGTERM (only the escalation's
+        // SIGKILL ends it).
+        QVERIFY(QDir().mkpath(session.path("prefix/bin")));
+        QVERIFY(QFile::link(session.brew, session.path("prefix/bin/brew")));
+        session.brew = session.path("prefix/bin/brew");
+        session.environment.insert(QStringLiteral("FAKEBREW_SCENARIO"),
+                                   QStringLiteral("ignore-sigint-sigterm"));
+        AppProcess app(session, {});
+        QTRY_COMPARE_WITH_TIMEOUT(app.count("panel shown"), 1, 30000);
+        // The panel's first tab loads the installed packages through the pipeline.
+        QTRY_VERIFY_WITH_TIMEOUT(!brewProcesses(session.brew).isEmpty(), 30000);
+
+        QCOMPARE(::kill(pid_t(app.process().processId()), number), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(app.count("quit requested: signal " + QByteArray::number(number)),
+                                  1, 10000);
+        // Still there while its command is being stopped.
+        QCOMPARE(app.process().state(), QProcess::Running);
+        QVERIFY(app.process().waitForFinished(30000));
+        QCOMPARE(app.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.process().exitCode(), 0);
+        // The command was ended before the app was: no brew goes on alone.
+        QCOMPARE(brewProcesses(session.brew), QList<qint64>());
+    }
+
+    void trayItemOverDBus() {
+        VirtualDisplay display;
+        QVERIFY2(display.error().isEmpty(), qPrintable(display.error()));
         PrivateBus bus;
         QVERIFY2(bus.error().isEmpty(), qPrintable(bus.error()));
         QDBusConnection host = bus.connect(QStringLiteral("host"));
@@ -174,7 +225,7 @@ private Q_SLOTS:
 
         AppSession session;
         session.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        session.environment.insert(QStringLiteral("DISPLAY"), display);
+        session.environment.insert(QStringLiteral("DISPLAY"), display.name());
         session.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
         AppProcess app(session, {QStringLiteral("--autostart")});
 
@@ -229,10 +280,13 @@ private Q_SLOTS:
         // announced once, with their names.
         QTRY_COMPARE_WITH_TIMEOUT(notifications->calls.size(), 1, 60000);
         QCOMPARE(notifications->calls.at(0).summary, QStringLiteral("3 updates available"));
+        // Those that can be upgraded come first; the pinned one last.
         QCOMPARE(notifications->calls.at(0).body,
-                 QStringLiteral("firefox, someuser/tools/foo, wget"));
+                 QStringLiteral("firefox, wget, someuser/tools/foo"));
         QCOMPARE(notifications->calls.at(0).icon, QStringLiteral("app.cellarix.Cellarix"));
         QCOMPARE(app.count("panel shown"), 0);
+        // The tray offers what the background list offers (choosing it would check first).
+        QTRY_VERIFY_WITH_TIMEOUT(entry(QStringLiteral("Upgrade All")).enabled, 10000);
 
         // A click on the icon opens the panel.
         QCOMPARE(call(QStringLiteral("/StatusNotifierItem"),
@@ -265,9 +319,89 @@ private Q_SLOTS:
         QVERIFY(app.process().waitForFinished(20000));
         QCOMPARE(app.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.process().exitCode(), 0);
+    }
 
-        xvfb.terminate();
-        QVERIFY(xvfb.waitForFinished(10000));
+    // At login the app often starts before the panel that hosts the tray.
+    void trayArrivingLaterTakesTheApp_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("panelsAtStart");
+        QTest::newRow("started from the menu") << QStringList() << 1;
+        QTest::newRow("login start") << QStringList{QStringLiteral("--autostart")} << 0;
+    }
+
+    void trayArrivingLaterTakesTheApp() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, panelsAtStart);
+        VirtualDisplay display;
+        QVERIFY2(display.error().isEmpty(), qPrintable(display.error()));
+        PrivateBus bus;
+        QVERIFY2(bus.error().isEmpty(), qPrintable(bus.error()));
+        QDBusConnection host = bus.connect(QStringLiteral("host"));
+        QObject watcherRoot;
+        auto* watcher = new FakeStatusNotifierWatcher(&watcherRoot);
+        QVERIFY(host.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcherRoot));
+        const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+        AppSession session;
+        session.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        session.environment.insert(QStringLiteral("DISPLAY"), display.name());
+        session.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        AppProcess app(session, arguments);
+        // No tray yet: a window, or for the login start only its first background check.
+        const QStringList outdated{QStringLiteral("outdated"), QStringLiteral("--json=v2")};
+        QTRY_VERIFY_WITH_TIMEOUT(app.count("panel shown") + session.brewCalls(outdated) > 0, 30000);
+        QCOMPARE(app.count("panel shown"), panelsAtStart);
+        QCOMPARE(app.count("tray icon shown"), 0);
+
+        // The panel's tray comes up: the item registers, and the window steps aside into it.
+        QVERIFY(host.registerService(watcherName));
+        QTRY_COMPARE_WITH_TIMEOUT(watcher->items().size(), 1, 30000);
+        QCOMPARE(app.count("tray icon shown"), 1);
+        QCOMPARE(app.count("moved to the tray"), 1);
+        QCOMPARE(app.count("panel shown"), panelsAtStart);
+
+        // The panel goes (removed, or crashed for good): the app is a window again, since
+        // nothing else could bring it back.
+        QVERIFY(host.unregisterService(watcherName));
+        QTRY_COMPARE_WITH_TIMEOUT(app.count("the tray went away"), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.count("panel shown"), panelsAtStart + 1, 10000);
+
+        // And back once more: a new item registers.
+        QVERIFY(host.registerService(watcherName));
+        QTRY_COMPARE_WITH_TIMEOUT(watcher->items().size(), 2, 30000);
+        QCOMPARE(app.count("moved to the tray"), 2);
+        QCOMPARE(app.process().state(), QProcess::Running);
+    }
+
+    // A panel that restarts comes back within moments: the app stays in the tray meanwhile.
+    void restartingTrayKeepsTheItem() {
+        VirtualDisplay display;
+        QVERIFY2(display.error().isEmpty(), qPrintable(display.error()));
+        PrivateBus bus;
+        QVERIFY2(bus.error().isEmpty(), qPrintable(bus.error()));
+        QDBusConnection host = bus.connect(QStringLiteral("host"));
+        QObject watcherRoot;
+        auto* watcher = new FakeStatusNotifierWatcher(&watcherRoot);
+        QVERIFY(host.registerObject(QStringLiteral("/StatusNotifierWatcher"), &watcherRoot));
+        const QString watcherName = QStringLiteral("org.kde.StatusNotifierWatcher");
+        QVERIFY(host.registerService(watcherName));
+
+        AppSession session;
+        session.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        session.environment.insert(QStringLiteral("DISPLAY"), display.name());
+        session.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        AppProcess app(session, {QStringLiteral("--autostart")});
+        QTRY_COMPARE_WITH_TIMEOUT(watcher->items().size(), 1, 30000);
+
+        QVERIFY(host.unregisterService(watcherName));
+        QTest::qWait(500);
+        QVERIFY(host.registerService(watcherName));
+        // Qt's item registers again with the new watcher by itself.
+        QTRY_COMPARE_WITH_TIMEOUT(watcher->items().size(), 2, 30000);
+        QTest::qWait(4000);
+        QCOMPARE(app.count("the tray went away"), 0);
+        QCOMPARE(app.count("panel shown"), 0);
+        QCOMPARE(app.count("tray icon shown"), 1);
     }
 };
 

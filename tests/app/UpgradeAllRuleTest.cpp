@@ -3,8 +3,9 @@
 
 #include <QTest>
 
-// The tray menu's Upgrade All follows the rule of the Updates view's button: Homebrew found, no
-// command running, a list that is loaded and not stale, and at least one entry not pinned.
+// The tray menu's Upgrade All: Homebrew found, no command running, a loaded list with at least
+// one entry not pinned. Unlike the Updates view's button it also takes a stale list (from a
+// background check), which it confirms with a check before upgrading.
 class UpgradeAllRuleTest : public QObject {
     Q_OBJECT
 
@@ -21,7 +22,10 @@ private Q_SLOTS:
         QTest::newRow("Homebrew not found") << false << false << true << false << mixed << false;
         QTest::newRow("command running") << true << true << true << false << mixed << false;
         QTest::newRow("nothing loaded") << true << false << false << false << mixed << false;
-        QTest::newRow("stale list") << true << false << true << true << mixed << false;
+        QTest::newRow("stale list, confirmed first")
+            << true << false << true << true << mixed << true;
+        QTest::newRow("stale list, every entry pinned")
+            << true << false << true << true << QList<bool>{true} << false;
         QTest::newRow("every entry pinned")
             << true << false << true << false << QList<bool>{true, true} << false;
         QTest::newRow("empty list") << true << false << true << false << QList<bool>{} << false;

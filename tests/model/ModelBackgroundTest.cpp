@@ -144,7 +144,9 @@ private Q_SLOTS:
         QCOMPARE(CatalogueState::callCount(harness, {"upgrade", "--formula", "wget"}), 1);
     }
 
-    void laterCheckRefreshesOnlyTheCount() {
+    // One truth: a later background result replaces the list as well as the count, so the
+    // Updates tab and the tray never disagree; a changed list waits for a foreground check.
+    void laterCheckReplacesTheListMarkedStale() {
         ModelHarness harness;
         QCOMPARE(CatalogueState::keepInstalled(harness, {"git", "wget"}, {"firefox"}), QString());
         auto model = harness.makeReadyModel();
@@ -159,9 +161,67 @@ private Q_SLOTS:
 
         QVERIFY(checkInBackground(harness, *model));
         QCOMPARE(model->updates()->updateCount(), 3);
+        QCOMPARE(model->updates()->updates().size(), 3);
+        QVERIFY(ids(model->updates()->updates()).contains(QStringLiteral("Formula:git")));
+        QVERIFY(model->updates()->updatesStale());
+        QVERIFY(!model->updates()->canUpgradeAll());
+        QCOMPARE(model->session()->output(), output);
+    }
+
+    // The same answer as the confirmed list leaves it confirmed: Upgrade All stays available.
+    void sameResultKeepsAConfirmedList() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        model->updates()->checkUpdates(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        const QList<PackageUpdate> foreground = model->updates()->updates();
+        QVERIFY(model->updates()->canUpgradeAll());
+
+        QVERIFY(checkInBackground(harness, *model));
         QCOMPARE(model->updates()->updates(), foreground);
         QVERIFY(!model->updates()->updatesStale());
-        QCOMPARE(model->session()->output(), output);
+        QVERIFY(model->updates()->canUpgradeAll());
+    }
+
+    // The tray's Upgrade All on a background list: a foreground check confirms it first.
+    void confirmAndUpgradeAllChecksAStaleListFirst() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        QVERIFY(checkInBackground(harness, *model));
+        QVERIFY(model->updates()->updatesStale());
+        QVERIFY(!model->updates()->canUpgradeAll());
+        QVERIFY(model->updates()->canUpgradeAll(true));
+
+        model->updates()->confirmAndUpgradeAll();
+        QVERIFY(model->session()->busy());
+        QTRY_COMPARE_WITH_TIMEOUT(CatalogueState::callCount(harness, {"upgrade"}), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(),
+                                 30000);
+        const QList<QStringList> calls = harness.brewCalls();
+        const qsizetype check = calls.indexOf(checkArguments(), 1);
+        QVERIFY(check > 0);
+        QVERIFY(check < calls.indexOf(QStringList{QStringLiteral("upgrade")}));
+        QVERIFY(!model->updates()->updatesStale());
+    }
+
+    // A check that fails leaves the stale list alone and upgrades nothing; a later foreground
+    // check does not upgrade either.
+    void confirmAndUpgradeAllStopsWhenTheCheckFails() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        QVERIFY(checkInBackground(harness, *model));
+        harness.setScenarios(*model, {QStringLiteral("outdated-fails")});
+        model->updates()->confirmAndUpgradeAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
+        QVERIFY(model->updates()->updatesStale());
+        harness.setScenarios(*model, {});
+        model->updates()->checkUpdates(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
+        QVERIFY(!model->updates()->updatesStale());
+        QCOMPARE(CatalogueState::callCount(harness, {"upgrade"}), 0);
     }
 
     // A background answer taken before a foreground check (or an upgrade) began is older than

@@ -75,6 +75,8 @@ private Q_SLOTS:
         notifier.updateCountObserved(6, {});
         QTRY_COMPARE_WITH_TIMEOUT(m_service->calls.size(), 3, 10000);
         QCOMPARE(m_service->calls.at(2).summary, QStringLiteral("6 updates available"));
+        // Without names the body still says something.
+        QCOMPARE(m_service->calls.at(2).body, QStringLiteral("Open Cellarix to see them."));
     }
 
     void quietWhenSwitchedOffOrWhileTheUserLooks() {
