@@ -1,5 +1,6 @@
 #include "app/AppInfo.h"
 #include "app/CellarixApp.h"
+#include "app/RendererChoice.h"
 #include "app/Translations.h"
 #include "platform/AutostartEntry.h"
 #include "platform/SingleInstance.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
         return options.exitCode;
 
     QApplication app(argc, argv);
+    RendererChoice::apply();
     QApplication::setApplicationName(AppInfo::name());
     QApplication::setApplicationVersion(AppInfo::version());
     QApplication::setOrganizationName(AppInfo::name());
