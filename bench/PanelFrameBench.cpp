@@ -408,7 +408,8 @@ void startupScenario(Figures& figures, const QString& kind, const QString& label
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const qint64 spawned = monotonicNs();
-        child.start(QCoreApplication::applicationFilePath(),
+        // No application object yet: the executable is found through /proc.
+        child.start(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")),
                     {QStringLiteral("--startup"), kind, QString::number(spawned)});
         if (!child.waitForFinished(60000)) {
             child.kill();
@@ -478,6 +479,7 @@ int main(int argc, char** argv) {
                         environment);
         startupScenario(figures, QStringLiteral("minimal"), QStringLiteral("start_minimal_sw"),
                         software);
+        print(figures);
     }
 
     QApplication app(argc, argv);
@@ -500,7 +502,9 @@ int main(int argc, char** argv) {
             consoleScenarios(figures, silent);
         if (wanted("filter"))
             filterScenario(figures);
+        // The figures so far, in case a long run is cut short.
+        std::printf("after run %d of %d:\n", run + 1, runs());
+        print(figures);
     }
-    print(figures);
     return 0;
 }

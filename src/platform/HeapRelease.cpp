@@ -1,5 +1,8 @@
 #include "platform/HeapRelease.h"
 
+// Any C library header defines the library's own macros (__GLIBC__) tested below.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #elif defined(__APPLE__)
