@@ -25,6 +25,7 @@
 #include <QQuickStyle>
 #include <QQuickView>
 #include <QSGRendererInterface>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -332,6 +333,9 @@ void filterScenario(Figures& figures) {
         std::fprintf(stderr, "the 5,000 packages were not read\n");
         return;
     }
+    // The caret's own blink (measured with the idle panel) would keep the window from ever
+    // falling quiet: without it, the frames left are the erase's.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
     QQuickItem* field = PackageViewProbe::findIn(panel.find(QStringLiteral("installedSearch")),
                                                  QStringLiteral("searchField"));
     panel.click(field);
