@@ -1,6 +1,7 @@
 #include "app/AppInfo.h"
 #include "app/CellarixApp.h"
 #include "app/LaunchOptions.h"
+#include "app/RendererChoice.h"
 #include "app/Translations.h"
 #include "app/TrayHost.h"
 #include "platform/SingleInstance.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
         return options.exitCode;
 
     QApplication app(argc, argv);
+    RendererChoice::apply();
     QApplication::setApplicationName(AppInfo::name());
     QApplication::setApplicationVersion(AppInfo::version());
     QApplication::setOrganizationName(AppInfo::name());

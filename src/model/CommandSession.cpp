@@ -6,6 +6,7 @@
 #include "console/ConsoleText.h"
 #include "console/DownloadProgress.h"
 #include "console/RecoveryHintDetector.h"
+#include "platform/HeapRelease.h"
 #include "platform/TemporaryFile.h"
 #include "process/AskpassBroker.h"
 #include "process/CommandRunner.h"
@@ -16,6 +17,7 @@
 namespace {
 
 constexpr int flushIntervalMs = 100;
+constexpr int heapReleaseDelayMs = 300;
 constexpr qsizetype utf8LookBack = 4;
 // An escape sequence that has not ended after this many characters is fed as it is: the held
 // tail must not grow without bound when a program never finishes one.
@@ -60,7 +62,13 @@ CommandSession::CommandSession(ModelContext& context, const ModelConfig& config,
     : QObject(parent), m_context(context), m_config(config), m_services(services),
       m_downloadList(new DownloadListModel(this)),
       m_lines(new ConsoleLines(m_services.clipboard, this)),
-      m_environment(LoginEnvironment::processEnvironment()) {}
+      m_environment(LoginEnvironment::processEnvironment()) {
+    // Once a Clear or a finished command has freed the console's text, the views drop their
+    // rows in deferred deletions: return the freed heap after those, once for a burst.
+    m_heapRelease.setSingleShot(true);
+    m_heapRelease.setInterval(heapReleaseDelayMs);
+    connect(&m_heapRelease, &QTimer::timeout, this, [] { HeapRelease::returnFreedMemory(); });
+}
 
 CommandSession::~CommandSession() {
     // The shell ends when the model does; nothing outlives the one model but the processes the
@@ -288,6 +296,7 @@ void CommandSession::finishCommand(int status, bool cancelled,
     if (m_runner)
         m_runner.release()->deleteLater();
     m_activity.reset();
+    m_heapRelease.start();
     if (completion)
         completion(status, cancelled);
 }
@@ -373,6 +382,7 @@ void CommandSession::clear() {
     clearDownload();
     setRecovery(std::nullopt);
     Q_EMIT cleared();
+    m_heapRelease.start();
 }
 
 void CommandSession::copy() {

@@ -205,6 +205,8 @@ private:
     QString m_heldText;
     QString m_cleanRemainder;
     std::unique_ptr<QTimer> m_outputTimer;
+    // Returns freed heap to the system shortly after a Clear or a finished command.
+    QTimer m_heapRelease;
     QUuid m_resolutionID = QUuid::createUuid();
     TerminalEmulator m_terminal;
     mutable QString m_output;

@@ -482,6 +482,37 @@ private Q_SLOTS:
         QVERIFY(!timer->property("running").toBool());
     }
 
+    // The busy spinner moves in steps while it can be seen, and asks for no frames while the
+    // panel is hidden or nothing runs.
+    void busySpinnerStepsOnlyWhileSeen() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QQuickItem* spinner = panel.find(QStringLiteral("busySpinner"));
+        QVERIFY(spinner);
+        auto* timer = spinner->findChild<QObject*>(QStringLiteral("spinnerStepTimer"));
+        QVERIFY(timer);
+        QVERIFY(!timer->property("running").toBool());
+
+        ModelTestSeam::setBusy(panel.model(), true);
+        QVERIFY(DashboardHarness::shown(spinner));
+        QVERIFY(timer->property("running").toBool());
+        const int step = spinner->property("step").toInt();
+        QTRY_VERIFY(spinner->property("step").toInt() != step);
+
+        panel.view().hide();
+        QTRY_VERIFY(!timer->property("running").toBool());
+        const int hiddenStep = spinner->property("step").toInt();
+        QTest::qWait(500);
+        QCOMPARE(spinner->property("step").toInt(), hiddenStep);
+        panel.view().show();
+        QTRY_VERIFY(timer->property("running").toBool());
+
+        ModelTestSeam::setBusy(panel.model(), false);
+        QVERIFY(!DashboardHarness::shown(spinner));
+        QVERIFY(!timer->property("running").toBool());
+    }
+
     void optionsMenuOffersItsEntries() {
         DashboardHarness panel;
         const QString error = panel.start();

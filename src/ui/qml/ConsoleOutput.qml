@@ -107,6 +107,9 @@ Item {
         clip: true
         model: view.lines
         reuseItems: true
+        // Rows show no highlight: an invisible one would still slide toward the current row
+        // after rows come and go, redrawing the list for seconds over thousands of rows.
+        highlightFollowsCurrentItem: false
         boundsBehavior: Flickable.StopAtBounds
         topMargin: 12
         bottomMargin: 12

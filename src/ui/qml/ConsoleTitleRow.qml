@@ -35,14 +35,14 @@ RowLayout {
         ToolTip.delay: 700
         ToolTip.text: row.session.command
     }
-    BusyIndicator {
+    BusySpinner {
         objectName: "busySpinner"
         visible: row.session.busy
         running: visible
         implicitWidth: 14
         implicitHeight: 14
-        padding: 0
         Accessible.name: qsTr("Running")
+        color: row.theme.text
     }
     Rectangle {
         objectName: "statusDot"

@@ -138,6 +138,9 @@ ColumnLayout {
         clip: true
         spacing: 7
         reuseItems: true
+        // Rows show no highlight: an invisible one would still slide toward the current row
+        // after rows come and go, redrawing the list for seconds over thousands of rows.
+        highlightFollowsCurrentItem: false
         boundsBehavior: Flickable.StopAtBounds
         model: mode.inventory.filteredPackages
         ScrollBar.vertical: ScrollBar {}

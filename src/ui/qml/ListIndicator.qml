@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Cellarix.Ui
 
@@ -18,12 +17,12 @@ Item {
         id: row
         anchors.centerIn: parent
         spacing: 8
-        BusyIndicator {
+        BusySpinner {
             running: indicator.visible
             implicitWidth: 16
             implicitHeight: 16
-            padding: 0
             Accessible.ignored: true
+            color: indicator.theme.secondaryText
         }
         Text {
             text: indicator.text

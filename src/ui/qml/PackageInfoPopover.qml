@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Cellarix.Ui
 
@@ -46,12 +45,12 @@ Item {
             visible: popover.shows === "loading"
             Layout.fillWidth: true
             spacing: 8
-            BusyIndicator {
+            BusySpinner {
                 running: parent.visible
                 implicitWidth: 16
                 implicitHeight: 16
-                padding: 0
                 Accessible.ignored: true
+                color: popover.theme.secondaryText
             }
             Text {
                 objectName: "infoLoadingText"

@@ -34,13 +34,13 @@ Item {
             id: progressRow
             anchors.centerIn: parent
             spacing: 4
-            BusyIndicator {
+            BusySpinner {
                 anchors.verticalCenter: parent.verticalCenter
                 running: progress.visible
                 implicitWidth: 10
                 implicitHeight: 10
-                padding: 0
                 Accessible.ignored: true
+                color: badge.tint
             }
             Text {
                 objectName: "updateProgressText"

@@ -199,6 +199,9 @@ Item {
             clip: true
             spacing: 7
             reuseItems: true
+            // Rows show no highlight: an invisible one would still slide toward the current row
+            // after rows come and go, redrawing the list for seconds over thousands of rows.
+            highlightFollowsCurrentItem: false
             boundsBehavior: Flickable.StopAtBounds
             model: view.updates.filteredUpdates
             ScrollBar.vertical: ScrollBar {}
