@@ -137,7 +137,8 @@ private Q_SLOTS:
         QCOMPARE(harness.brewCalls().value(0), QStringList({"search", term}));
         QCOMPARE(sortedTokens(model->search()->searchResults()), expected);
         QVERIFY(model->session()->output().endsWith(
-            QStringLiteral("\nFound %1 installable packages for “%2”.\n")
+            (expected.size() == 1 ? QStringLiteral("\nFound 1 installable package for “%2”.\n")
+                                  : QStringLiteral("\nFound %1 installable packages for “%2”.\n"))
                 .arg(QString::number(expected.size()), query)));
     }
 
