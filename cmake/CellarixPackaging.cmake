@@ -56,6 +56,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://cellarix.app")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # SVG artwork needs Qt's SVG image and icon plugins, which libqt6svg6 carries.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CELLARIX_DEB_QML_DEPENDS}, libqt6svg6")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# Homebrew prints emoji (its beer mug among them); without a colour emoji font the console
+# shows empty boxes in their place.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-noto-color-emoji")
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_SOURCE_DIR}/dist)
 include(CPack)
