@@ -9,8 +9,15 @@
 namespace {
 
 void installEnglishPlurals() {
+    // Every library of a program that compiles this file in brings its own copy of the hook;
+    // the first one installs the translator.
+    const QString name = QStringLiteral("cellarix-english-plurals");
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly))
+        return;
     // Owned by the application object, so it goes with it.
-    auto* translator = new QTranslator(QCoreApplication::instance());
+    auto* translator = new QTranslator(application);
+    translator->setObjectName(name);
     if (translator->load(QStringLiteral(":/i18n-english/cellarix_en.qm")))
         QCoreApplication::installTranslator(translator);
     else

@@ -48,6 +48,7 @@ Rectangle {
             Layout.fillWidth: true
             implicitHeight: 140
             lines: section.session.lines
+            terminal: section.session
             follow: section.session.follow
             theme: section.theme
         }
