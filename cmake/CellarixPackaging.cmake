@@ -57,7 +57,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # SVG artwork needs Qt's SVG image and icon plugins, which libqt6svg6 carries.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CELLARIX_DEB_QML_DEPENDS}, libqt6svg6")
 # Homebrew prints emoji (its beer mug among them); without a colour emoji font the console
-# shows empty boxes in their place.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-noto-color-emoji")
+# shows empty boxes in their place. Qt's own texts (dialog buttons) in the user's language come
+# from qt6-translations-l10n.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-noto-color-emoji, qt6-translations-l10n")
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_SOURCE_DIR}/dist)
 include(CPack)
