@@ -90,6 +90,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # libqt6svg6 (SVG artwork: Qt's SVG image and icon plugins) comes from dpkg-shlibdeps, since the
 # executable links Qt SVG.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CELLARIX_DEB_QML_DEPENDS}")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
+# Homebrew prints emoji (its beer mug among them); without a colour emoji font the console
+# shows empty boxes in their place. Qt's own texts (dialog buttons) in the user's language come
+# from qt6-translations-l10n.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, fonts-noto-color-emoji, qt6-translations-l10n")
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_SOURCE_DIR}/dist)
 include(CPack)

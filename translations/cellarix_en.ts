@@ -482,15 +482,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Cellarix — %1 update%2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Open Cellarix</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Check for Updates</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -523,6 +515,17 @@
     </message>
     <message>
         <source>Keep Running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Cellarix — %n update(s)</source>
+        <translation>
+            <numerusform>Cellarix — %n update</numerusform>
+            <numerusform>Cellarix — %n updates</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Check for Package Updates</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -814,6 +817,14 @@ Live command output will appear here.</source>
         <source>MIT License · Not affiliated with the Homebrew project</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Homebrew not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop the command before closing</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DashboardHeader</name>
@@ -861,6 +872,14 @@ Live command output will appear here.</source>
         <source>Quit Cellarix</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Stop the running command before closing Cellarix</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close the window and quit Cellarix</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DetailsButton</name>
@@ -885,10 +904,6 @@ Live command output will appear here.</source>
     </message>
     <message>
         <source>Refresh installed packages</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 packages · Homebrew only</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -939,6 +954,21 @@ Live command output will appear here.</source>
         <source>Uninstall %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>%n package(s) · Homebrew only</source>
+        <translation>
+            <numerusform>%n package · Homebrew only</numerusform>
+            <numerusform>%n packages · Homebrew only</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Loading installed packages…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Installed list not loaded yet</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>InstalledView</name>
@@ -981,9 +1011,12 @@ Live command output will appear here.</source>
         <source>Could not decode package list: %1</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Loaded %1 installed Homebrew packages.</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>Loaded %n installed Homebrew package(s).</source>
+        <translation>
+            <numerusform>Loaded %n installed Homebrew package.</numerusform>
+            <numerusform>Loaded %n installed Homebrew packages.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1111,14 +1144,6 @@ Live command output will appear here.</source>
 <context>
     <name>LiveDownloads</name>
     <message>
-        <source>Downloading 1 item</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Downloading %1 items</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1/%2 done</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1129,6 +1154,13 @@ Live command output will appear here.</source>
     <message>
         <source>%1. Downloading. %2.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Downloading %n item(s)</source>
+        <translation>
+            <numerusform>Downloading %n item</numerusform>
+            <numerusform>Downloading %n items</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1177,14 +1209,6 @@ Live command output will appear here.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Checking for Updates…</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Check for Updates…</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Start at Login</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1202,6 +1226,14 @@ Live command output will appear here.</source>
     </message>
     <message>
         <source>Homebrew Documentation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking for Cellarix Updates…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Check for Cellarix Updates…</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1308,9 +1340,12 @@ Live command output will appear here.</source>
         <source>No installable formula or cask found for %1.</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Found %1 installable packages for %2.</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>Found %n installable package(s) for %1.</source>
+        <translation>
+            <numerusform>Found %n installable package for %1.</numerusform>
+            <numerusform>Found %n installable packages for %1.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1380,6 +1415,10 @@ Live command output will appear here.</source>
     </message>
     <message>
         <source>Send your password to the installer (used once, never stored)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>That password was not accepted.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1502,14 +1541,6 @@ Live command output will appear here.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 result</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 results</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Installed list updating…</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1559,6 +1590,17 @@ Live command output will appear here.</source>
     </message>
     <message>
         <source>Install %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n result(s)</source>
+        <translation>
+            <numerusform>%n result</numerusform>
+            <numerusform>%n results</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Installed list may be out of date</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1678,24 +1720,26 @@ Live command output will appear here.</source>
 <context>
     <name>UpdateNotifier</name>
     <message>
-        <source>1 update available</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 updates available</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 and %2 more</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Show Updates</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Open Cellarix to see them.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n update(s) available</source>
+        <translation>
+            <numerusform>%n update available</numerusform>
+            <numerusform>%n updates available</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 and %n more</source>
+        <translation>
+            <numerusform>%1 and %n more</numerusform>
+            <numerusform>%1 and %n more</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1721,12 +1765,15 @@ Live command output will appear here.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 available updates in current definitions.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Definitions were not refreshed. See console and retry.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n available update(s) in current definitions.</source>
+        <translation>
+            <numerusform>%n available update in current definitions.</numerusform>
+            <numerusform>%n available updates in current definitions.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1749,10 +1796,6 @@ Live command output will appear here.</source>
     </message>
     <message>
         <source>Fetch current definitions, then check for updates · %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 available · %2 pinned</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -1793,6 +1836,24 @@ Live command output will appear here.</source>
     </message>
     <message>
         <source>Upgrade %1 to %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n available</source>
+        <translation>
+            <numerusform>%n available</numerusform>
+            <numerusform>%n available</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n pinned</source>
+        <translation>
+            <numerusform>%n pinned</numerusform>
+            <numerusform>%n pinned</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Not checked yet</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -32,6 +32,8 @@
 #include <QTimer>
 #include <QtMath>
 
+#include <algorithm>
+#include <climits>
 #include <utility>
 
 // Off by default; QT_LOGGING_RULES="cellarix.app.info=true" shows what the app does with the
@@ -58,9 +60,7 @@ QString CellarixApp::statusTitle(qint64 updateCount, bool busy) {
     if (busy)
         return tr("Cellarix — Running");
     if (updateCount >= 1)
-        return tr("Cellarix — %1 update%2")
-            .arg(updateCount)
-            .arg(updateCount == 1 ? QString() : QStringLiteral("s"));
+        return tr("Cellarix — %n update(s)", nullptr, int(std::min<qint64>(updateCount, INT_MAX)));
     return QStringLiteral("Cellarix");
 }
 
@@ -143,7 +143,8 @@ void CellarixApp::createTray() {
     m_menu = std::make_unique<QMenu>();
     m_menu->addAction(tr("Open Cellarix"), this, &CellarixApp::showPanel);
     // Trays that never deliver a left click (GNOME's AppIndicator) still reach the main actions.
-    m_menu->addAction(tr("Check for Updates"), this, &CellarixApp::checkForUpdates);
+    // Named apart from the Options menu's check for a new Cellarix.
+    m_menu->addAction(tr("Check for Package Updates"), this, &CellarixApp::checkForUpdates);
     m_upgradeAllAction = m_menu->addAction(tr("Upgrade All"), this, &CellarixApp::upgradeAll);
     auto* upgradeAllRule = new UpgradeAllAvailability(m_model.get(), m_upgradeAllAction);
     // A list from a background check is offered too; choosing it checks first.
@@ -251,7 +252,8 @@ void CellarixApp::createPanel() {
          {QStringLiteral("systemIsDark"), m_colorScheme->dark()},
          {QStringLiteral("versionText"), versionText()},
          {QStringLiteral("startAtLogin"), QVariant::fromValue<QObject*>(m_startAtLogin.get())},
-         {QStringLiteral("notifier"), QVariant::fromValue<QObject*>(m_notifier.get())}});
+         {QStringLiteral("notifier"), QVariant::fromValue<QObject*>(m_notifier.get())},
+         {QStringLiteral("trayMode"), m_trayMode}});
     m_panel->setSource(QUrl(QStringLiteral("qrc:/Cellarix/Ui/qml/Panel.qml")));
     if (QQuickItem* root = m_panel->rootObject()) {
         if (m_trayMode)

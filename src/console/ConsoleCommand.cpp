@@ -40,10 +40,15 @@ std::optional<QString> bundleReason(const QStringList& arguments) {
 
 namespace ConsoleCommand {
 
-Parsed parse(const QString& typed) {
-    QString text = typed.trimmed();
+QString withoutBrewPrefix(const QString& line) {
+    QString text = line.trimmed();
     if (text.startsWith(QLatin1String("brew "), Qt::CaseInsensitive))
         text = text.mid(5).trimmed();
+    return text;
+}
+
+Parsed parse(const QString& typed) {
+    const QString text = withoutBrewPrefix(typed);
     Parsed parsed;
     const QStringList arguments = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& argument : arguments) {

@@ -23,6 +23,10 @@ struct Parsed {
     bool accepted() const { return !arguments.isEmpty() && rejection.isEmpty(); }
 };
 
+// `line` trimmed and without its leading "brew " (any case), if it has one: what goes in the
+// console's field, which shows the "brew" itself.
+QString withoutBrewPrefix(const QString& line);
+
 // Splits `text` (an optional leading "brew " is dropped) at spaces; an argument with characters
 // that have no place on a brew command line refuses the whole text. Blank text gives neither
 // arguments nor a rejection.

@@ -75,7 +75,7 @@ void CommandLine::historyUp() {
     } else if (m_historyIndex > 0) {
         --m_historyIndex;
     }
-    setConsoleInput(m_commandHistory.at(m_historyIndex));
+    showHistoryLine();
 }
 
 void CommandLine::historyDown() {
@@ -83,7 +83,7 @@ void CommandLine::historyDown() {
         return;
     if (m_historyIndex < m_commandHistory.size() - 1) {
         ++m_historyIndex;
-        setConsoleInput(m_commandHistory.at(m_historyIndex));
+        showHistoryLine();
         return;
     }
     const QString draft = m_historyDraft;
@@ -100,6 +100,17 @@ void CommandLine::draft(const QString& text) {
     endHistoryBrowsing();
     setConsoleInput(text);
     setFocusInputRequest(true);
+}
+
+void CommandLine::showHistoryLine() {
+    // The history keeps whole lines ("brew info wget"); the field already shows the "brew".
+    // Unless the shorter text would run something else: "brew brew info" stays whole, since
+    // "brew info" alone would lose the second "brew".
+    const QString& line = m_commandHistory.at(m_historyIndex);
+    const QString shown = ConsoleCommand::withoutBrewPrefix(line);
+    const bool same =
+        ConsoleCommand::parse(shown).arguments == ConsoleCommand::parse(line).arguments;
+    setConsoleInput(same ? shown : line);
 }
 
 void CommandLine::endHistoryBrowsing() {

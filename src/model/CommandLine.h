@@ -63,6 +63,7 @@ private:
 
     void runConsoleCommand(const QStringList& arguments);
     void endHistoryBrowsing();
+    void showHistoryLine();
     void setPending(const QStringList& arguments, const QString& reason);
 
     CELLARIX_EDITABLE(QString, consoleInput, setConsoleInput);

@@ -14,6 +14,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int flushIntervalMs = 100;
@@ -156,6 +159,7 @@ void CommandSession::execute(const QStringList& arguments,
     clearDownload();
     setRecovery(std::nullopt);
     setAwaitingPassword(false);
+    setPasswordRejected(false);
     setPasswordDraft(QString());
     releaseAskpass();
 
@@ -186,6 +190,7 @@ void CommandSession::execute(const QStringList& arguments,
     m_runner =
         m_config.runnerFactory ? m_config.runnerFactory() : std::make_unique<CommandRunner>();
     m_usingPTY = !standardOutputFile.has_value();
+    m_runner->setTerminalSize(CommandRunner::TerminalRows, m_terminalColumns);
 
     Environment childEnvironment = m_environment;
     if (m_usingPTY && ConsoleCommand::mayNeedAdminPassword(arguments)) {
@@ -270,6 +275,7 @@ void CommandSession::finishCommand(int status, bool cancelled,
     setPromptText(QString());
     clearDownload();
     setAwaitingPassword(false);
+    setPasswordRejected(false);
     setPasswordDraft(QString());
     releaseAskpass();
     setFailed(status != 0 && !cancelled);
@@ -364,6 +370,7 @@ void CommandSession::stop() {
     setAwaitingInput(false);
     setPromptText(QString());
     setAwaitingPassword(false);
+    setPasswordRejected(false);
     setPasswordDraft(QString());
     releaseAskpass();
     clearDownload();
@@ -387,4 +394,18 @@ void CommandSession::clear() {
 
 void CommandSession::copy() {
     m_services.clipboard->setText(output() + DownloadProgress::copyText(downloads()));
+}
+
+void CommandSession::setConsoleWidth(qreal width, qreal characterWidth) {
+    if (!(width > 0) || !(characterWidth > 0) || !std::isfinite(width / characterWidth))
+        return;
+    // A hair below a whole column still counts as the whole column: the advance is rounded by
+    // the font engine and the width by the layout.
+    const qreal fits = std::floor(width / characterWidth + 0.01);
+    const int columns = int(std::clamp(fits, qreal(minimumTerminalColumns), qreal(9999)));
+    if (columns == m_terminalColumns)
+        return;
+    setTerminalColumns(columns);
+    if (m_runner && m_busy && m_usingPTY)
+        m_runner->setTerminalSize(CommandRunner::TerminalRows, columns);
 }

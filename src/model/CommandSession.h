@@ -43,6 +43,7 @@ class CommandSession : public QObject {
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(bool stopping READ stopping NOTIFY stoppingChanged)
     Q_PROPERTY(QString brewPath READ brewPath NOTIFY brewPathChanged)
+    Q_PROPERTY(bool homebrewMissing READ homebrewMissing NOTIFY homebrewMissingChanged)
     Q_PROPERTY(QString command READ command NOTIFY commandChanged)
     Q_PROPERTY(bool hasExitCode READ hasExitCode NOTIFY hasExitCodeChanged)
     Q_PROPERTY(int exitCode READ exitCode NOTIFY exitCodeChanged)
@@ -52,6 +53,8 @@ class CommandSession : public QObject {
     Q_PROPERTY(bool awaitingInput READ awaitingInput NOTIFY awaitingInputChanged)
     Q_PROPERTY(QString promptText READ promptText NOTIFY promptTextChanged)
     Q_PROPERTY(bool awaitingPassword READ awaitingPassword NOTIFY awaitingPasswordChanged)
+    Q_PROPERTY(int terminalColumns READ terminalColumns NOTIFY terminalColumnsChanged)
+    Q_PROPERTY(bool passwordRejected READ passwordRejected NOTIFY passwordRejectedChanged)
     Q_PROPERTY(
         QString passwordDraft READ passwordDraft WRITE setPasswordDraft NOTIFY passwordDraftChanged)
     Q_PROPERTY(RecordListModel* downloads READ downloadList CONSTANT)
@@ -61,6 +64,10 @@ class CommandSession : public QObject {
 public:
     // Console text is trimmed to this many UTF-8 bytes, keeping the newest lines.
     static constexpr qsizetype limit = 500000;
+    // The terminal's width until the console view tells what it can show, and the narrowest
+    // one a command is ever given (below it, programs format worse than a wrapped line).
+    static constexpr int defaultTerminalColumns = 80;
+    static constexpr int minimumTerminalColumns = 20;
 
     CommandSession(ModelContext& context, const ModelConfig& config,
                    const PlatformServices& services, QObject* parent = nullptr);
@@ -74,6 +81,10 @@ public:
     Q_INVOKABLE void stop();
     Q_INVOKABLE void clear();
     Q_INVOKABLE void copy();
+    // The console view's text width and the advance of one character of its font: the columns
+    // that fit become the width of the terminal commands see (told to a running one at once),
+    // so that what they format to the terminal's width is shown without wrapping.
+    Q_INVOKABLE void setConsoleWidth(qreal width, qreal characterWidth);
 
     // --- prompts and passwords (SessionPrompts.cpp)
     Q_INVOKABLE void answer(bool yes);
@@ -131,6 +142,7 @@ Q_SIGNALS:
     void readyChanged();
     void stoppingChanged();
     void brewPathChanged();
+    void homebrewMissingChanged();
     void commandChanged();
     void hasExitCodeChanged();
     void exitCodeChanged();
@@ -141,6 +153,8 @@ Q_SIGNALS:
     void promptTextChanged();
     void awaitingPasswordChanged();
     void passwordDraftChanged();
+    void passwordRejectedChanged();
+    void terminalColumnsChanged();
     void hasRecoveryChanged();
     void recoveryChanged();
     // The console was cleared by the user (the command line drops its pending confirmation).
@@ -175,6 +189,8 @@ private:
     CELLARIX_STATE(bool, ready, setReady) = false;
     CELLARIX_STATE(bool, stopping, setStopping) = false;
     CELLARIX_STATE(QString, brewPath, setBrewPath);
+    // The last search for Homebrew ended without finding it (false while searching again).
+    CELLARIX_STATE(bool, homebrewMissing, setHomebrewMissing) = false;
     CELLARIX_STATE(QString, command, setCommand) = tr("Console");
     CELLARIX_STATE(QDateTime, started, setStarted);
     CELLARIX_STATE(QDateTime, finished, setFinished);
@@ -182,6 +198,10 @@ private:
     CELLARIX_STATE(bool, awaitingInput, setAwaitingInput) = false;
     CELLARIX_STATE(QString, promptText, setPromptText);
     CELLARIX_STATE(bool, awaitingPassword, setAwaitingPassword) = false;
+    // Columns of the terminal a command sees; the console view reports what fits.
+    CELLARIX_STATE(int, terminalColumns, setTerminalColumns) = defaultTerminalColumns;
+    // The password request being shown follows a password sudo did not accept.
+    CELLARIX_STATE(bool, passwordRejected, setPasswordRejected) = false;
     CELLARIX_EDITABLE(QString, passwordDraft, setPasswordDraft);
 
 private:

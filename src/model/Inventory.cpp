@@ -83,7 +83,7 @@ void Inventory::finishInventoryRead(int status, bool cancelled,
     setInventoryLoaded(true);
     setInventoryStale(false);
     m_context.append(ConsoleText::messageLine(
-        tr("Loaded %1 installed Homebrew packages.").arg(packages().size())));
+        tr("Loaded %n installed Homebrew package(s).", nullptr, int(packages().size()))));
 }
 
 void Inventory::uninstall(const InstalledPackage& package) {

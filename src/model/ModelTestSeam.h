@@ -37,6 +37,9 @@ public:
     static void flush(BrewModel& model, bool final) { model.m_session->flush(final); }
     static void setBusy(BrewModel& model, bool busy) { model.m_session->setBusy(busy); }
     static void setReady(BrewModel& model, bool ready) { model.m_session->setReady(ready); }
+    static void setHomebrewMissing(BrewModel& model, bool missing) {
+        model.m_session->setHomebrewMissing(missing);
+    }
     static void setBrewPath(BrewModel& model, const QString& path) {
         model.m_session->setBrewPath(path);
     }

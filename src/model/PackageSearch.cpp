@@ -137,9 +137,9 @@ void PackageSearch::finishEnrich(int status, bool cancelled,
     setSearchResults(matched.isEmpty() ? results : matched);
     if (searchResults().isEmpty())
         setSearchError(tr("No installable formula or cask found for %1.").arg(quoted(query)));
-    m_context.append(
-        ConsoleText::messageLine(tr("Found %1 installable packages for %2.")
-                                     .arg(QString::number(searchResults().size()), quoted(query))));
+    m_context.append(ConsoleText::messageLine(
+        tr("Found %n installable package(s) for %1.", nullptr, int(searchResults().size()))
+            .arg(quoted(query))));
 }
 
 void PackageSearch::install(const SearchResult& result) {

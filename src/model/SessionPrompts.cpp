@@ -58,14 +58,17 @@ void CommandSession::answer(bool yes) {
 }
 
 void CommandSession::handlePasswordRequest() {
-    if (m_busy && !m_stopping)
-        setAwaitingPassword(true);
+    if (!m_busy || m_stopping)
+        return;
+    setPasswordRejected(m_askpass && m_askpass->previousAnswerRejected());
+    setAwaitingPassword(true);
 }
 
 void CommandSession::submitPassword(const QString& password) {
     if (!m_busy || !m_awaitingPassword)
         return;
     setAwaitingPassword(false);
+    setPasswordRejected(false);
     if (m_askpass)
         m_askpass->sendPassword(password);
     setPasswordDraft(QString());
@@ -75,6 +78,7 @@ void CommandSession::cancelPassword() {
     if (!m_busy || !m_awaitingPassword)
         return;
     setAwaitingPassword(false);
+    setPasswordRejected(false);
     if (m_askpass)
         m_askpass->declineOnce();
     setPasswordDraft(QString());

@@ -26,6 +26,7 @@ void CommandSession::prepare() {
     if (m_busy)
         return;
     setReady(false);
+    setHomebrewMissing(false);
     setBusy(true);
     setStatus(tr("Preparing environment…"));
     const QUuid resolution = QUuid::createUuid();
@@ -75,6 +76,7 @@ void CommandSession::finishResolution(int status, const QByteArray& capture) {
     setBusy(false);
     setStopping(false);
     setReady(resolved.brewPath.has_value());
+    setHomebrewMissing(!m_ready);
     if (m_runner)
         m_runner.release()->deleteLater();
     setStatus(m_ready ? tr("Ready") : tr("Homebrew not found"));

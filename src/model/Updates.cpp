@@ -73,7 +73,7 @@ void Updates::finishUpdateCheck(int status, bool cancelled,
     setUpdatesChecked(QDateTime::currentDateTime());
     setUpdateCount(updates().size());
     m_context.append(ConsoleText::messageLine(
-        tr("%1 available updates in current definitions.").arg(updates().size())));
+        tr("%n available update(s) in current definitions.", nullptr, int(updates().size()))));
     if (upgradeAfterCheck)
         upgradeAll();
 }

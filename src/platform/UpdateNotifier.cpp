@@ -5,6 +5,9 @@
 #include <QDBusPendingReply>
 #include <QSettings>
 
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 const QString service = QStringLiteral("org.freedesktop.Notifications");
@@ -35,7 +38,7 @@ void UpdateNotifier::setEnabled(bool enabled) {
 }
 
 QString UpdateNotifier::summary(qint64 count) {
-    return count == 1 ? tr("1 update available") : tr("%1 updates available").arg(count);
+    return tr("%n update(s) available", nullptr, int(std::min<qint64>(count, INT_MAX)));
 }
 
 QString UpdateNotifier::body(qint64 count, const QStringList& names) {
@@ -44,7 +47,8 @@ QString UpdateNotifier::body(qint64 count, const QStringList& names) {
         return tr("Open Cellarix to see them.");
     const QString shown = names.mid(0, namesShown).join(QStringLiteral(", "));
     const qint64 more = count - std::min<qint64>(count, std::min(names.size(), namesShown));
-    return more > 0 ? tr("%1 and %2 more").arg(shown).arg(more) : shown;
+    return more > 0 ? tr("%1 and %n more", nullptr, int(std::min<qint64>(more, INT_MAX))).arg(shown)
+                    : shown;
 }
 
 void UpdateNotifier::updateCountObserved(qint64 count, const QStringList& names, bool announce) {

@@ -159,7 +159,7 @@ QString AskpassBroker::directory() const {
 }
 
 QString AskpassBroker::helperScript(const QString& requestPath, const QString& responsePath) {
-    return QStringLiteral("#!/bin/sh\nprintf 'x' > '") + shellSingleQuote(requestPath) +
+    return QStringLiteral("#!/bin/sh\nprintf '%s' \"$PPID\" > '") + shellSingleQuote(requestPath) +
            QStringLiteral("'\nexec cat '") + shellSingleQuote(responsePath) + QLatin1Char('\'');
 }
 
@@ -186,13 +186,18 @@ void AskpassBroker::watch(const std::weak_ptr<AskpassBroker>& self) {
         if (fd < 0)
             return;
         bool announced = false;
+        QByteArray requester;
         char bytes[16];
         for (;;) {
             const ssize_t count = ::read(fd, bytes, sizeof bytes);
-            if (count > 0)
+            if (count > 0) {
                 announced = true;
-            else if (count == 0 || errno != EINTR)
+                // A process id; anything longer is not one and is not kept.
+                if (requester.size() + count <= 32)
+                    requester.append(bytes, qsizetype(count));
+            } else if (count == 0 || errno != EINTR) {
                 break;
+            }
         }
         ::close(fd);
         if (!announced)
@@ -203,13 +208,29 @@ void AskpassBroker::watch(const std::weak_ptr<AskpassBroker>& self) {
             std::lock_guard guard(m_lock);
             if (m_finished)
                 return;
-            cached = m_cachedAnswer; // a separate buffer, wiped once delivered
+            // sudo runs the helper again from the same process only after the answer failed:
+            // the password it was given is wrong, so it is neither kept nor sent again.
+            m_rejected = !requester.isEmpty() && requester == m_passwordRequester;
+            if (m_rejected && m_cachedAnswer) {
+                wipe(*m_cachedAnswer);
+                m_cachedAnswer.reset();
+            }
+            m_pendingRequester = requester;
+            if (m_cachedAnswer) {
+                cached = m_cachedAnswer; // a separate buffer, wiped once delivered
+                m_passwordRequester = requester;
+            }
         }
         if (cached)
             queueAnswer(std::move(*cached));
         else
             announceRequest(self);
     }
+}
+
+bool AskpassBroker::previousAnswerRejected() {
+    std::lock_guard guard(m_lock);
+    return m_rejected;
 }
 
 void AskpassBroker::announceRequest(const std::weak_ptr<AskpassBroker>& self) {
@@ -243,12 +264,19 @@ void AskpassBroker::sendPassword(const QString& password) {
             wipe(*m_cachedAnswer);
         m_cachedAnswer.reset();
         m_cachedAnswer.emplace(answer);
+        m_passwordRequester = m_pendingRequester;
     }
     queueAnswer(std::move(answer));
 }
 
 void AskpassBroker::declineOnce() {
-    queueAnswer(std::vector<char>{'\n'});
+    // Nothing at all, not even a line break: sudo takes a helper that prints nothing as a
+    // cancel and stops at once, where an empty line would count as a failed attempt.
+    {
+        std::lock_guard guard(m_lock);
+        m_passwordRequester.clear();
+    }
+    queueAnswer(std::vector<char>{});
 }
 
 void AskpassBroker::queueAnswer(std::vector<char> answer) {

@@ -38,13 +38,18 @@ public:
     void startWatching(std::function<void()> onRequest);
     // Delivers the password to the waiting helper and keeps it for this broker's later requests.
     void sendPassword(const QString& password);
-    // Answers the waiting helper with an empty password and caches nothing.
+    // Answers the waiting helper with nothing at all, which sudo takes as a cancel (it stops
+    // without counting a failed attempt); caches nothing.
     void declineOnce();
+    // Whether the request being announced comes from the process the last password went to:
+    // sudo asks again only when that password was wrong. Read it in the request handler.
+    bool previousAnswerRejected();
     // Idempotent: forgets the password, wakes every blocked helper (which then prints nothing)
     // and every blocked broker thread, and removes the directory.
     void cleanup();
 
-    // The helper's exact text: announce on `requestPath`, then print what `responsePath` gives.
+    // The helper's exact text: announce on `requestPath` with the id of the process that runs
+    // it (sudo), then print what `responsePath` gives.
     static QString helperScript(const QString& requestPath, const QString& responsePath);
     // `text` made safe inside a single-quoted shell word (no surrounding quotes added).
     static QString shellSingleQuote(const QString& text);
@@ -71,6 +76,11 @@ private:
     bool m_finished = false;                         // guarded by m_lock
     std::optional<std::vector<char>> m_cachedAnswer; // password + "\n"; guarded by m_lock
     std::deque<std::vector<char>> m_answers;         // waiting for a helper; guarded by m_lock
+    // Who asked (the helper's parent process id, as the helper wrote it): the request being
+    // answered, and the one the last password went to. Guarded by m_lock.
+    QByteArray m_pendingRequester;
+    QByteArray m_passwordRequester;
+    bool m_rejected = false; // guarded by m_lock
 
     std::thread m_watcher;   // started once by startWatching()
     std::thread m_deliverer; // started with the first answer; guarded by m_lock

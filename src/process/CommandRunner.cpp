@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QtGlobal>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -49,9 +51,9 @@ void setCloseOnExec(int fd) {
         ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
 }
 
-// Opens a pseudo-terminal of the fixed size. The controlling side is non-blocking so that a
+// Opens a pseudo-terminal of the given size. The controlling side is non-blocking so that a
 // write to a child that never reads cannot hang. Returns 0 or an error number.
-int openPseudoTerminal(int& controller, int& terminal) {
+int openPseudoTerminal(int& controller, int& terminal, const winsize& size, QByteArray& path) {
     int flags = O_RDWR | O_NOCTTY;
 #ifdef __linux__
     // Atomic close-on-exec: another thread starting a process at this moment must not inherit
@@ -69,15 +71,13 @@ int openPseudoTerminal(int& controller, int& terminal) {
         closeDescriptor(controller);
         return error;
     }
+    path = name;
     terminal = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (terminal < 0) {
         const int error = errno;
         closeDescriptor(controller);
         return error;
     }
-    winsize size = {};
-    size.ws_row = CommandRunner::TerminalRows;
-    size.ws_col = CommandRunner::TerminalColumns;
     if (::ioctl(terminal, TIOCSWINSZ, &size) != 0 ||
         ::fcntl(controller, F_SETFL, ::fcntl(controller, F_GETFL) | O_NONBLOCK) != 0) {
         const int error = errno;
@@ -132,7 +132,7 @@ QByteArray launchFailureText(int error) {
 // Starts the program with the given descriptor as its terminal (pty) or as its standard error
 // and, without an output file, standard output (pipe). Returns 0 or an error number.
 int spawnChild(const char* program, char* const argv[], char* const envp[], bool usePTY,
-               int childSide, int outputFile, pid_t& pid) {
+               int childSide, const QByteArray& terminalPath, int outputFile, pid_t& pid) {
     posix_spawn_file_actions_t actions;
     if (const int error = ::posix_spawn_file_actions_init(&actions))
         return error;
@@ -148,8 +148,20 @@ int spawnChild(const char* program, char* const argv[], char* const envp[], bool
     };
 
     if (usePTY) {
+#ifdef __linux__
+        // Opened by name in the new session (the set-session flag applies before the file
+        // actions), the terminal becomes the child's controlling terminal, as in a terminal
+        // window: its size changes then reach the child's foreground process group as SIGWINCH.
+        Q_UNUSED(childSide);
+        step(::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, terminalPath.constData(),
+                                                O_RDWR, 0));
+        for (const int target : {STDOUT_FILENO, STDERR_FILENO})
+            step(::posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, target));
+#else
+        Q_UNUSED(terminalPath);
         for (const int target : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
             step(::posix_spawn_file_actions_adddup2(&actions, childSide, target));
+#endif
     } else {
         step(::posix_spawn_file_actions_adddup2(&actions, outputFile >= 0 ? outputFile : childSide,
                                                 STDOUT_FILENO));
@@ -223,13 +235,14 @@ bool isValidEnvironmentName(const QString& name) {
 // State the runner shares with its worker thread and the stop timer; it lives as long as the
 // longest of them.
 struct CommandRunner::Shared {
-    // Guards pid, cancelled, inputFD and stopTimer.
+    // Guards pid, cancelled, inputFD, windowSize and stopTimer.
     std::mutex lock;
     // Wakes the stop timer once the child is gone.
     std::condition_variable childGone;
     pid_t pid = 0;
     bool cancelled = false;
     int inputFD = -1;
+    winsize windowSize = {CommandRunner::TerminalRows, CommandRunner::TerminalColumns, 0, 0};
     std::thread stopTimer;
 
     // Guards owner, which the runner clears before it is destroyed: nothing is posted to a
@@ -406,6 +419,22 @@ void CommandRunner::send(const QString& text) {
     writeWithin(m_shared->inputFD, bytes, sendLimit);
 }
 
+void CommandRunner::setTerminalSize(int rows, int columns) {
+    const auto clamp = [](int value) {
+        return static_cast<unsigned short>(std::clamp(value, 1, 9999));
+    };
+    const std::lock_guard guard(m_shared->lock);
+    winsize& size = m_shared->windowSize;
+    if (size.ws_row == clamp(rows) && size.ws_col == clamp(columns))
+        return;
+    size.ws_row = clamp(rows);
+    size.ws_col = clamp(columns);
+    // Under the lock, like send(): the worker clears inputFD under it before closing it. The
+    // kernel tells the terminal's foreground process group with SIGWINCH.
+    if (m_shared->inputFD >= 0)
+        ::ioctl(m_shared->inputFD, TIOCSWINSZ, &size);
+}
+
 void CommandRunner::cancel() {
     m_shared->stop();
 }
@@ -421,7 +450,14 @@ void CommandRunner::work(const std::shared_ptr<Shared>& shared) {
 
     int readSide = -1;
     int childSide = -1;
-    if ((s.usePTY ? openPseudoTerminal(readSide, childSide) : openPipe(readSide, childSide)) != 0) {
+    winsize size = {};
+    {
+        const std::lock_guard guard(s.lock);
+        size = s.windowSize;
+    }
+    QByteArray terminalPath;
+    if ((s.usePTY ? openPseudoTerminal(readSide, childSide, size, terminalPath)
+                  : openPipe(readSide, childSide)) != 0) {
         closeDescriptor(outputFile);
         s.postCompletion(NotStartedStatus, false);
         return;
@@ -434,15 +470,19 @@ void CommandRunner::work(const std::shared_ptr<Shared>& shared) {
         const std::vector<char*> argv = cStrings(s.argv);
         const std::vector<char*> envp = cStrings(s.envp);
         error = spawnChild(s.program.constData(), argv.data(), envp.data(), s.usePTY, childSide,
-                           outputFile, child);
+                           terminalPath, outputFile, child);
     }
     bool cancelled = false;
     {
         const std::lock_guard guard(s.lock);
         if (error == 0) {
             s.pid = child;
-            if (s.usePTY)
+            if (s.usePTY) {
                 s.inputFD = readSide;
+                // A size told while the terminal was being opened is not lost.
+                if (s.windowSize.ws_row != size.ws_row || s.windowSize.ws_col != size.ws_col)
+                    ::ioctl(readSide, TIOCSWINSZ, &s.windowSize);
+            }
         }
         cancelled = s.cancelled;
     }

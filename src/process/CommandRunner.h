@@ -24,7 +24,7 @@ public:
     // Status reported when the child ran but how it ended cannot be known (it could not be
     // reaped); never 0, so that an unknown end is not taken for success.
     static constexpr int UnknownStatus = -1;
-    // Window size of the terminal a child sees in pseudo-terminal mode.
+    // Window size of the terminal a child sees in pseudo-terminal mode, unless told otherwise.
     static constexpr int TerminalRows = 24;
     static constexpr int TerminalColumns = 80;
     // Largest chunk handed to the output handler.
@@ -44,6 +44,10 @@ public:
     // Writes the text to the child's terminal; only in pseudo-terminal mode while the child
     // runs. Never reaches a descriptor the run has closed; gives up rather than block for long.
     void send(const QString& text);
+    // The window size the child's terminal reports: the size it starts with when called before
+    // run(), and a change (the kernel sends the child SIGWINCH) while it runs. Values below 1
+    // or above 9999 are clamped. Pipe mode has no window and ignores it.
+    void setTerminalSize(int rows, int columns);
     // Stops the child's process group: SIGINT now, SIGTERM after 3 s, SIGKILL after 6 s, none
     // once the child has been reaped. Any thread, any number of times, also before the start.
     void cancel();

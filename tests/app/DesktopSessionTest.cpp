@@ -271,7 +271,7 @@ private Q_SLOTS:
         QStringList labels;
         for (const MenuEntry& candidate : layout())
             labels << candidate.label;
-        QCOMPARE(labels, (QStringList{"Open Cellarix", "Check for Updates", "Upgrade All",
+        QCOMPARE(labels, (QStringList{"Open Cellarix", "Check for Package Updates", "Upgrade All",
                                       "Quit Cellarix"}));
         // Nothing checked yet: nothing to upgrade.
         QVERIFY(!entry(QStringLiteral("Upgrade All")).enabled);

@@ -16,8 +16,15 @@ namespace {
 // The German test translation compiled by the build (tests/app/translations/cellarix_de.ts).
 const QString testFolder = QStringLiteral(":/test-i18n");
 
+// Qt's own German texts stand-in (tests/app/translations/qtbase_de.ts).
+const QString testQtFolder = QStringLiteral(":/test-qt-i18n");
+
 const QString englishTitle = QStringLiteral("Cellarix — Running");
 const QString germanTitle = QStringLiteral("Cellarix — Läuft");
+
+QString qtCancel() {
+    return QCoreApplication::translate("QPlatformTheme", "Cancel");
+}
 
 } // namespace
 
@@ -50,6 +57,54 @@ private Q_SLOTS:
         QCOMPARE(translations.language(), language);
         QCOMPARE(CellarixApp::statusTitle(3, true),
                  language.isEmpty() ? englishTitle : germanTitle);
+    }
+
+    // Counts take the language's plural forms: English ones without any translation installed
+    // (the source texts carry "%n update(s)"), German ones from the German file.
+    void countsUsePluralForms_data() {
+        QTest::addColumn<QStringList>("languages");
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("English, one") << QStringList{"en-US"} << qint64(1) << "Cellarix — 1 update";
+        QTest::newRow("English, several")
+            << QStringList{"en-US"} << qint64(3) << "Cellarix — 3 updates";
+        QTest::newRow("no translation, one")
+            << QStringList{"fr-FR"} << qint64(1) << "Cellarix — 1 update";
+        QTest::newRow("German, one")
+            << QStringList{"de-DE"} << qint64(1) << "Cellarix — 1 Aktualisierung";
+        QTest::newRow("German, several")
+            << QStringList{"de-DE"} << qint64(21) << "Cellarix — 21 Aktualisierungen";
+    }
+    void countsUsePluralForms() {
+        QFETCH(QStringList, languages);
+        QFETCH(qint64, count);
+        QFETCH(QString, title);
+        const Translations translations(languages, testFolder, testQtFolder);
+        QCOMPARE(CellarixApp::statusTitle(count, false), title);
+    }
+
+    // Qt's own texts (dialog buttons) follow the chosen language, and go with it.
+    void qtTextsFollowTheLanguage() {
+        QCOMPARE(qtCancel(), QStringLiteral("Cancel"));
+        {
+            const Translations translations({QStringLiteral("de-DE")}, testFolder, testQtFolder);
+            QVERIFY(translations.hasQtTranslation());
+            QCOMPARE(qtCancel(), QStringLiteral("Abbrechen"));
+        }
+        QCOMPARE(qtCancel(), QStringLiteral("Cancel"));
+        // English, or a language the app has no texts for, keeps Qt's English texts too.
+        for (const char* language : {"en-GB", "fr-FR"}) {
+            const Translations translations({QString::fromLatin1(language)}, testFolder,
+                                            testQtFolder);
+            QVERIFY(!translations.hasQtTranslation());
+            QCOMPARE(qtCancel(), QStringLiteral("Cancel"));
+        }
+        // Without Qt's translations installed, the app's own still apply.
+        const Translations translations({QStringLiteral("de-DE")}, testFolder,
+                                        QStringLiteral(":/no-such-translations"));
+        QCOMPARE(translations.language(), QStringLiteral("de"));
+        QVERIFY(!translations.hasQtTranslation());
+        QCOMPARE(qtCancel(), QStringLiteral("Cancel"));
     }
 
     void englishAgainOnceTheTranslationGoes() {

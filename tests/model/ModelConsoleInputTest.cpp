@@ -297,11 +297,10 @@ private Q_SLOTS:
         model->commandLine()->historyDown(); // not browsing
         QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("inst"));
 
+        // The field shows the "brew" itself: a recalled line comes without it.
         const QList<std::pair<bool, QString>> steps = {
-            {true, "brew a3"},  {true, "brew a2"},
-            {true, "brew a1"},  {true, "brew a1"}, // the oldest entry stays
-            {false, "brew a2"}, {false, "brew a3"},
-            {false, "inst"},    {false, "inst"}, // browsing has ended
+            {true, "a3"},  {true, "a2"},  {true, "a1"},    {true, "a1"}, // the oldest entry stays
+            {false, "a2"}, {false, "a3"}, {false, "inst"}, {false, "inst"}, // browsing has ended
         };
         const QList<int> indexes = {2, 1, 0, 0, 1, 2, -1, -1};
         for (qsizetype i = 0; i < steps.size(); ++i) {
@@ -319,26 +318,50 @@ private Q_SLOTS:
         model->commandLine()->historyDown();
         QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("brew a3 x"));
         model->commandLine()->historyUp();
-        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("brew a3"));
+        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("a3"));
         model->commandLine()->historyDown();
         QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("brew a3 x"));
     }
 
+    void recalledLineRunsTheSameCommandAgain_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("recalled");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("without brew") << "info wget"
+                                      << "info wget" << QStringList{"info", "wget"};
+        QTest::newRow("with brew") << "brew info wget"
+                                   << "info wget" << QStringList{"info", "wget"};
+        QTest::newRow("Brew in capitals") << "BREW info wget"
+                                          << "info wget" << QStringList{"info", "wget"};
+        // Shown without its first "brew", the line would lose its second one.
+        QTest::newRow("brew twice") << "brew brew info"
+                                    << "brew brew info" << QStringList{"brew", "info"};
+    }
     void recalledLineRunsTheSameCommandAgain() {
+        QFETCH(QString, typed);
+        QFETCH(QString, recalled);
+        QFETCH(QStringList, arguments);
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        submit(*model, QStringLiteral("info wget"));
+        submit(*model, typed);
+        model->commandLine()->cancelConsoleCommand(); // a command that asks first does not run
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        const qsizetype runsBefore = harness.brewCalls().count(arguments);
         model->commandLine()->historyUp();
-        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("brew info wget"));
+        QCOMPARE(model->commandLine()->consoleInput(), recalled);
         model->commandLine()->runConsoleInput();
+        // A command that asks first asks again; either way the same arguments run.
+        if (!model->commandLine()->consoleCommandCandidate().isEmpty()) {
+            QCOMPARE(model->commandLine()->consoleCommandCandidate(), arguments);
+            model->commandLine()->confirmConsoleCommand();
+        }
         QVERIFY(model->session()->busy());
         QCOMPARE(model->commandLine()->historyIndex(), -1);
         QCOMPARE(model->commandLine()->consoleInput(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
-        QCOMPARE(harness.brewCalls(), QList<QStringList>({{"info", "wget"}, {"info", "wget"}}));
-        QCOMPARE(model->commandLine()->commandHistory(), QStringList{"brew info wget"});
+        QCOMPARE(harness.brewCalls().count(arguments), runsBefore + 1);
+        QCOMPARE(model->commandLine()->commandHistory().size(), 1);
     }
 };
 

@@ -158,6 +158,64 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(TestSupport::childProcesses().isEmpty(), 5000);
     }
 
+    // The columns that fit the console's width, given its font's advance.
+    void consoleWidthGivesTheTerminalColumns_data() {
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("characterWidth");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("the panel's console") << 502.0 << 6.62 << 75;
+        QTest::newRow("a hair below a whole column") << 661.99 << 6.62 << 100;
+        QTest::newRow("too narrow for a terminal") << 40.0 << 6.62 << 20;
+        QTest::newRow("no width yet: unchanged") << 0.0 << 6.62 << 80;
+        QTest::newRow("no font yet: unchanged") << 502.0 << 0.0 << 80;
+        QTest::newRow("not a number: unchanged") << qQNaN() << 6.62 << 80;
+    }
+    void consoleWidthGivesTheTerminalColumns() {
+        QFETCH(qreal, width);
+        QFETCH(qreal, characterWidth);
+        QFETCH(int, columns);
+        ModelHarness harness;
+        auto model = harness.makeModel();
+        QCOMPARE(model->session()->terminalColumns(), 80);
+        model->session()->setConsoleWidth(width, characterWidth);
+        QCOMPARE(model->session()->terminalColumns(), columns);
+    }
+
+    // A command sees a terminal as wide as the console can show, and a change of the width
+    // while it runs, as programs in a resized terminal window do.
+    void commandSeesTheConsoleWidth() {
+        ModelHarness harness;
+        harness.config.brewOverride =
+            TestSupport::writeExecutable(harness.root(), QStringLiteral("brew"),
+                                         "#!/bin/sh\n"
+                                         "trap 'echo \"resized $(stty size)\"' WINCH\n"
+                                         "echo \"start $(stty size)\"\n"
+                                         "i=0\n"
+                                         "while [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n");
+        auto model = harness.makeModel(true);
+        QTRY_VERIFY_WITH_TIMEOUT(model->session()->ready(), 10000);
+        CommandSession* session = model->session();
+        session->setConsoleWidth(502.0, 6.62);
+        bool done = false;
+        ModelTestSeam::execute(*model, {QStringLiteral("resize-probe")}, std::nullopt, false,
+                               [&](int, bool) { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(session->output().contains(QStringLiteral("start 24 75")), 10000);
+        session->setConsoleWidth(662.0, 6.62);
+        QCOMPARE(session->terminalColumns(), 100);
+        QTRY_VERIFY2_WITH_TIMEOUT(session->output().contains(QStringLiteral("resized 24 100")),
+                                  qPrintable(session->output()), 10000);
+        session->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+        // The next command starts with the width the console has now.
+        session->setConsoleWidth(400.0, 6.62);
+        done = false;
+        ModelTestSeam::execute(*model, {QStringLiteral("resize-probe")}, std::nullopt, false,
+                               [&](int, bool) { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(session->output().contains(QStringLiteral("start 24 60")), 10000);
+        session->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+    }
+
     void stopWhenIdleChangesNothing() {
         ModelHarness harness;
         auto model = harness.makeReadyModel();

@@ -136,9 +136,13 @@ private Q_SLOTS:
         QVERIFY(searchAndWait(*model, query));
         QCOMPARE(harness.brewCalls().value(0), QStringList({"search", term}));
         QCOMPARE(sortedTokens(model->search()->searchResults()), expected);
-        QVERIFY(model->session()->output().endsWith(
-            QStringLiteral("\nFound %1 installable packages for “%2”.\n")
-                .arg(QString::number(expected.size()), query)));
+        const QString found =
+            expected.size() == 1 ? QStringLiteral("Found 1 installable package for “%1”.")
+                                 : QStringLiteral("Found %1 installable packages for “%2”.")
+                                       .arg(QString::number(expected.size()), QStringLiteral("%1"));
+        QVERIFY2(model->session()->output().endsWith(QLatin1Char('\n') + found.arg(query) +
+                                                     QLatin1Char('\n')),
+                 qPrintable(model->session()->output().right(200)));
     }
 
     // Homebrew reports a search without matches as an error with exit status 1.

@@ -43,6 +43,7 @@ private Q_SLOTS:
         QCOMPARE(env.value(QStringLiteral("FAKEBREW_STATE")), harness.stateDir());
 
         QVERIFY(model->session()->ready());
+        QVERIFY(!model->session()->homebrewMissing());
         QCOMPARE(model->session()->status(), QStringLiteral("Ready"));
         QCOMPARE(model->session()->brewPath(), harness.config.layout.firstCandidate);
         QCOMPARE(model->session()->output(), QString());
@@ -93,12 +94,22 @@ private Q_SLOTS:
         harness.config.layout.firstCandidate = harness.root() + QStringLiteral("/brew");
         harness.config.loginShell = shell(harness, "printf 'PATH=/nonexistent\\000'\n");
         auto model = harness.makeModel(true);
+        // Missing only once the search has ended.
+        QVERIFY(model->session()->busy());
+        QVERIFY(!model->session()->homebrewMissing());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 10000);
         QVERIFY(!model->session()->ready());
+        QVERIFY(model->session()->homebrewMissing());
         QVERIFY(model->session()->brewPath().isEmpty());
         QCOMPARE(model->session()->status(), QStringLiteral("Homebrew not found"));
         QVERIFY(model->session()->output().endsWith(
             QStringLiteral("Install Homebrew from brew.sh, then choose Retry.\n")));
+        // Retry searches again: not missing while it does.
+        model->prepare();
+        QVERIFY(model->session()->busy());
+        QVERIFY(!model->session()->homebrewMissing());
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 10000);
+        QVERIFY(model->session()->homebrewMissing());
         // Every command-starting operation stays inert.
         bool called = false;
         ModelTestSeam::execute(*model, {QStringLiteral("doctor")}, std::nullopt, false,

@@ -46,9 +46,9 @@ QStringList entriesOf(const QString& directory) {
                                      QDir::NoDotAndDotDot);
 }
 
-// The child's side: one cask install through a fresh model on the stand-in. `answer` is what the
-// user does once the password is asked: "right", "wrong", "cancel" or "stop".
-QJsonObject answerPasswordRequest(const QString& answer, const QString& password) {
+// The child's side: one cask install through a fresh model on the stand-in. `answers` is what
+// the user does each time the password is asked, in order: "right", "wrong", "cancel" or "stop".
+QJsonObject answerPasswordRequests(const QStringList& answers, const QString& password) {
     QJsonObject report;
     // Created here, below the TMPDIR the parent handed over, so the account owns the temporary
     // and state folders.
@@ -62,9 +62,10 @@ QJsonObject answerPasswordRequest(const QString& answer, const QString& password
         report.insert("error", QStringLiteral("the model did not get ready on the stand-in"));
         return report;
     }
+    CommandSession* session = model->session();
     int requests = 0;
-    QObject::connect(model->session(), &CommandSession::awaitingPasswordChanged, model.get(), [&] {
-        if (model->session()->awaitingPassword())
+    QObject::connect(session, &CommandSession::awaitingPasswordChanged, model.get(), [&] {
+        if (session->awaitingPassword())
             ++requests;
     });
     bool done = false;
@@ -77,46 +78,62 @@ QJsonObject answerPasswordRequest(const QString& answer, const QString& password
     });
     report.insert("brokerWhileRunning", ModelTestSeam::hasAskpass(*model));
 
-    if (!QTest::qWaitFor([&] { return model->session()->awaitingPassword() || done; }, 30000))
-        report.insert("error", QStringLiteral("neither a password request nor the end in 30 s"));
-    report.insert("asked", model->session()->awaitingPassword());
+    QJsonArray asked;
+    QJsonArray rejected;
+    QJsonArray draftShown;
+    QJsonArray awaitingAfterAnswer;
+    QJsonArray draftAfterAnswer;
     QElapsedTimer clock;
-    clock.start();
-    if (model->session()->awaitingPassword()) {
+    for (const QString& answer : answers) {
+        // Unanswered, sudo would wait for its helper for minutes; the bound only keeps a broken
+        // answer from hanging the run.
+        if (!QTest::qWaitFor([&] { return session->awaitingPassword() || done; }, 30000))
+            report.insert("error",
+                          QStringLiteral("neither a password request nor the end in 30 s"));
+        asked.append(session->awaitingPassword());
+        if (!session->awaitingPassword())
+            break;
+        rejected.append(session->passwordRejected());
+        draftShown.append(session->passwordDraft());
+        clock.start();
         // As the panel does it: the typed text is the draft, and submitting sends the draft. The
         // draft is the right password even when the user cancels or stops, so that a draft sent
         // by mistake would let sudo succeed.
-        model->session()->setPasswordDraft(
-            answer == QLatin1String("wrong") ? password + QStringLiteral("-x") : password);
+        session->setPasswordDraft(answer == QLatin1String("wrong") ? password + QStringLiteral("-x")
+                                                                   : password);
         if (answer == QLatin1String("right") || answer == QLatin1String("wrong"))
-            model->session()->submitPassword(model->session()->passwordDraft());
+            session->submitPassword(session->passwordDraft());
         else if (answer == QLatin1String("cancel"))
-            model->session()->cancelPassword();
+            session->cancelPassword();
         else
-            model->session()->stop();
-        report.insert("awaitingAfterAnswer", model->session()->awaitingPassword());
-        report.insert("draftAfterAnswer", model->session()->passwordDraft());
+            session->stop();
+        awaitingAfterAnswer.append(session->awaitingPassword());
+        draftAfterAnswer.append(session->passwordDraft());
     }
-    // Unanswered, sudo would wait for its helper for minutes; the bound only keeps a broken
-    // answer from hanging the run.
+    report.insert("asked", asked);
+    report.insert("rejected", rejected);
+    report.insert("draftShown", draftShown);
+    report.insert("awaitingAfterAnswer", awaitingAfterAnswer);
+    report.insert("draftAfterAnswer", draftAfterAnswer);
     report.insert("completed", QTest::qWaitFor([&] { return done; }, 30000));
     report.insert("millisecondsToEnd", double(clock.elapsed()));
     if (!done) {
-        model->session()->stop();
+        session->stop();
         if (!QTest::qWaitFor([&] { return done; }, 15000))
             report.insert("error", QStringLiteral("the command did not end even when stopped"));
     }
 
     report.insert("status", status);
     report.insert("cancelled", cancelled);
-    report.insert("statusText", model->session()->status());
-    report.insert("failed", model->session()->failed());
+    report.insert("statusText", session->status());
+    report.insert("failed", session->failed());
     report.insert("requests", requests);
-    report.insert("awaitingAtEnd", model->session()->awaitingPassword());
-    report.insert("draftAtEnd", model->session()->passwordDraft());
+    report.insert("awaitingAtEnd", session->awaitingPassword());
+    report.insert("rejectedAtEnd", session->passwordRejected());
+    report.insert("draftAtEnd", session->passwordDraft());
     report.insert("brokerAtEnd", ModelTestSeam::hasAskpass(*model));
-    report.insert("passwordShown", model->session()->output().contains(password));
-    report.insert("output", model->session()->output());
+    report.insert("passwordShown", session->output().contains(password));
+    report.insert("output", session->output());
     report.insert("ranCaskInstall", harness.brewCalls().contains(caskInstall));
     const bool noChildren =
         QTest::qWaitFor([] { return TestSupport::childProcesses().isEmpty(); }, 5000);
@@ -128,7 +145,7 @@ QJsonObject answerPasswordRequest(const QString& answer, const QString& password
 int actAsSudoUser(const QStringList& arguments) {
     QJsonObject report;
     if (const std::optional<QString> password = RunAsUser::readPassword())
-        report = answerPasswordRequest(arguments.value(0), *password);
+        report = answerPasswordRequests(arguments.value(0).split(QLatin1Char(',')), *password);
     else
         report.insert("error", QStringLiteral("no password on standard input"));
     const QByteArray json = QJsonDocument(report).toJson(QJsonDocument::Compact) + '\n';
@@ -151,42 +168,69 @@ void ModelSudoTest::initTestCase() {
 void ModelSudoTest::passwordRequestIsAnswered_data() {
     if (!m_userUnusable.isEmpty())
         QSKIP(qPrintable(m_userUnusable)); // skips every row at once
-    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("answers");
     QTest::addColumn<QList<int>>("exitStatuses");
     QTest::addColumn<bool>("cancelled");
     QTest::addColumn<QString>("statusText");
+    QTest::addColumn<int>("failedTries"); // wrong passwords sudo counted
 
-    QTest::newRow("right password") << "right" << QList<int>{0} << false << "Succeeded";
-    QTest::newRow("wrong password") << "wrong" << QList<int>{1} << false << "Needs attention";
-    QTest::newRow("password cancelled") << "cancel" << QList<int>{1} << false << "Needs attention";
+    QTest::newRow("right password") << "right" << QList<int>{0} << false << "Succeeded" << 0;
+    // A wrong password is not sent again: the bar comes back, empty, and the next one counts.
+    QTest::newRow("wrong, then right password")
+        << "wrong,right" << QList<int>{0} << false << "Succeeded" << 0;
+    QTest::newRow("wrong password, then cancelled")
+        << "wrong,cancel" << QList<int>{1} << false << "Needs attention" << 1;
+    // One Cancel ends it at once, and sudo counts no failed try.
+    QTest::newRow("password cancelled")
+        << "cancel" << QList<int>{1} << false << "Needs attention" << 0;
     // Whichever comes first: the broker's empty answer fails sudo (1), or the interrupt ends the
     // stand-in (130). Both mean it ended on its own, before the stop had to escalate to SIGTERM
     // or SIGKILL.
-    QTest::newRow("stopped while asked") << "stop" << QList<int>{1, 130} << true << "Cancelled";
+    QTest::newRow("stopped while asked")
+        << "stop" << QList<int>{1, 130} << true << "Cancelled" << 0;
 }
 
 void ModelSudoTest::passwordRequestIsAnswered() {
-    QFETCH(QString, answer);
+    QFETCH(QString, answers);
     QFETCH(QList<int>, exitStatuses);
     QFETCH(bool, cancelled);
     QFETCH(QString, statusText);
+    QFETCH(int, failedTries);
 
     QTemporaryDir temporary;
     QVERIFY(temporary.isValid());
     QVERIFY(m_user.handOver(temporary.path()));
-    const RunAsUser::Outcome outcome = m_user.run({answer}, temporary.path());
+    const RunAsUser::Outcome outcome = m_user.run({answers}, temporary.path());
     const QByteArray said = "the child said: " + outcome.output + "\nand: " + outcome.errors;
     QVERIFY2(outcome.exitCode == 0, said.constData());
     const QJsonObject report = QJsonDocument::fromJson(outcome.output).object();
     QVERIFY2(!report.isEmpty() && !report.contains("error"), said.constData());
-    qInfo("the command ended %g ms after the answer", report.value("millisecondsToEnd").toDouble());
+    qInfo("the command ended %g ms after the last answer",
+          report.value("millisecondsToEnd").toDouble());
 
     QVERIFY2(report.value("ranCaskInstall").toBool(), said.constData());
     QVERIFY(report.value("brokerWhileRunning").toBool());
-    QVERIFY2(report.value("asked").toBool(), said.constData());
+    // Asked once per answer: the first time plainly, every later time after a rejected one,
+    // each time with an empty field.
+    const int answerCount = int(answers.count(QLatin1Char(','))) + 1;
+    QJsonArray askedEachTime;
+    QJsonArray rejectedEachTime;
+    QJsonArray emptyEachTime;
+    for (int i = 0; i < answerCount; ++i) {
+        askedEachTime.append(true);
+        rejectedEachTime.append(i > 0);
+        emptyEachTime.append(QString());
+    }
+    QCOMPARE(report.value("asked").toArray(), askedEachTime);
+    QCOMPARE(report.value("rejected").toArray(), rejectedEachTime);
+    QCOMPARE(report.value("draftShown").toArray(), emptyEachTime);
+    QCOMPARE(report.value("requests").toInt(), answerCount);
     // The request is withdrawn and the typed text forgotten at once, whatever the answer.
-    QCOMPARE(report.value("awaitingAfterAnswer").toBool(true), false);
-    QCOMPARE(report.value("draftAfterAnswer").toString(QStringLiteral("missing")), QString());
+    QJsonArray notAwaiting;
+    for (int i = 0; i < answerCount; ++i)
+        notAwaiting.append(false);
+    QCOMPARE(report.value("awaitingAfterAnswer").toArray(), notAwaiting);
+    QCOMPARE(report.value("draftAfterAnswer").toArray(), emptyEachTime);
 
     QVERIFY2(report.value("completed").toBool(), said.constData());
     const int status = report.value("status").toInt(-1);
@@ -195,10 +239,17 @@ void ModelSudoTest::passwordRequestIsAnswered() {
     QCOMPARE(report.value("cancelled").toBool(), cancelled);
     QCOMPARE(report.value("statusText").toString(), statusText);
     QCOMPARE(report.value("failed").toBool(), status != 0 && !cancelled);
-    QCOMPARE(report.value("requests").toInt(), 1);
     QCOMPARE(report.value("awaitingAtEnd").toBool(true), false);
+    QCOMPARE(report.value("rejectedAtEnd").toBool(true), false);
     QCOMPARE(report.value("draftAtEnd").toString(QStringLiteral("missing")), QString());
     QCOMPARE(report.value("brokerAtEnd").toBool(true), false);
+    const QString output = report.value("output").toString();
+    if (failedTries == 0)
+        QVERIFY2(!output.contains(QStringLiteral("incorrect password attempt")),
+                 qPrintable(output));
+    else
+        QVERIFY2(output.contains(QStringLiteral("%1 incorrect password attempt").arg(failedTries)),
+                 qPrintable(output));
 
     // Nothing left behind: no child process, no askpass folder, no password in sight.
     QCOMPARE(report.value("children").toInt(-1), 0);

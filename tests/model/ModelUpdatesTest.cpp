@@ -233,7 +233,7 @@ private Q_SLOTS:
         QVERIFY(model->inventory()->inventoryStale());
         QVERIFY(!model->updates()->updatesStale());
         QVERIFY(model->session()->output().endsWith(
-            QStringLiteral("\n1 available updates in current definitions.\n")));
+            QStringLiteral("\n1 available update in current definitions.\n")));
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 

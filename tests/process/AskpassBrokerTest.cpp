@@ -17,11 +17,17 @@
 
 namespace {
 
-// Runs the helper the way sudo does: the script through /bin/sh, with a prompt argument.
-std::unique_ptr<QProcess> startHelper(const AskpassBroker& broker) {
+// Runs the helper the way sudo does: the script through /bin/sh, with a prompt argument,
+// `times` times in a row from one parent process, as one sudo asks again after a failed try.
+// Each call of this function is another parent, as each sudo call is.
+std::unique_ptr<QProcess> startHelper(const AskpassBroker& broker, int times = 1) {
     auto helper = std::make_unique<QProcess>();
     helper->start(QStringLiteral("/bin/sh"),
-                  {broker.helperPath(), QStringLiteral("[sudo] password for someone:")});
+                  {QStringLiteral("-c"),
+                   QStringLiteral("i=0; while [ $i -lt %1 ]; do /bin/sh \"$0\" \"$1\"; "
+                                  "i=$((i+1)); done")
+                       .arg(times),
+                   broker.helperPath(), QStringLiteral("[sudo] password for someone:")});
     return helper;
 }
 
@@ -65,6 +71,7 @@ private Q_SLOTS:
     void answersFirstRequestThenFromCache_data();
     void answersFirstRequestThenFromCache();
     void declineAnswersEmptyAndAsksAgain();
+    void rejectedPasswordIsAskedAgain();
     void cleanupTwiceDoesTheWorkOnce();
     void cleanupReleasesWaitingHelper_data();
     void cleanupReleasesWaitingHelper();
@@ -143,7 +150,7 @@ void AskpassBrokerTest::writesExactHelperScript() {
     QCOMPARE(AskpassBroker::helperScript(QStringLiteral("/t/it's/request"),
                                          QStringLiteral("/t/it's/response")),
              QStringLiteral("#!/bin/sh\n"
-                            "printf 'x' > '/t/it'\\''s/request'\n"
+                            "printf '%s' \"$PPID\" > '/t/it'\\''s/request'\n"
                             "exec cat '/t/it'\\''s/response'"));
 
     QTemporaryDir temporary;
@@ -152,7 +159,7 @@ void AskpassBrokerTest::writesExactHelperScript() {
     QVERIFY2(broker, qPrintable(error));
     QFile script(broker->helperPath());
     QVERIFY(script.open(QIODevice::ReadOnly));
-    const QByteArray expected = "#!/bin/sh\nprintf 'x' > '" +
+    const QByteArray expected = "#!/bin/sh\nprintf '%s' \"$PPID\" > '" +
                                 QFile::encodeName(broker->directory()) + "/request'\nexec cat '" +
                                 QFile::encodeName(broker->directory()) + "/response'";
     QCOMPARE(script.readAll(), expected);
@@ -214,13 +221,42 @@ void AskpassBrokerTest::declineAnswersEmptyAndAsksAgain() {
     QTRY_COMPARE_WITH_TIMEOUT(requests, 1, 20000);
     broker->declineOnce();
     QVERIFY(waitForExit(*declined));
-    QCOMPARE(declined->readAllStandardOutput(), QByteArray("\n"));
+    // Nothing at all, not even an empty line: sudo takes that as a cancel, not a wrong try.
+    QCOMPARE(declined->readAllStandardOutput(), QByteArray());
 
     auto answered = startHelper(*broker);
     QTRY_COMPARE_WITH_TIMEOUT(requests, 2, 20000);
     broker->sendPassword(QStringLiteral("later"));
     QVERIFY(waitForExit(*answered));
     QCOMPARE(answered->readAllStandardOutput(), QByteArray("later\n"));
+}
+
+// sudo runs the helper again from the same process only after a wrong password: that password
+// is not sent again from the cache, the request is announced as following a rejected answer,
+// and the accepted password is what later calls get.
+void AskpassBrokerTest::rejectedPasswordIsAskedAgain() {
+    QTemporaryDir temporary;
+    QString error;
+    const auto broker = AskpassBroker::create(&error, temporary.path());
+    QVERIFY2(broker, qPrintable(error));
+    QList<bool> rejected;
+    broker->startWatching([&] { rejected.append(broker->previousAnswerRejected()); });
+
+    auto retrying = startHelper(*broker, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(rejected.size(), 1, 20000);
+    broker->sendPassword(QStringLiteral("wrong"));
+    QTRY_COMPARE_WITH_TIMEOUT(rejected.size(), 2, 20000);
+    QCOMPARE(rejected, QList<bool>({false, true}));
+    broker->sendPassword(QStringLiteral("right"));
+    QVERIFY(waitForExit(*retrying));
+    QCOMPARE(retrying->readAllStandardOutput(), QByteArray("wrong\nright\n"));
+
+    // Another sudo call: answered from the cache, with the password that was not rejected.
+    auto later = startHelper(*broker);
+    QVERIFY(waitForExit(*later));
+    QCOMPARE(later->readAllStandardOutput(), QByteArray("right\n"));
+    QCoreApplication::processEvents();
+    QCOMPARE(rejected.size(), 2);
 }
 
 void AskpassBrokerTest::cleanupTwiceDoesTheWorkOnce() {

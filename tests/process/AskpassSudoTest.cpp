@@ -113,8 +113,11 @@ void AskpassSudoTest::sudoAsksThroughBroker_data() {
 
     QTest::newRow("right password") << "password"
                                     << "sudo -A true" << true << 1;
+    // sudo asks again after a wrong password; the second answer (none given: declined) ends it.
     QTest::newRow("wrong password") << "wrong"
-                                    << "sudo -A true" << false << 1;
+                                    << "sudo -A true" << false << 2;
+    QTest::newRow("wrong, then right password") << "wrong,password"
+                                                << "sudo -A true" << true << 2;
     QTest::newRow("declined") << "decline"
                               << "sudo -A true" << false << 1;
     QTest::newRow("cleanup while sudo waits") << "cleanup"
@@ -151,6 +154,9 @@ void AskpassSudoTest::sudoAsksThroughBroker() {
     else
         QVERIFY2(status != 0, report.constData());
     QVERIFY2(!outcome.errors.contains(m_user.password()), "the password appeared in sudo's output");
+    // Declining is a cancel, not a failed try: sudo never counts one the user did not make.
+    if (!answers.contains(QLatin1String("wrong")))
+        QVERIFY2(!outcome.errors.contains("incorrect password attempt"), report.constData());
     QCOMPARE(QDir(temporary.path())
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              QStringList());

@@ -67,6 +67,8 @@ private Q_SLOTS:
     void launchFailure();
     void terminalOnStandardStreams_data();
     void terminalOnStandardStreams();
+    void terminalSizeIsToldToTheChild_data();
+    void terminalSizeIsToldToTheChild();
     void descriptorsStayPrivate_data();
     void descriptorsStayPrivate();
     void childStartsWithDefaultSignals();
@@ -425,6 +427,40 @@ void CommandRunnerTest::terminalOnStandardStreams() {
     QVERIFY2(fields.size() > 3, stat.constData());
     QCOMPARE(fields.at(2), pid);
     QCOMPARE(fields.at(3) == pid, usePTY);
+}
+
+void CommandRunnerTest::terminalSizeIsToldToTheChild_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<QByteArray>("startSize");
+    QTest::newRow("the console's width") << 24 << 73 << QByteArray("24 73");
+    QTest::newRow("out of range, clamped") << 0 << 100000 << QByteArray("1 9999");
+}
+
+// The size given before the start is the terminal's; a change while the child runs reaches it
+// with SIGWINCH, as a terminal window's resize does.
+void CommandRunnerTest::terminalSizeIsToldToTheChild() {
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(QByteArray, startSize);
+    CommandRunner runner;
+    runner.setTerminalSize(rows, columns);
+    const auto run = start(runner,
+                           script("trap 'echo \"resized $(stty size)\"' WINCH\n"
+                                  "echo \"start $(stty size)\"\n"
+                                  "i=0\n"
+                                  "while [ $i -lt 400 ]; do sleep 0.05; i=$((i+1)); done\n"),
+                           {}, true);
+    QTRY_VERIFY_WITH_TIMEOUT(run->output.contains("start "), 10000);
+    QVERIFY2(withoutCarriageReturns(run->output).contains("start " + startSize + "\n"),
+             run->output.constData());
+    runner.setTerminalSize(30, 120);
+    QTRY_VERIFY2_WITH_TIMEOUT(withoutCarriageReturns(run->output).contains("resized 30 120\n"),
+                              run->output.constData(), 10000);
+    runner.cancel();
+    QTRY_COMPARE_WITH_TIMEOUT(run->completions, 1, 10000);
+    // After the end there is no terminal to tell; nothing happens.
+    runner.setTerminalSize(24, 80);
 }
 
 void CommandRunnerTest::descriptorsStayPrivate_data() {

@@ -79,20 +79,21 @@ private Q_SLOTS:
         QCOMPARE(line->commandHistory(), (QStringList{"brew info jq", "brew search tree"}));
 
         // A draft, then Up twice to the oldest line, Down back to the newest and to the draft.
+        // The field shows its own "brew": a recalled line comes without it.
         field->forceActiveFocus();
         panel.type(QStringLiteral("dr"));
         panel.press(QStringLiteral("Up"));
-        QCOMPARE(field->property("text").toString(), QStringLiteral("brew search tree"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("search tree"));
         panel.press(QStringLiteral("Up"));
-        QCOMPARE(field->property("text").toString(), QStringLiteral("brew info jq"));
-        QCOMPARE(line->consoleInput(), QStringLiteral("brew info jq"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("info jq"));
+        QCOMPARE(line->consoleInput(), QStringLiteral("info jq"));
         // The oldest line is the end: Up again keeps it and the caret where it is.
         field->setProperty("cursorPosition", 3);
         panel.press(QStringLiteral("Up"));
-        QCOMPARE(field->property("text").toString(), QStringLiteral("brew info jq"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("info jq"));
         QCOMPARE(field->property("cursorPosition").toInt(), 3);
         panel.press(QStringLiteral("Down"));
-        QCOMPARE(field->property("text").toString(), QStringLiteral("brew search tree"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("search tree"));
         panel.press(QStringLiteral("Down"));
         QCOMPARE(field->property("text").toString(), QStringLiteral("dr"));
         QVERIFY(field->hasActiveFocus());
@@ -113,7 +114,7 @@ private Q_SLOTS:
         field->forceActiveFocus();
         panel.press(QStringLiteral("Up"));
         panel.press(QStringLiteral("Up"));
-        QCOMPARE(line->consoleInput(), QStringLiteral("brew info jq"));
+        QCOMPARE(line->consoleInput(), QStringLiteral("info jq"));
         QVERIFY(DashboardHarness::shown(clear));
         panel.click(clear);
         QCOMPARE(line->consoleInput(), QString());
@@ -121,7 +122,7 @@ private Q_SLOTS:
         QVERIFY(!DashboardHarness::shown(clear));
         // Browsing starts again from the newest line.
         line->historyUp();
-        QCOMPARE(line->consoleInput(), QStringLiteral("brew search tree"));
+        QCOMPARE(line->consoleInput(), QStringLiteral("search tree"));
     }
 
     void focusRequestIsTakenOnce() {

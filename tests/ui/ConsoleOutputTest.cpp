@@ -4,6 +4,8 @@
 #include "ui/Theme.h"
 
 #include <QAbstractItemModel>
+#include <QImage>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -19,6 +21,7 @@ const QByteArray host = R"qml(
     Item {
         id: host
         property ConsoleLines lines
+        property CommandSession terminal: null
         property bool follow: true
         property bool dark: false
         readonly property theme theme: Themes.native(host.dark)
@@ -28,6 +31,7 @@ const QByteArray host = R"qml(
             objectName: "output"
             anchors.fill: parent
             lines: host.lines
+            terminal: host.terminal
             follow: host.follow
             theme: host.theme
         }
@@ -126,6 +130,61 @@ private Q_SLOTS:
         QVERIFY(placeholder->isVisible());
         QCOMPARE(f.list()->property("count").toInt(), 0);
         QVERIFY(f.lines()->lines().isEmpty());
+    }
+
+    // The view tells the session how many columns of its font a row holds: a line of exactly
+    // that many characters (brew's "####" bar, a download row) shows whole on one row, one
+    // character more wraps, at the test's width and at the panel's.
+    void theTerminalIsAsWideAsARowShows_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 420;
+        QTest::newRow("the panel's console") << 510;
+    }
+    void theTerminalIsAsWideAsARowShows() {
+        QFETCH(int, width);
+        Fixture f(false);
+        QVERIFY2(f.error.isEmpty(), qPrintable(f.error));
+        f.quick.root()->setWidth(width);
+        f.quick.root()->setProperty("terminal", QVariant::fromValue(f.model->session()));
+        const int columns = f.model->session()->terminalColumns();
+        QVERIFY2(columns > 40 && columns != CommandSession::defaultTerminalColumns,
+                 qPrintable(QString::number(columns)));
+        const QString percent = QStringLiteral(" 100.0%");
+        const QString bar = QString(columns - percent.size(), QLatin1Char('#')) + percent;
+        f.append(bar + QStringLiteral("\r\n") + bar + QLatin1Char('#'));
+        QTRY_VERIFY(f.row(1));
+        QCOMPARE(f.row(0)->property("text").toString(), bar);
+        QCOMPARE(f.row(0)->property("lineCount").toInt(), 1);
+        QCOMPARE(f.row(1)->property("lineCount").toInt(), 2);
+
+        // Wider, the terminal is wider too.
+        f.quick.root()->setWidth(width + 100);
+        QTRY_VERIFY(f.model->session()->terminalColumns() > columns + 10);
+    }
+
+    // Homebrew's emoji draw in colour (the package's emoji font, reached through the console
+    // font's fallback), not as empty boxes in the text colour.
+    void emojiDrawInColour() {
+        Fixture f(false);
+        QVERIFY2(f.error.isEmpty(), qPrintable(f.error));
+        f.append(QStringLiteral("\U0001F37A\U0001F37A\U0001F37A\r\n"));
+        QTRY_VERIFY(f.row(0));
+        QQuickItem* row = f.row(0);
+        const QImage image = f.quick.window().grabWindow();
+        QVERIFY(!image.isNull());
+        const QRectF area = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        const QRect pixels = QRectF(area.topLeft() * image.devicePixelRatio(),
+                                    area.size() * image.devicePixelRatio())
+                                 .toRect()
+                                 .intersected(image.rect());
+        int coloured = 0;
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                if (const QColor colour = image.pixelColor(x, y);
+                    colour.hsvSaturation() > 120 && colour.value() > 120)
+                    ++coloured;
+        // The beer mug's amber; a missing glyph's box has none.
+        QVERIFY2(coloured > 20, qPrintable(QStringLiteral("%1 coloured pixels").arg(coloured)));
     }
 
     void followDecidesWhetherUpdatesScrollToTheEnd_data() {

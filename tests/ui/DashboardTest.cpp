@@ -513,6 +513,75 @@ private Q_SLOTS:
         QVERIFY(!timer->property("running").toBool());
     }
 
+    // Close and the footer say what closing does: a tray panel hides (also while a command
+    // runs), the only window quits and is refused while a command runs.
+    void closingTextsFollowTheMode_data() {
+        QTest::addColumn<bool>("trayMode");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QString>("closeHelp");
+        QTest::addColumn<QString>("footerHint");
+        QTest::newRow("tray, idle")
+            << true << false << "Close this panel; Cellarix stays in the menu bar"
+            << "One command at a time";
+        QTest::newRow("tray, running")
+            << true << true << "Close this panel; Cellarix stays in the menu bar"
+            << "Safe to close this panel";
+        QTest::newRow("window, idle") << false << false << "Close the window and quit Cellarix"
+                                      << "One command at a time";
+        QTest::newRow("window, running")
+            << false << true << "Stop the running command before closing Cellarix"
+            << "Stop the command before closing";
+    }
+    void closingTextsFollowTheMode() {
+        QFETCH(bool, trayMode);
+        QFETCH(bool, busy);
+        QFETCH(QString, closeHelp);
+        QFETCH(QString, footerHint);
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        panel.root()->setProperty("trayMode", trayMode);
+        ModelTestSeam::setBusy(panel.model(), busy);
+        QCOMPARE(panel.find(QStringLiteral("closeButton"))->property("help").toString(), closeHelp);
+        QCOMPARE(text(panel, QStringLiteral("footerHint")), footerHint);
+        ModelTestSeam::setBusy(panel.model(), false);
+    }
+
+    // The dot, the status line and the footer agree about Homebrew: looking (orange, "Looking
+    // for Homebrew…"), not found (red), found (green, its path).
+    void statusDotAgreesWithTheSearchForHomebrew() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QQuickItem* dot = panel.find(QStringLiteral("statusDot"));
+        QVERIFY(dot);
+        const auto dotColour = [&] { return dot->property("color").value<QColor>().name(); };
+        const QString path = panel.model().session()->brewPath();
+        QCOMPARE(dotColour(), QStringLiteral("#34a853"));
+
+        ModelTestSeam::setReady(panel.model(), false);
+        ModelTestSeam::setBrewPath(panel.model(), QString());
+        ModelTestSeam::setBusy(panel.model(), true);
+        QCOMPARE(text(panel, QStringLiteral("brewPathLabel")),
+                 QStringLiteral("Looking for Homebrew…"));
+        QCOMPARE(dotColour(), QStringLiteral("#f0950f"));
+
+        ModelTestSeam::setBusy(panel.model(), false);
+        ModelTestSeam::setHomebrewMissing(panel.model(), true);
+        ModelTestSeam::setStatus(panel.model(), QStringLiteral("Homebrew not found"));
+        QCOMPARE(text(panel, QStringLiteral("brewPathLabel")),
+                 QStringLiteral("Homebrew not found"));
+        QCOMPARE(text(panel, QStringLiteral("statusLabel")), QStringLiteral("Homebrew not found"));
+        QCOMPARE(dotColour(), QStringLiteral("#e0412f"));
+        QVERIFY(DashboardHarness::shown(panel.find(QStringLiteral("footerRetryButton"))));
+
+        ModelTestSeam::setHomebrewMissing(panel.model(), false);
+        ModelTestSeam::setBrewPath(panel.model(), path);
+        ModelTestSeam::setReady(panel.model(), true);
+        QCOMPARE(text(panel, QStringLiteral("brewPathLabel")), path);
+        QCOMPARE(dotColour(), QStringLiteral("#34a853"));
+    }
+
     void optionsMenuOffersItsEntries() {
         DashboardHarness panel;
         const QString error = panel.start();
@@ -523,7 +592,7 @@ private Q_SLOTS:
         QQuickItem* check = panel.find(QStringLiteral("menuCheckForUpdates"));
         QVERIFY(check);
         QTRY_VERIFY(DashboardHarness::shown(check));
-        QCOMPARE(check->property("text").toString(), QStringLiteral("Check for Updates…"));
+        QCOMPARE(check->property("text").toString(), QStringLiteral("Check for Cellarix Updates…"));
         QVERIFY(!DashboardHarness::shown(panel.find(QStringLiteral("menuInstallUpdate"))));
         QVERIFY(!DashboardHarness::shown(panel.find(QStringLiteral("menuUpdateStatus"))));
         QCOMPARE(text(panel, QStringLiteral("menuShortcuts")),

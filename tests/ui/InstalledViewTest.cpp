@@ -104,11 +104,17 @@ private Q_SLOTS:
                  QStringLiteral("Your installed packages will appear here"));
         QVERIFY(shown(panel, QStringLiteral("loadInstalled")));
         QVERIFY(!panel.find(QStringLiteral("loadInstalled"))->isEnabled());
+        // No count for a list never loaded.
+        QCOMPARE(text(panel, QStringLiteral("installedSummary")),
+                 QStringLiteral("Installed list not loaded yet"));
         // Homebrew found while the tab is open: the read starts.
         ModelTestSeam::setReady(panel.model(), true);
         QTRY_VERIFY_WITH_TIMEOUT(panel.model().inventory()->inventoryLoaded(), 20000);
         QCOMPARE(calls(panel, inventoryRead), 1);
         QVERIFY(!shown(panel, QStringLiteral("loadInstalled")));
+        QCOMPARE(text(panel, QStringLiteral("installedSummary")),
+                 QStringLiteral("%1 packages · Homebrew only")
+                     .arg(panel.model().inventory()->filteredPackageList()->count()));
     }
 
     void filterAndEmptyStates_data() {
@@ -142,7 +148,8 @@ private Q_SLOTS:
         QCOMPARE(panel.model().inventory()->search(), search);
         QCOMPARE(panel.model().inventory()->filteredPackageList()->count(), rows);
         QCOMPARE(text(panel, QStringLiteral("installedSummary")),
-                 QStringLiteral("%1 packages · Homebrew only").arg(rows));
+                 rows == 1 ? QStringLiteral("1 package · Homebrew only")
+                           : QStringLiteral("%1 packages · Homebrew only").arg(rows));
         QCOMPARE(shown(panel, QStringLiteral("installedEmpty")), !emptyText.isEmpty());
         if (!emptyText.isEmpty())
             QCOMPARE(text(panel, QStringLiteral("installedEmptyText")), emptyText);

@@ -24,6 +24,20 @@ if [ -z "$answer" ]; then echo empty >> '%1'; else echo wrong >> '%1'; fi
 exit 1
 )";
 
+// Stands in for sudo -A with its three tries: after a wrong answer it says so and asks the
+// helper again, from the same process, as sudo does.
+const char* retryingSudo = R"(#!/bin/sh
+for try in 1 2 3; do
+  "$SUDO_ASKPASS" "[sudo] password for you: " > '%1.answer'
+  answer=$(cat '%1.answer')
+  if [ "$answer" = 'open-sesame' ]; then echo right >> '%1'; exit 0; fi
+  if [ -z "$answer" ]; then echo empty >> '%1'; exit 1; fi
+  echo wrong >> '%1'
+  echo 'Sorry, try again.' >&2
+done
+exit 1
+)";
+
 } // namespace
 
 // The password bar on the real model: a cask install asks sudo for the password through the
@@ -34,7 +48,8 @@ class PasswordPromptBarTest : public QObject {
     QTemporaryDir m_settings;
 
     // A panel whose commands find the fake sudo first in PATH; `log` receives its notes.
-    static QString startWithFakeSudo(DashboardHarness& panel, QTemporaryDir& bin, QString* log) {
+    static QString startWithFakeSudo(DashboardHarness& panel, QTemporaryDir& bin, QString* log,
+                                     const char* sudo = fakeSudo) {
         QString error = panel.start({QStringLiteral("sudo")});
         if (!error.isEmpty())
             return error;
@@ -43,7 +58,7 @@ class PasswordPromptBarTest : public QObject {
         *log = bin.filePath(QStringLiteral("answers.log"));
         QFile script(bin.filePath(QStringLiteral("sudo")));
         if (!script.open(QIODevice::WriteOnly) ||
-            script.write(QString::fromLatin1(fakeSudo).arg(*log).toUtf8()) < 0)
+            script.write(QString::fromLatin1(sudo).arg(*log).toUtf8()) < 0)
             return QStringLiteral("cannot write the fake sudo");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -164,6 +179,44 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!session->busy(), 20000);
         QCOMPARE(notes(log), QStringList{QStringLiteral("empty")});
         QVERIFY(session->failed());
+    }
+
+    // A password sudo rejected is not sent again: the bar comes back empty and says so, and
+    // the next password typed is the one sent.
+    void aRejectedPasswordIsAskedAgain() {
+        DashboardHarness panel;
+        QTemporaryDir bin;
+        QString log;
+        const QString error = startWithFakeSudo(panel, bin, &log, retryingSudo);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        CommandSession* session = panel.model().session();
+        QQuickItem* field = panel.find(QStringLiteral("passwordField"));
+        QQuickItem* note = panel.find(QStringLiteral("passwordRejectedMessage"));
+        QVERIFY(field && note);
+
+        askForPassword(panel);
+        QTRY_VERIFY_WITH_TIMEOUT(session->awaitingPassword(), 20000);
+        QVERIFY(!DashboardHarness::shown(note));
+        QTRY_VERIFY(field->hasActiveFocus());
+        panel.type(QStringLiteral("open-sesam"));
+        panel.press(QStringLiteral("Return"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(session->awaitingPassword(), 20000);
+        QVERIFY(session->passwordRejected());
+        QVERIFY(DashboardHarness::shown(note));
+        QCOMPARE(note->property("text").toString(),
+                 QStringLiteral("That password was not accepted."));
+        QCOMPARE(field->property("text").toString(), QString());
+        QCOMPARE(notes(log), QStringList{QStringLiteral("wrong")});
+
+        QTRY_VERIFY(field->hasActiveFocus());
+        panel.type(testPassword);
+        panel.press(QStringLiteral("Return"));
+        QTRY_VERIFY_WITH_TIMEOUT(!session->busy(), 20000);
+        QCOMPARE(notes(log), QStringList({QStringLiteral("wrong"), QStringLiteral("right")}));
+        QVERIFY(!session->failed());
+        QVERIFY(!DashboardHarness::shown(note));
+        QVERIFY(!session->output().contains(testPassword));
     }
 
     void textNamesThisDesktopsPassword() {

@@ -45,7 +45,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("menuLine");
 
         QTest::newRow("nothing waits") << QString() << false << 0.0 << QString() << QString()
-                                       << QStringLiteral("Check for Updates…");
+                                       << QStringLiteral("Check for Cellarix Updates…");
         QTest::newRow("offer") << QStringLiteral("1.4.0") << false << 0.0 << QString()
                                << QStringLiteral("Update to 1.4.0")
                                << QStringLiteral("Update to 1.4.0");
@@ -119,11 +119,12 @@ private Q_SLOTS:
         ModelTestSeam::setCheckingAppUpdate(panel.model(), true);
         openMenu(panel);
         QQuickItem* check = panel.find(QStringLiteral("menuCheckForUpdates"));
-        QCOMPARE(check->property("text").toString(), QStringLiteral("Checking for Updates…"));
+        QCOMPARE(check->property("text").toString(),
+                 QStringLiteral("Checking for Cellarix Updates…"));
         QVERIFY(!check->isEnabled());
         QVERIFY(!shown(panel, QStringLiteral("updateBadgeButton")));
         ModelTestSeam::setCheckingAppUpdate(panel.model(), false);
-        QCOMPARE(check->property("text").toString(), QStringLiteral("Check for Updates…"));
+        QCOMPARE(check->property("text").toString(), QStringLiteral("Check for Cellarix Updates…"));
         QVERIFY(check->isEnabled());
     }
 };

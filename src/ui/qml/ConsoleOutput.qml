@@ -14,6 +14,15 @@ Item {
     property ConsoleLines lines
     property bool follow: true
     property theme theme
+    // Told how many columns of the console font a line holds, so that commands format their
+    // lines (downloads, progress bars, tables) to what shows without wrapping.
+    property CommandSession terminal: null
+
+    // The console font, for the rows and for the width the terminal is told.
+    readonly property font consoleFont: metrics.font
+    // The width a row's text has: the view less the rows' paddings.
+    readonly property real textWidth: Math.max(0, list.width - 2 * rowPadding)
+    readonly property int rowPadding: 12
 
     readonly property bool empty: !lines || lines.empty
     readonly property alias list: list
@@ -28,6 +37,20 @@ Item {
         if (follow && !empty)
             list.positionViewAtEnd()
     }
+    function reportWidth() {
+        if (terminal && textWidth > 0)
+            terminal.setConsoleWidth(textWidth, metrics.advanceWidth("0"))
+    }
+    onTextWidthChanged: reportWidth()
+    onTerminalChanged: reportWidth()
+    Component.onCompleted: reportWidth()
+
+    FontMetrics {
+        id: metrics
+        font.family: "monospace"
+        font.pixelSize: 11
+    }
+
     onFollowChanged: followEnd()
     onThemeChanged: followEnd()
     onHeightChanged: followEnd()
@@ -118,6 +141,9 @@ Item {
         delegate: ConsoleRow {
             width: list.width
             theme: view.theme
+            font: view.consoleFont
+            leftPadding: view.rowPadding
+            rightPadding: view.rowPadding
         }
 
         MouseArea {
@@ -177,8 +203,7 @@ Item {
         y: 12
         visible: view.empty
         text: qsTr("Choose an action above.\nLive command output will appear here.")
-        font.family: "monospace"
-        font.pixelSize: 11
+        font: view.consoleFont
         lineHeight: 1.15
         color: view.theme.secondaryText
         Accessible.ignored: true

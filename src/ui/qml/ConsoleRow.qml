@@ -17,12 +17,8 @@ TextEdit {
     activeFocusOnPress: false
     wrapMode: TextEdit.Wrap
     textFormat: TextEdit.PlainText
-    font.family: "monospace"
-    font.pixelSize: 11
     color: theme.text
     selectionColor: theme.accent
-    leftPadding: 12
-    rightPadding: 12
     Accessible.ignored: true
 
     // The text is set here, not bound, so that the selection is applied after it: setting the

@@ -63,6 +63,7 @@ Rectangle {
             Layout.fillWidth: true
             implicitHeight: section.outputHeight
             lines: section.session.lines
+            terminal: section.session
             follow: section.session.follow
             theme: section.theme
         }

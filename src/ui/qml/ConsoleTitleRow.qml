@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Cellarix.Ui
 
 // The console section's first row: the command, a spinner while it runs, the status dot
-// (orange busy, red failed, green otherwise) and the status line.
+// (orange busy, red failed or Homebrew not found, green otherwise) and the status line.
 RowLayout {
     id: row
 
@@ -49,7 +49,8 @@ RowLayout {
         implicitWidth: 6
         implicitHeight: 6
         radius: 3
-        color: row.session.busy ? "#f0950f" : (row.session.failed ? "#e0412f" : "#34a853")
+        color: row.session.busy ? "#f0950f"
+             : (row.session.failed || row.session.homebrewMissing) ? "#e0412f" : "#34a853"
         Accessible.ignored: true
     }
     Text {

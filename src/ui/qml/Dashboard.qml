@@ -23,6 +23,9 @@ FocusScope {
     // menu offers their toggles when the application hands them over.
     property AutostartEntry startAtLogin: null
     property UpdateNotifier notifier: null
+    // Whether the panel belongs to a tray icon (closing hides it) or is the app's only window
+    // (closing quits, and is refused while a command runs). The texts say which.
+    property bool trayMode: true
 
     // The most the panel may be tall: the height of the screen's work area where it opens (the
     // application sets it). Taller content gives up height in the tab area first (each view
@@ -179,6 +182,7 @@ FocusScope {
             versionText: dashboard.versionText
             startAtLogin: dashboard.startAtLogin
             notifier: dashboard.notifier
+            trayMode: dashboard.trayMode
             keys: keys
             onCloseRequested: dashboard.closeRequested()
             onQuitRequested: dashboard.quitRequested()
@@ -243,6 +247,7 @@ FocusScope {
             Layout.fillWidth: true
             model: dashboard.model
             theme: dashboard.theme
+            trayMode: dashboard.trayMode
         }
     }
 }

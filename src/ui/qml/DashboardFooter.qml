@@ -10,6 +10,8 @@ RowLayout {
 
     required property BrewModel model
     property theme theme
+    // A tray panel may close while a command runs; the only window may not (closing quits).
+    property bool trayMode: true
     readonly property var session: model.session
     readonly property bool hasStarted: !isNaN(session.started.getTime())
     readonly property bool hasFinished: !isNaN(session.finished.getTime())
@@ -47,7 +49,8 @@ RowLayout {
             objectName: "brewPathLabel"
             Layout.fillWidth: true
             text: footer.session.brewPath.length > 0 ? footer.session.brewPath
-                                                     : qsTr("Looking for Homebrew…")
+                  : footer.session.homebrewMissing ? qsTr("Homebrew not found")
+                  : qsTr("Looking for Homebrew…")
             font.family: "monospace"
             font.pixelSize: 10
             color: footer.theme.secondaryText
@@ -91,8 +94,9 @@ RowLayout {
         Text {
             objectName: "footerHint"
             Layout.alignment: Qt.AlignRight
-            text: footer.session.busy ? qsTr("Safe to close this panel")
-                                      : qsTr("One command at a time")
+            text: !footer.session.busy ? qsTr("One command at a time")
+                  : footer.trayMode ? qsTr("Safe to close this panel")
+                  : qsTr("Stop the command before closing")
             font.pixelSize: 10
             color: footer.theme.secondaryText
         }

@@ -13,6 +13,8 @@ RowLayout {
     property string versionText
     property AutostartEntry startAtLogin: null
     property UpdateNotifier notifier: null
+    // A tray panel hides on Close; the only window quits, and not while a command runs.
+    property bool trayMode: true
     required property ShortcutKeys keys
 
     readonly property alias closeButton: close
@@ -101,7 +103,10 @@ RowLayout {
         theme: header.theme
         text: qsTr("Close")
         symbol: "xmark.circle"
-        help: qsTr("Close this panel; Cellarix stays in the menu bar")
+        help: header.trayMode ? qsTr("Close this panel; Cellarix stays in the menu bar")
+                              : header.model.session.busy
+                                ? qsTr("Stop the running command before closing Cellarix")
+                                : qsTr("Close the window and quit Cellarix")
         Accessible.name: qsTr("Close panel")
         onClicked: header.closeRequested()
     }

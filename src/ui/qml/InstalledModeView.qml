@@ -43,7 +43,11 @@ ColumnLayout {
         Text {
             objectName: "installedSummary"
             Layout.fillWidth: true
-            text: qsTr("%1 packages · Homebrew only").arg(mode.inventory.filteredPackages.count)
+            // No count before the list was ever loaded: "0 packages" would be news it is not.
+            text: mode.inventory.inventoryLoaded
+                  ? qsTr("%n package(s) · Homebrew only", "", mode.inventory.filteredPackages.count)
+                  : mode.inventory.loadingInventory ? qsTr("Loading installed packages…")
+                  : qsTr("Installed list not loaded yet")
             font.pixelSize: 10
             color: mode.theme.secondaryText
         }

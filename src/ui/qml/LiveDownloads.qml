@@ -74,9 +74,7 @@ Rectangle {
                 objectName: "downloadsHeader"
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
-                text: view.downloads.count === 1
-                      ? qsTr("Downloading 1 item")
-                      : qsTr("Downloading %1 items").arg(view.downloads.count)
+                text: qsTr("Downloading %n item(s)", "", view.downloads.count)
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
                 color: view.theme.text

@@ -98,7 +98,8 @@ Menu {
         objectName: "menuCheckForUpdates"
         visible: !menu.updater.installingUpdate && !menu.offersUpdate
         enabled: !menu.updater.checkingAppUpdate
-        text: menu.updater.checkingAppUpdate ? qsTr("Checking for Updates…") : qsTr("Check for Updates…")
+        text: menu.updater.checkingAppUpdate ? qsTr("Checking for Cellarix Updates…")
+                                               : qsTr("Check for Cellarix Updates…")
         onTriggered: menu.updater.checkForAppUpdate(true)
     }
     InfoItem {

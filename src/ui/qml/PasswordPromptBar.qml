@@ -46,6 +46,18 @@ BarFrame {
         wrapMode: Text.Wrap
         Accessible.ignored: true
     }
+    // sudo asked again after the last password: that one was wrong, and the field is empty.
+    Text {
+        objectName: "passwordRejectedMessage"
+        width: parent.width
+        visible: bar.session.passwordRejected
+        text: qsTr("That password was not accepted.")
+        font.pixelSize: 11
+        color: bar.theme.warning
+        wrapMode: Text.Wrap
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
+    }
     TextField {
         id: passwordField
         objectName: "passwordField"

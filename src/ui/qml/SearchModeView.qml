@@ -46,16 +46,16 @@ ColumnLayout {
             Layout.fillWidth: true
             text: mode.search.searchResults.count === 0
                   ? qsTr("Search formulae and casks, then install")
-                  : mode.search.searchResults.count === 1
-                    ? qsTr("%1 result").arg(mode.search.searchResults.count)
-                    : qsTr("%1 results").arg(mode.search.searchResults.count)
+                  : qsTr("%n result(s)", "", mode.search.searchResults.count)
             font.pixelSize: 10
             color: mode.theme.secondaryText
         }
         Text {
             objectName: "searchStale"
-            visible: mode.model.inventory.inventoryStale
-            text: qsTr("Installed list updating…")
+            // "Updating" only while it is; a stale list waiting for its refresh says so.
+            visible: mode.model.inventory.inventoryStale || mode.model.inventory.loadingInventory
+            text: mode.model.inventory.loadingInventory ? qsTr("Installed list updating…")
+                                                        : qsTr("Installed list may be out of date")
             font.pixelSize: 10
             color: mode.theme.warning
         }

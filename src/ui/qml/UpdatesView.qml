@@ -112,8 +112,11 @@ Item {
             Text {
                 objectName: "updatesSummary"
                 Layout.fillWidth: true
-                text: qsTr("%1 available · %2 pinned").arg(view.updates.updates.count)
-                                                      .arg(view.pinnedCount)
+                // No count before the first check: "0 available" would be news it is not.
+                text: view.updates.updatesLoaded
+                      ? qsTr("%n available", "", view.updates.updates.count) + " · "
+                        + qsTr("%n pinned", "", view.pinnedCount)
+                      : qsTr("Not checked yet")
                 font.pixelSize: 11
                 color: view.theme.secondaryText
             }

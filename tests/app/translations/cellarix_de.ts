@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <!-- A few German texts for the translation test: one of the views, one of the model, one of
-     the tray, an appearance name. -->
+     the tray (and its count with both plural forms), an appearance name. -->
 <context>
     <name>DashboardHeader</name>
     <message>
@@ -29,6 +29,13 @@
     <message>
         <source>Cellarix — Running</source>
         <translation>Cellarix — Läuft</translation>
+    </message>
+    <message numerus="yes">
+        <source>Cellarix — %n update(s)</source>
+        <translation>
+            <numerusform>Cellarix — %n Aktualisierung</numerusform>
+            <numerusform>Cellarix — %n Aktualisierungen</numerusform>
+        </translation>
     </message>
 </context>
 </TS>
