@@ -217,13 +217,7 @@ void CellarixApp::refreshTray() {
 void CellarixApp::createPanel() {
     m_panel = std::make_unique<QQuickView>();
     m_panel->setTitle(QStringLiteral("Cellarix"));
-    // A tray panel has the Dashboard's fixed width and follows its height (bars come and go),
-    // up to the screen's work area. An ordinary window keeps the size the user gives it (a
-    // change of tab does not snap it back); the Dashboard fills it.
-    m_panel->setResizeMode(m_trayMode ? QQuickView::SizeViewToRootObject
-                                      : QQuickView::SizeRootObjectToView);
     m_panel->setColor(QGuiApplication::palette().color(QPalette::Window));
-    applyPanelMode();
     // Bars that come and go change the height: a tray panel standing on a bottom tray moves
     // with it, and none leaves its screen.
     connect(m_panel.get(), &QWindow::heightChanged, this, [this] {
@@ -255,11 +249,8 @@ void CellarixApp::createPanel() {
          {QStringLiteral("notifier"), QVariant::fromValue<QObject*>(m_notifier.get())},
          {QStringLiteral("trayMode"), m_trayMode}});
     m_panel->setSource(QUrl(QStringLiteral("qrc:/Cellarix/Ui/qml/Panel.qml")));
+    applyPanelMode();
     if (QQuickItem* root = m_panel->rootObject()) {
-        if (m_trayMode)
-            m_panel->resize(int(root->implicitWidth()), int(root->implicitHeight()));
-        else
-            sizeWindow();
         connect(root, SIGNAL(closeRequested()), m_panel.get(), SLOT(close()));
         connect(root, SIGNAL(quitRequested()), this, SLOT(requestQuit()));
         connect(root, SIGNAL(openUrlRequested(QUrl)), this, SLOT(openUrl(QUrl)));
@@ -279,6 +270,19 @@ void CellarixApp::createPanel() {
 void CellarixApp::applyPanelMode() {
     // A frameless tool window rather than Qt::Popup: popups misbehave on Wayland.
     m_panel->setFlags(m_trayMode ? Qt::Tool | Qt::FramelessWindowHint : Qt::Window);
+    // A tray panel has the Dashboard's fixed width and follows its height (bars come and go),
+    // up to the screen's work area. An ordinary window keeps the size the user gives it (a
+    // change of tab does not snap it back); the Dashboard fills it.
+    m_panel->setResizeMode(m_trayMode ? QQuickView::SizeViewToRootObject
+                                      : QQuickView::SizeRootObjectToView);
+    // Close's help and the footer say what closing does in this mode.
+    if (QQuickItem* root = m_panel->rootObject()) {
+        root->setProperty("trayMode", m_trayMode);
+        if (m_trayMode)
+            m_panel->resize(int(root->implicitWidth()), int(root->implicitHeight()));
+        else
+            sizeWindow();
+    }
 }
 
 void CellarixApp::closeTrayPanel() {
