@@ -140,10 +140,9 @@ private Q_SLOTS:
             const char* kind;
             const char* version;
         };
-        for (const Expected& expected : {Expected{"tinyhello", "Formula", "1.0"},
-                                         Expected{"tinyapp", "Formula", "2.0"},
-                                         Expected{"tinylib", "Formula", "1.0"},
-                                         Expected{"tinycask", "App", "1.0"}}) {
+        for (const Expected& expected :
+             {Expected{"tinyhello", "Formula", "1.0"}, Expected{"tinyapp", "Formula", "2.0"},
+              Expected{"tinylib", "Formula", "1.0"}, Expected{"tinycask", "App", "1.0"}}) {
             const std::optional<InstalledPackage> package =
                 RealBrew::installed(*m_model, expected.name, expected.kind);
             QVERIFY2(package, expected.name);

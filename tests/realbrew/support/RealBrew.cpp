@@ -30,8 +30,8 @@ std::unique_ptr<BrewModel> readyModel(RecordingPlatform& platform, QString* why)
         return nullptr;
     }
     if (!model->session()->ready()) {
-        *why = QStringLiteral("not ready: %1\n%2").arg(model->session()->status(),
-                                                       model->session()->output());
+        *why = QStringLiteral("not ready: %1\n%2")
+                   .arg(model->session()->status(), model->session()->output());
         return nullptr;
     }
     return model;
