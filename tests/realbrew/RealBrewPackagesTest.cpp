@@ -135,17 +135,20 @@ private Q_SLOTS:
 
         QVERIFY(refreshInstalled());
         QCOMPARE(m_model->inventory()->inventoryError(), QString());
+        // A cask is shown by its own name, a formula by its name without the tap.
         struct Expected {
-            const char* name;
+            const char* token;
             const char* kind;
+            const char* name;
             const char* version;
         };
-        for (const Expected& expected :
-             {Expected{"tinyhello", "Formula", "1.0"}, Expected{"tinyapp", "Formula", "2.0"},
-              Expected{"tinylib", "Formula", "1.0"}, Expected{"tinycask", "App", "1.0"}}) {
+        for (const Expected& expected : {Expected{"tinyhello", "Formula", "tinyhello", "1.0"},
+                                         Expected{"tinyapp", "Formula", "tinyapp", "2.0"},
+                                         Expected{"tinylib", "Formula", "tinylib", "1.0"},
+                                         Expected{"tinycask", "App", "Tiny Cask", "1.0"}}) {
             const std::optional<InstalledPackage> package =
-                RealBrew::installed(*m_model, expected.name, expected.kind);
-            QVERIFY2(package, expected.name);
+                RealBrew::installed(*m_model, expected.token, expected.kind);
+            QVERIFY2(package, expected.token);
             QCOMPARE(package->name, QString::fromLatin1(expected.name));
             QCOMPARE(package->version, QString::fromLatin1(expected.version));
             QVERIFY(package->canUninstall());
