@@ -50,6 +50,11 @@ def resolve(ctx, catalogue, args, name):
         record = catalogue.cask(name)
         if record is not None:
             return "cask", record
+    if ctx.argv[:1] in (["install"], ["reinstall"]) and not (args.cask_only or args.formula_only):
+        # Homebrew 6.0.18's install: a warning, a search for similar names, then the error.
+        ctx.out.opoo(f'No available formula with the name "{name}".')
+        ctx.out.ohai("Searching for similarly named formulae and casks...")
+        ctx.odie(f"No formulae or casks found for {name}.")
     ctx.odie(unavailable_message(name, args.formula_only, args.cask_only))
     return None  # not reached
 
