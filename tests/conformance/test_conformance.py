@@ -15,9 +15,11 @@ import pty
 import re
 import select
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import unittest
 
@@ -45,6 +47,8 @@ def run_on_pty(argv, env, answer=None, timeout=120):
     """Runs argv on an 80x24 pseudo-terminal; answers the first question with `answer`."""
     pid, fd = pty.fork()
     if pid == 0:
+        # Homebrew draws a row's phase and sizes only on a terminal with a width.
+        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
         os.execve(argv[0], argv, env)
     output, answered = b"", False
     deadline = time.monotonic() + timeout
