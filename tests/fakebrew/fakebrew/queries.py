@@ -613,6 +613,8 @@ def cmd_tap_info(ctx, args, phases=None):
             result.append({"name": tap, "user": user, "repo": repo,
                            "path": f"{ctx.platform.repository}/Library/Taps/{user}/homebrew-{repo}",
                            "installed": tap in document.get("taps", []), "official": False,
+                           # Homebrew 6's tap trust; the stand-in trusts every tap it has.
+                           "trusted": True,
                            "formula_names": [cat.full_name(r) for r in formulae],
                            "cask_tokens": [cat.full_token(r) for r in casks],
                            "remote": f"https://github.com/{user}/homebrew-{repo}"})
