@@ -367,6 +367,24 @@ class FakebrewTest(unittest.TestCase):
         self.assertEqual(piped.returncode, 0)
         self.assertNotIn(b"[y/n]", piped.stdout)
 
+    def test_untrusted_tap(self):
+        # Homebrew 6: the lists drop an untrusted tap's formulae and exit 0, an upgrade refuses.
+        listed = self.brew.json("info", "--json=v2", "--installed", scenario="untrusted-tap")
+        self.assertNotIn("someuser/tools/foo", [f["full_name"] for f in listed["formulae"]])
+        self.assertIn("git", [f["name"] for f in listed["formulae"]])
+        outdated = self.brew.json("outdated", "--json=v2", scenario="untrusted-tap")
+        self.assertNotIn("someuser/tools/foo", [f["name"] for f in outdated["formulae"]])
+        refused = self.brew.run("upgrade", "foo", scenario="untrusted-tap")
+        self.assertEqual(refused.returncode, 1)
+        self.assertEqual(refused.stderr.decode(),
+                         "Error: Refusing to load formula someuser/tools/foo from untrusted tap "
+                         "someuser/tools.\nRun `brew trust --formula someuser/tools/foo` or "
+                         "`brew trust someuser/tools` to trust it.\n")
+        taps = self.brew.json("tap-info", "--json", "--installed", scenario="untrusted-tap")
+        self.assertEqual([t["trusted"] for t in taps if t["name"] == "someuser/tools"], [False])
+        trusted = self.brew.json("tap-info", "--json", "--installed")
+        self.assertEqual([t["trusted"] for t in trusted if t["name"] == "someuser/tools"], [True])
+
     def test_default_ask_mode_is_homebrews(self):
         # Homebrew 6 asks before any upgrade, even of one name, and NONINTERACTIVE does not
         # stop it; HOMEBREW_NO_ASK does.

@@ -40,11 +40,21 @@ def unavailable_message(name, formula_only, cask_only):
     return f'No available formula or cask with the name "{name}".'
 
 
+def untrusted(ctx, record):
+    """Homebrew 6's tap trust: a tap listed in the scenario option `untrusted_taps`."""
+    return record.get("tap", cat.CORE_TAP) in ctx.options.get("untrusted_taps", [])
+
+
 def resolve(ctx, catalogue, args, name):
     """("formula" | "cask", record) for a name, or stops with Homebrew's error."""
     if not args.cask_only:
         record = catalogue.formula(name)
         if record is not None:
+            if untrusted(ctx, record) and ctx.argv[:1] in (["install"], ["upgrade"],
+                                                           ["reinstall"]):
+                tap, full = record.get("tap", cat.CORE_TAP), cat.full_name(record)
+                ctx.odie(f"Refusing to load formula {full} from untrusted tap {tap}.\n"
+                         f"Run `brew trust --formula {full}` or `brew trust {tap}` to trust it.")
             return "formula", record
     if not args.formula_only:
         record = catalogue.cask(name)
