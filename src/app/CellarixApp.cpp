@@ -75,7 +75,7 @@ void CellarixApp::watchDesktop() {
             QStringList names;
             if (list.size() == count)
                 for (const PackageUpdate& update : list)
-                    names << update.name;
+                    names << update.displayName();
             // Whoever has the panel open sees the list already.
             m_notifier->updateCountObserved(count, names, !(m_panel && m_panel->isVisible()));
         },

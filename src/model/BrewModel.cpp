@@ -2,6 +2,7 @@
 #include "model/BrewModel.h"
 
 #include <QSettings>
+#include <QTimer>
 
 namespace {
 
@@ -36,6 +37,10 @@ BrewModel::BrewModel(bool prepareOnLaunch, ModelConfig config, PlatformServices 
             m_inventory->clearUninstallCandidate();
         } else {
             m_appUpdate->commandEnded();
+            // After the completion has run: it may chain another command first (an upgrade's
+            // fresh update check), and the reload then waits for that one to end.
+            if (m_reloadInventory)
+                QTimer::singleShot(0, this, [this] { reloadInventoryAfterOwnChange(); });
         }
     });
     connect(m_session, &CommandSession::cleared, m_commandLine, &CommandLine::cancelConsoleCommand);
@@ -122,17 +127,35 @@ const Environment& BrewModel::brewEnvironment() const {
 }
 
 void BrewModel::markPackageListsStale() {
-    m_inventory->markStale();
+    markInventoryStale();
     m_updates->markStale();
 }
 
 void BrewModel::noticeOutsideChange() {
-    markPackageListsStale();
+    // Someone else changed Homebrew: both lists are marked, and reload when shown.
+    m_inventory->markStale();
+    m_updates->markStale();
     m_updates->backgroundCheckUpdates();
 }
 
 void BrewModel::markInventoryStale() {
     m_inventory->markStale();
+    // The app's own command changed the installed set: a list already on screen reads it again
+    // as soon as nothing runs, instead of asking the user to refresh.
+    m_reloadInventory = m_reloadInventory || m_inventory->inventoryLoaded();
+}
+
+void BrewModel::reloadInventoryAfterOwnChange() {
+    if (!m_reloadInventory)
+        return;
+    if (!m_inventory->inventoryStale()) {
+        m_reloadInventory = false; // read again meanwhile
+        return;
+    }
+    if (!m_session->canRun())
+        return; // the next end of a command tries again
+    m_reloadInventory = false;
+    m_inventory->refreshInstalled(true);
 }
 
 void BrewModel::checkUpdates(bool preserveOutput) {

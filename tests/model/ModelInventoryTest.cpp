@@ -239,13 +239,13 @@ private Q_SLOTS:
         QCOMPARE(ids(model->inventory()->filteredPackages()), expected);
     }
 
-    void uninstallRemovesTheRowAndMarksBothListsStale_data() {
+    void uninstallRemovesTheRowAndReadsTheListAgain_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("cask") << "App:firefox" << QStringList{"uninstall", "--cask", "firefox"};
         QTest::newRow("formula") << "Formula:git" << QStringList{"uninstall", "--formula", "git"};
     }
-    void uninstallRemovesTheRowAndMarksBothListsStale() {
+    void uninstallRemovesTheRowAndReadsTheListAgain() {
         QFETCH(QString, id);
         QFETCH(QStringList, arguments);
         ModelHarness harness;
@@ -266,10 +266,15 @@ private Q_SLOTS:
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
         QVERIFY(!ids(model->inventory()->packages()).contains(id));
         QCOMPARE(model->inventory()->packages().size(), 2);
-        QVERIFY(model->inventory()->inventoryStale());
         QVERIFY(model->updates()->updatesStale());
-        // No re-read: the row went at once.
-        QCOMPARE(harness.brewCalls(), (QList<QStringList>{readArguments(), arguments}));
+        // The app made the change: the list on screen reads itself again instead of asking the
+        // user to refresh it.
+        QTRY_VERIFY_WITH_TIMEOUT(!model->inventory()->inventoryStale() && !model->session()->busy(),
+                                 20000);
+        QVERIFY(!ids(model->inventory()->packages()).contains(id));
+        QCOMPARE(model->inventory()->packages().size(), 2);
+        QCOMPARE(harness.brewCalls(),
+                 (QList<QStringList>{readArguments(), arguments, readArguments()}));
     }
 
     void failedUninstallKeepsTheRow() {
