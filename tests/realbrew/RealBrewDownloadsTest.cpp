@@ -39,6 +39,15 @@ private:
         return std::nullopt;
     }
 
+    // The panel's last rows before it was cleared.
+    static QList<DownloadEntry> lastShown(const QList<QList<DownloadEntry>>& states) {
+        for (auto rows = states.crbegin(); rows != states.crend(); ++rows) {
+            if (!rows->isEmpty())
+                return *rows;
+        }
+        return {};
+    }
+
     static QString describe(const QList<QList<DownloadEntry>>& states) {
         QStringList lines;
         for (const QList<DownloadEntry>& rows : states) {
@@ -48,7 +57,9 @@ private:
                                 .arg(entry.name)
                                 .arg(entry.receivedBytes)
                                 .arg(entry.totalBytes)
-                                .arg(entry.done ? QStringLiteral(" done") : QString()));
+                                .arg(entry.done     ? QStringLiteral(" done")
+                                     : entry.failed ? QStringLiteral(" failed")
+                                                    : QString()));
             lines.append(line.join(QStringLiteral("; ")));
         }
         return lines.join(QLatin1Char('\n'));
@@ -87,11 +98,7 @@ private Q_SLOTS:
             }
         }
         // The panel's last state shows the download complete, not stuck short of its end.
-        QList<DownloadEntry> last;
-        for (const QList<DownloadEntry>& rows : states) {
-            if (!rows.isEmpty())
-                last = rows;
-        }
+        const QList<DownloadEntry> last = lastShown(states);
         const std::optional<DownloadEntry> finished = row(last, QStringLiteral("tinyslow"));
         QVERIFY2(finished, qPrintable(seen));
         QVERIFY2(finished->done, qPrintable(seen));
@@ -134,10 +141,14 @@ private Q_SLOTS:
         QCOMPARE(m_model->session()->exitCode(), 1);
         QVERIFY(m_model->session()->failed());
         QVERIFY2(output.contains(QStringLiteral("404")), qPrintable(output));
+        // Shown as failed, never as complete.
         for (const QList<DownloadEntry>& rows : states) {
             const std::optional<DownloadEntry> missing = row(rows, QStringLiteral("tiny404"));
             QVERIFY2(!missing || !missing->done, qPrintable(describe(states)));
         }
+        const QList<DownloadEntry> last = lastShown(states);
+        const std::optional<DownloadEntry> failed = row(last, QStringLiteral("tiny404"));
+        QVERIFY2(failed && failed->failed, qPrintable(describe(states)));
         m_model->inventory()->refreshInstalled();
         QVERIFY(RealBrew::waitIdle(*m_model));
         QVERIFY(!RealBrew::installed(*m_model, "tiny404"));

@@ -36,7 +36,7 @@ private Q_SLOTS:
             QFAIL(qPrintable(why));
     }
 
-    void autoremoveRemovesUnneededBottledDependency() {
+    void autoremoveLeavesNoUnneededBottledDependency() {
         RealBrew::QuestionAnswerer answerer(*m_model, true);
         int status = -1;
         QVERIFY(RealBrew::run(*m_model, {QStringLiteral("install"), QStringLiteral("tinybotapp")},
@@ -47,10 +47,12 @@ private Q_SLOTS:
                               &status));
         QCOMPARE(status, 0);
 
+        // Homebrew 6 already removes unneeded dependencies when it uninstalls; the tile then
+        // finds nothing more to do and still succeeds.
         QVERIFY(perform(QStringLiteral("autoremove")));
         QVERIFY2(m_model->session()->exitCode() == 0, qPrintable(m_model->session()->output()));
-        QVERIFY2(m_model->session()->output().contains(QStringLiteral("tinybotlib")),
-                 qPrintable(m_model->session()->output()));
+        QVERIFY(!m_model->session()->failed());
+        QVERIFY(!kegExists(QStringLiteral("tinybotapp")));
         QVERIFY(!kegExists(QStringLiteral("tinybotlib")));
         // Built from source, tinyhello is the user's own choice and stays.
         QVERIFY(kegExists(QStringLiteral("tinyhello")));

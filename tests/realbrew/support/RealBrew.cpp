@@ -55,7 +55,7 @@ bool waitIdle(BrewModel& model, int timeoutMs) {
 QuestionAnswerer::QuestionAnswerer(BrewModel& model, bool yes) {
     CommandSession* session = model.session();
     QObject::connect(
-        session, &CommandSession::awaitingInputChanged, session,
+        session, &CommandSession::awaitingInputChanged, &m_context,
         [this, session, yes] {
             if (!session->awaitingInput())
                 return;

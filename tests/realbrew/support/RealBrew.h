@@ -3,6 +3,7 @@
 #include "ModelHarness.h"
 #include "model/BrewModel.h"
 
+#include <QObject>
 #include <QStringList>
 
 #include <memory>
@@ -40,6 +41,8 @@ public:
 
 private:
     QStringList m_questions;
+    // The connection's context: it ends with the answerer.
+    QObject m_context;
 };
 
 // The installed package listed under `token` (full or short name) and kind, if any.
