@@ -68,8 +68,10 @@ private Q_SLOTS:
         QVERIFY(update);
         QVERIFY(installed);
         QCOMPARE(installed->name, QStringLiteral("tinyhello"));
-        // The same package has one identity in the Installed and Updates tabs.
+        // The same package has one identity and one shown name in the Installed and Updates
+        // tabs, although Homebrew names it with its tap in one list and without in the other.
         QCOMPARE(update->id(), installed->id());
+        QCOMPARE(update->displayName(), installed->name);
     }
 
     void pinnedFormulaIsHeldBack() {

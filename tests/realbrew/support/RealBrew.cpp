@@ -1,5 +1,6 @@
 #include "RealBrew.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QObject>
@@ -43,13 +44,22 @@ bool run(BrewModel& model, const QStringList& arguments, int* status, int timeou
 }
 
 bool waitIdle(BrewModel& model, int timeoutMs) {
-    return QTest::qWaitFor(
-        [&] {
-            return !model.session()->busy() && !model.inventory()->loadingInventory() &&
-                   !model.updates()->checkingUpdates() && !model.search()->searching() &&
-                   !model.details()->infoLoading();
-        },
-        timeoutMs);
+    const auto idle = [&] {
+        return !model.session()->busy() && !model.inventory()->loadingInventory() &&
+               !model.updates()->checkingUpdates() && !model.search()->searching() &&
+               !model.details()->infoLoading();
+    };
+    // A command's end may start the next one (a list read, the installed list's reload) from the
+    // event loop: idle counts only once it lasts.
+    QDeadlineTimer deadline(timeoutMs);
+    while (QTest::qWaitFor(idle, int(deadline.remainingTime()))) {
+        QTest::qWait(300);
+        if (idle())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+    }
+    return false;
 }
 
 QuestionAnswerer::QuestionAnswerer(BrewModel& model, bool yes) {
