@@ -37,10 +37,9 @@ BrewModel::BrewModel(bool prepareOnLaunch, ModelConfig config, PlatformServices 
             m_inventory->clearUninstallCandidate();
         } else {
             m_appUpdate->commandEnded();
-            // After the completion has run: it may chain another command first (an upgrade's
-            // fresh update check), and the reload then waits for that one to end.
-            if (m_reloadInventory)
-                QTimer::singleShot(0, this, [this] { reloadInventoryAfterOwnChange(); });
+            // The command's completion runs after this signal and may mark the list or chain
+            // another command (an upgrade's fresh update check): decide once it has run.
+            QTimer::singleShot(0, this, [this] { reloadInventoryAfterOwnChange(); });
         }
     });
     connect(m_session, &CommandSession::cleared, m_commandLine, &CommandLine::cancelConsoleCommand);
@@ -155,6 +154,10 @@ void BrewModel::reloadInventoryAfterOwnChange() {
     if (!m_session->canRun())
         return; // the next end of a command tries again
     m_reloadInventory = false;
+    // A failed or stopped command keeps its status line and the list stays marked stale: a
+    // read now would cover the failure with its own "Succeeded".
+    if (!m_session->hasExitCode() || m_session->exitCode() != 0)
+        return;
     m_inventory->refreshInstalled(true);
 }
 
