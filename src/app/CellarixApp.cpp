@@ -78,7 +78,7 @@ void CellarixApp::watchDesktop() {
             QStringList names;
             QStringList pinned;
             for (const PackageUpdate& update : updates.updates())
-                (update.pinned ? pinned : names) << update.name;
+                (update.pinned ? pinned : names) << update.displayName();
             // Whoever has the panel open sees the list already.
             const bool announce = updates.hasUpgradable() && !(m_panel && m_panel->isVisible());
             m_notifier->updateCountObserved(updates.updateCount(), names + pinned, announce);

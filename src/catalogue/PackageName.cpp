@@ -17,4 +17,9 @@ bool isValid(QStringView name) {
     return true;
 }
 
+QString shortName(const QString& name) {
+    const qsizetype slash = name.lastIndexOf(u'/');
+    return slash < 0 || slash + 1 == name.size() ? name : name.sliced(slash + 1);
+}
+
 } // namespace PackageName

@@ -20,15 +20,20 @@ QString PackageUpdate::id() const {
     return PackageKind::identity(kind, name);
 }
 
+QString PackageUpdate::displayName() const {
+    return PackageName::shortName(name);
+}
+
 bool PackageUpdate::valid() const {
     return PackageName::isValid(name);
 }
 
 QStringList PackageUpdate::arguments() const {
+    const QString command = PackageName::shortName(name);
     if (kind == PackageKind::app())
         return {QStringLiteral("upgrade"), QStringLiteral("--cask"), QStringLiteral("--force"),
-                name};
-    return PackageKind::arguments(QStringLiteral("upgrade"), kind, name);
+                command};
+    return PackageKind::arguments(QStringLiteral("upgrade"), kind, command);
 }
 
 namespace {

@@ -18,6 +18,7 @@ struct PackageUpdate {
     Q_PROPERTY(bool pinned MEMBER pinned)
     Q_PROPERTY(QString kind MEMBER kind)
     Q_PROPERTY(QString id READ id)
+    Q_PROPERTY(QString displayName READ displayName)
     Q_PROPERTY(bool valid READ valid)
 
 public:
@@ -27,11 +28,14 @@ public:
     bool pinned = false;                   // pinned packages are not upgraded
     QString kind = PackageKind::formula(); // "Formula" or "App"
 
-    // `kind` + ":" + `name`.
+    // `kind` + ":" + `name`: the installed list's id of the same package.
     QString id() const;
+    // The name a person sees, the same as in the installed list: `name` without its tap.
+    QString displayName() const;
     // The name is safe to pass to `brew upgrade`.
     bool valid() const;
-    // "upgrade", "--cask", "--force", `name` for a cask; "upgrade", "--formula", `name` otherwise.
+    // "upgrade", "--cask", "--force", name for a cask; "upgrade", "--formula", name otherwise,
+    // with the name without its tap (PackageName::shortName).
     QStringList arguments() const;
 
     // Outdated formulae then casks, sorted by the package sort rule. All or nothing: one element

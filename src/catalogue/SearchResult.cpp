@@ -57,7 +57,7 @@ bool SearchResult::valid() const {
 }
 
 QStringList SearchResult::installArguments() const {
-    return PackageKind::arguments(QStringLiteral("install"), kind, token);
+    return PackageKind::arguments(QStringLiteral("install"), kind, PackageName::shortName(token));
 }
 
 bool SearchResult::matches(const QString& query) const {

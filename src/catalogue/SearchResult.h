@@ -35,7 +35,7 @@ public:
     QString id() const;
     // The token is safe to pass to `brew install`.
     bool valid() const;
-    // "install", the kind flag, `token`.
+    // "install", the kind flag, `token` without its tap (PackageName::shortName).
     QStringList installArguments() const;
     // True when `token` + " " + `name` contains every word of `query`, ignoring case; a query
     // without words matches everything.

@@ -2,6 +2,7 @@
 
 #include "console/DownloadProgress.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 #include <cmath>
@@ -20,13 +21,26 @@ QString DownloadEntry::percentText() const {
 }
 
 QString DownloadEntry::byteSummary() const {
+    if (failed)
+        return QCoreApplication::translate("DownloadEntry", "Failed");
     if (fractionOverride && totalBytes == 0)
         return percentText();
+    if (totalBytes <= 0) {
+        // An unknown total is never shown as zero.
+        if (done)
+            return receivedBytes > 0 ? DownloadProgress::format(receivedBytes)
+                                     : QCoreApplication::translate("DownloadEntry", "Done");
+        return QCoreApplication::translate("DownloadEntry", "%1 of unknown size")
+            .arg(DownloadProgress::format(receivedBytes));
+    }
     return DownloadProgress::format(receivedBytes) + QStringLiteral(" / ") +
            DownloadProgress::format(totalBytes);
 }
 
 QString DownloadEntry::copyLine() const {
-    return QStringLiteral("  ") + (done ? u'✓' : u'·') + u' ' + name + QStringLiteral(" — ") +
-           byteSummary() + u'\n';
+    return QStringLiteral("  ") +
+           (done     ? u'✓'
+            : failed ? u'✗'
+                     : u'·') +
+           u' ' + name + QStringLiteral(" — ") + byteSummary() + u'\n';
 }

@@ -12,6 +12,7 @@ struct DownloadEntry {
     Q_PROPERTY(qint64 receivedBytes MEMBER receivedBytes)
     Q_PROPERTY(qint64 totalBytes MEMBER totalBytes)
     Q_PROPERTY(bool done MEMBER done)
+    Q_PROPERTY(bool failed MEMBER failed)
     Q_PROPERTY(double fraction READ fraction)
     Q_PROPERTY(QString percentText READ percentText)
     Q_PROPERTY(QString byteSummary READ byteSummary)
@@ -19,16 +20,19 @@ struct DownloadEntry {
 public:
     QString name;
     qint64 receivedBytes = 0;
-    qint64 totalBytes = 0;
+    qint64 totalBytes = 0; // 0 while the size is unknown
     bool done = false;
     // A fraction reported directly by a progress bar; wins over the byte counts.
     std::optional<double> fractionOverride;
+    // Homebrew reported the download as failed.
+    bool failed = false;
 
     // Completed share, always within 0...1.
     double fraction() const;
     // The fraction as a whole percentage, e.g. "43%".
     QString percentText() const;
-    // "received / total" in display units, or the percentage when only a fraction is known.
+    // "received / total" in display units, the percentage when only a fraction is known, the
+    // received bytes "of unknown size" while Homebrew does not know the total, or "Failed".
     QString byteSummary() const;
     // The entry's line in copied console text, ending in "\n".
     QString copyLine() const;

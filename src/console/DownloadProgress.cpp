@@ -70,14 +70,21 @@ DownloadState merge(DownloadState state, const QList<DownloadRow>& rows) {
     for (const DownloadRow& row : rows) {
         if (state.singleDownloadName == row.name)
             state.singleDownloadName.reset();
-        if (DownloadEntry* entry = entryNamed(state.downloads, row.name)) {
-            entry->receivedBytes = row.received;
-            entry->totalBytes = row.total;
-            entry->fractionOverride.reset();
-            entry->done = entry->done || row.done;
-        } else {
-            state.downloads.append(DownloadEntry{row.name, row.received, row.total, row.done, {}});
+        DownloadEntry* entry = entryNamed(state.downloads, row.name);
+        if (!entry) {
+            state.downloads.append(DownloadEntry{row.name, 0, 0, false, {}, false});
+            entry = &state.downloads.last();
         }
+        if (row.hasBytes) {
+            entry->receivedBytes = row.received;
+            // A total seen before stays when the row loses it again (a cask's "Verified 160.0
+            // B/-------" after its download); the counts never shrink to an unknown zero.
+            if (row.total > 0 || entry->totalBytes < row.received)
+                entry->totalBytes = row.total;
+            entry->fractionOverride.reset();
+        }
+        entry->failed = entry->failed || row.failed;
+        entry->done = !entry->failed && (entry->done || row.done);
     }
     return state;
 }

@@ -2,6 +2,7 @@
 #include "model/BrewModel.h"
 
 #include <QSettings>
+#include <QTimer>
 
 namespace {
 
@@ -36,6 +37,9 @@ BrewModel::BrewModel(bool prepareOnLaunch, ModelConfig config, PlatformServices 
             m_inventory->clearUninstallCandidate();
         } else {
             m_appUpdate->commandEnded();
+            // The command's completion runs after this signal and may mark the list or chain
+            // another command (an upgrade's fresh update check): decide once it has run.
+            QTimer::singleShot(0, this, [this] { reloadInventoryAfterOwnChange(); });
         }
     });
     connect(m_session, &CommandSession::cleared, m_commandLine, &CommandLine::cancelConsoleCommand);
@@ -122,17 +126,39 @@ const Environment& BrewModel::brewEnvironment() const {
 }
 
 void BrewModel::markPackageListsStale() {
-    m_inventory->markStale();
+    markInventoryStale();
     m_updates->markStale();
 }
 
 void BrewModel::noticeOutsideChange() {
-    markPackageListsStale();
+    // Someone else changed Homebrew: both lists are marked, and reload when shown.
+    m_inventory->markStale();
+    m_updates->markStale();
     m_updates->backgroundCheckUpdates();
 }
 
 void BrewModel::markInventoryStale() {
     m_inventory->markStale();
+    // The app's own command changed the installed set: a list already on screen reads it again
+    // as soon as nothing runs, instead of asking the user to refresh.
+    m_reloadInventory = m_reloadInventory || m_inventory->inventoryLoaded();
+}
+
+void BrewModel::reloadInventoryAfterOwnChange() {
+    if (!m_reloadInventory)
+        return;
+    if (!m_inventory->inventoryStale()) {
+        m_reloadInventory = false; // read again meanwhile
+        return;
+    }
+    if (!m_session->canRun())
+        return; // the next end of a command tries again
+    m_reloadInventory = false;
+    // A failed or stopped command keeps its status line and the list stays marked stale: a
+    // read now would cover the failure with its own "Succeeded".
+    if (!m_session->hasExitCode() || m_session->exitCode() != 0)
+        return;
+    m_inventory->refreshInstalled(true);
 }
 
 void BrewModel::checkUpdates(bool preserveOutput) {

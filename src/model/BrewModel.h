@@ -108,4 +108,7 @@ private:
     MaintenanceTools* m_tools;
     AppUpdater* m_appUpdate;
     std::unique_ptr<QTimer> m_updateCheckTimer;
+    // An own command changed the installed set while the list was loaded: reload it when idle.
+    bool m_reloadInventory = false;
+    void reloadInventoryAfterOwnChange();
 };

@@ -345,9 +345,7 @@ void CommandSession::flush(bool final) {
     }
 
     detectPrompt();
-    if (!clean.isEmpty() && m_busy && !m_stopping)
-        detectDownload(clean);
-    syncDownloadsFromGrid();
+    trackDownloads(clean);
 }
 
 QString CommandSession::normalizeLineBreaks(const QString& text) {

@@ -172,8 +172,8 @@ private:
     void finishResolution(int status, const QByteArray& capture);
     void detectPrompt();
     void handlePasswordRequest();
-    void detectDownload(const QString& cleanText);
-    void syncDownloadsFromGrid();
+    // Applies the cleaned text's download lines, then merges the rows drawn on screen.
+    void trackDownloads(const QString& cleanText);
     void clearDownload();
     void storeDownloads(DownloadState next);
     void rerunOriginal(const QStringList& arguments);

@@ -2,7 +2,12 @@
 // uninstalling one package.
 #include "model/Inventory.h"
 
+#include "catalogue/PackageKind.h"
+#include "catalogue/TapTrust.h"
 #include "console/ConsoleText.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -84,6 +89,35 @@ void Inventory::finishInventoryRead(int status, bool cancelled,
     setInventoryStale(false);
     m_context.append(ConsoleText::messageLine(
         tr("Loaded %n installed Homebrew package(s).", nullptr, int(packages().size()))));
+    checkTapTrust();
+}
+
+void Inventory::checkTapTrust() {
+    // brew lives in <prefix>/bin; its kegs in <prefix>/Cellar/<name>.
+    const QString prefix = QFileInfo(QFileInfo(m_context.brewPath()).absolutePath()).absolutePath();
+    const QStringList cellar =
+        QDir(prefix + QStringLiteral("/Cellar")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList listed;
+    for (const InstalledPackage& package : packages()) {
+        if (package.kind == PackageKind::formula())
+            listed.append(package.name);
+    }
+    if (TapTrust::unlisted(cellar, listed).isEmpty()) {
+        setUntrustedTapNotice(QString());
+        return;
+    }
+    m_context.executeAndDecode<ParseResult<QStringList>>(
+        TapTrust::arguments(), QString(), QStringLiteral(".json"), true, &TapTrust::untrustedTaps,
+        [this](int status, bool cancelled, std::optional<ParseResult<QStringList>> taps) {
+            if (status != 0 || cancelled || !taps || !*taps)
+                return; // the console shows what went wrong
+            QStringList lines;
+            for (const QString& tap : taps->value())
+                lines.append(TapTrust::notice(tap));
+            setUntrustedTapNotice(lines.join(QLatin1Char('\n')));
+            for (const QString& line : std::as_const(lines))
+                m_context.append(ConsoleText::messageLine(line));
+        });
 }
 
 void Inventory::uninstall(const InstalledPackage& package) {

@@ -25,6 +25,9 @@ class Inventory : public QObject {
     // "" when the last read succeeded.
     Q_PROPERTY(QString inventoryError READ inventoryError NOTIFY inventoryErrorChanged)
     Q_PROPERTY(bool loadingInventory READ loadingInventory NOTIFY loadingInventoryChanged)
+    // One line per installed tap that Homebrew does not trust (and so leaves out of the list),
+    // naming the tap and the command that trusts it; empty when there is none.
+    Q_PROPERTY(QString untrustedTapNotice READ untrustedTapNotice NOTIFY untrustedTapNoticeChanged)
     // The package whose uninstall confirmation is open; an empty record (no token) when none.
     Q_PROPERTY(InstalledPackage uninstallCandidate READ uninstallCandidate WRITE
                    setUninstallCandidate NOTIFY uninstallCandidateChanged)
@@ -64,6 +67,7 @@ Q_SIGNALS:
     void inventoryStaleChanged();
     void inventoryErrorChanged();
     void loadingInventoryChanged();
+    void untrustedTapNoticeChanged();
     void uninstallCandidateChanged();
     void installedTabModeChanged();
 
@@ -74,12 +78,16 @@ private:
     void finishInventoryRead(int status, bool cancelled,
                              std::optional<ParseResult<QList<InstalledPackage>>> read);
     void setPackages(const QList<InstalledPackage>& packages) { m_packages->assign(packages); }
+    // Kegs in the Cellar that the list lacks mean a tap Homebrew skipped: ask which taps are
+    // untrusted and say so. Homebrew is asked only then, so a complete list costs nothing more.
+    void checkTapTrust();
 
     CELLARIX_EDITABLE(QString, search, setSearch);
     CELLARIX_STATE(bool, inventoryLoaded, setInventoryLoaded) = false;
     CELLARIX_STATE(bool, inventoryStale, setInventoryStale) = false;
     CELLARIX_STATE(QString, inventoryError, setInventoryError);
     CELLARIX_STATE(bool, loadingInventory, setLoadingInventory) = false;
+    CELLARIX_STATE(QString, untrustedTapNotice, setUntrustedTapNotice);
     CELLARIX_EDITABLE(InstalledPackage, uninstallCandidate, setUninstallCandidate);
     CELLARIX_EDITABLE(QString, installedTabMode, setInstalledTabMode) = QStringLiteral("Installed");
 

@@ -76,7 +76,8 @@ public:
     virtual const Environment& brewEnvironment() const = 0;
 
     // --- across areas
-    // After a command that may have changed the installed set: both lists reload when shown.
+    // After an own command that may have changed the installed set: both lists are stale, and a
+    // loaded installed list reads itself again once nothing runs.
     virtual void markPackageListsStale() = 0;
     virtual void markInventoryStale() = 0;
     virtual void checkUpdates(bool preserveOutput) = 0;

@@ -29,21 +29,20 @@ void CommandSession::storeDownloads(DownloadState next) {
     m_downloadList->assign(next.downloads);
 }
 
-void CommandSession::detectDownload(const QString& cleanText) {
+void CommandSession::trackDownloads(const QString& cleanText) {
     if (!m_busy || m_stopping)
         return;
-    storeDownloads(DownloadProgress::applyText({downloads(), m_singleDownloadName}, cleanText));
-}
-
-void CommandSession::syncDownloadsFromGrid() {
-    if (!m_busy || m_stopping)
-        return;
+    DownloadState state{downloads(), m_singleDownloadName};
+    if (!cleanText.isEmpty())
+        state = DownloadProgress::applyText(std::move(state), cleanText);
+    // A "==>" line ends the line-stream download and empties the list; the rows still on screen
+    // come back in the same step, so the view never sees them vanish and return.
     const QString tail = consoleTail(downloadBlockWindow + 1);
     const QList<DownloadRow> rows =
         DownloadGridParser::bottomBlock(lastLines(tail, downloadBlockWindow));
-    if (rows.isEmpty())
-        return;
-    storeDownloads(DownloadProgress::merge({downloads(), m_singleDownloadName}, rows));
+    if (!rows.isEmpty())
+        state = DownloadProgress::merge(std::move(state), rows);
+    storeDownloads(std::move(state));
 }
 
 void CommandSession::clearDownload() {

@@ -9,6 +9,8 @@ class PackageNameTest : public QObject {
 private Q_SLOTS:
     void isValid_data();
     void isValid();
+    void shortName_data();
+    void shortName();
 };
 
 void PackageNameTest::isValid_data() {
@@ -56,6 +58,27 @@ void PackageNameTest::isValid() {
     QFETCH(QString, name);
     QFETCH(bool, valid);
     QCOMPARE(PackageName::isValid(name), valid);
+}
+
+void PackageNameTest::shortName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << "wget"
+                           << "wget";
+    QTest::newRow("tap formula") << "local/test/tinyhello"
+                                 << "tinyhello";
+    QTest::newRow("versioned in a tap") << "user/tap/python@3.12"
+                                        << "python@3.12";
+    QTest::newRow("trailing slash kept whole") << "a/"
+                                               << "a/";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void PackageNameTest::shortName() {
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QCOMPARE(PackageName::shortName(name), expected);
 }
 
 QTEST_GUILESS_MAIN(PackageNameTest)

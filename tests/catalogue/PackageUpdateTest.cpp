@@ -1,5 +1,6 @@
 #include "support/CatalogueFixtures.h"
 
+#include "catalogue/InstalledPackage.h"
 #include "catalogue/PackageUpdate.h"
 
 #include <QTest>
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void rejectsTheWholeList();
     void derivedValues_data();
     void derivedValues();
+    void namesMatchTheInstalledList();
 };
 
 namespace {
@@ -161,6 +163,15 @@ void PackageUpdateTest::derivedValues_data() {
         << "App"
         << "firefox"
         << "App:firefox" << true << QStringList{"upgrade", "--cask", "--force", "firefox"};
+    // Upgrading by the full name would make Homebrew trust the package as a side effect.
+    QTest::newRow("tapped formula") << "Formula"
+                                    << "local/test/tinyhello"
+                                    << "Formula:local/test/tinyhello" << true
+                                    << QStringList{"upgrade", "--formula", "tinyhello"};
+    QTest::newRow("tapped cask") << "App"
+                                 << "local/test/tinycask"
+                                 << "App:local/test/tinycask" << true
+                                 << QStringList{"upgrade", "--cask", "--force", "tinycask"};
     QTest::newRow("other kind is a formula")
         << "Cask"
         << "foo"
@@ -183,6 +194,24 @@ void PackageUpdateTest::derivedValues() {
     QCOMPARE(update.id(), id);
     QCOMPARE(update.valid(), valid);
     QCOMPARE(update.arguments(), arguments);
+}
+
+void PackageUpdateTest::namesMatchTheInstalledList() {
+    // Recorded from Homebrew 6.0.18: `info --json=v2 --installed` gives "tinyhello" with the
+    // full name "local/test/tinyhello", `outdated --json=v2` gives only the full name.
+    const auto installed = InstalledPackage::parse(
+        CatalogueFixtures::read(QStringLiteral("realbrew_info_installed.json")));
+    const auto outdated =
+        PackageUpdate::parse(CatalogueFixtures::read(QStringLiteral("realbrew_outdated.json")));
+    QVERIFY(installed);
+    QVERIFY(outdated);
+    QCOMPARE(installed.value().size(), 1);
+    QCOMPARE(outdated.value().size(), 1);
+    const InstalledPackage& package = installed.value().constFirst();
+    const PackageUpdate& update = outdated.value().constFirst();
+    QCOMPARE(update.id(), package.id());
+    QCOMPARE(update.displayName(), package.name);
+    QCOMPARE(update.displayName(), QStringLiteral("tinyhello"));
 }
 
 QTEST_GUILESS_MAIN(PackageUpdateTest)

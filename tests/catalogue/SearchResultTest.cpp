@@ -120,10 +120,11 @@ void SearchResultTest::derivedValues_data() {
     QTest::newRow("formula") << "Formula"
                              << "jq"
                              << "Formula:jq" << true << QStringList{"install", "--formula", "jq"};
+    // Installing by the full name would make Homebrew trust the package as a side effect.
     QTest::newRow("tapped formula")
         << "Formula"
         << "user/tap/foo"
-        << "Formula:user/tap/foo" << true << QStringList{"install", "--formula", "user/tap/foo"};
+        << "Formula:user/tap/foo" << true << QStringList{"install", "--formula", "foo"};
     QTest::newRow("cask") << "App"
                           << "docker-desktop"
                           << "App:docker-desktop" << true

@@ -46,6 +46,44 @@ private Q_SLOTS:
             << QStringLiteral("⠙ Bottle manifest (1.0) Downloading   1.0KB/  2.0KB") << true
             << DownloadRow{"manifest", 1024, 2048, false};
 
+        // Rows recorded from Homebrew 6.0.18 at 80 columns: every phase a download goes through.
+        QTest::newRow("formula source verified")
+            << QStringLiteral("✔︎ Formula tinyapp (2.0)                             Verified"
+                              "    159.0 B/159.0 B")
+            << true << DownloadRow{"tinyapp", 159, 159, true};
+        QTest::newRow("slow formula downloading")
+            << QStringLiteral("⠙ Formula tinyslow (1.0) ######               Downloading"
+                              "   1.6MB/  6.0MB")
+            << true << DownloadRow{"tinyslow", 1677722, 6291456, false};
+        QTest::newRow("formula verifying with unknown total")
+            << QStringLiteral("⠖ Formula tinybadsum (1.0)                          Verifying"
+                              "   162.0 B/-------")
+            << true << DownloadRow{"tinybadsum", 162, 0, false};
+        QTest::newRow("failed formula")
+            << QStringLiteral("✘ Formula tinybadsum (1.0)                          Verifying"
+                              "   162.0 B/-------")
+            << true << DownloadRow{"tinybadsum", 162, 0, false, true};
+        QTest::newRow("cask verified before extracting")
+            << QStringLiteral("⠞ Cask tinycask (1.0)                               Verified"
+                              "    160.0 B/-------")
+            << true << DownloadRow{"tinycask", 160, 0, true};
+        QTest::newRow("cask extracting")
+            << QStringLiteral("⠖ Cask tinycask (1.0)                               Extracting"
+                              "  160.0 B/-------")
+            << true << DownloadRow{"tinycask", 160, 0, false};
+        QTest::newRow("bottle extracting")
+            << QStringLiteral("⠖ Bottle tinybotlib (1.0)                           Extracting"
+                              "    1.5KB/-------")
+            << true << DownloadRow{"tinybotlib", 1536, 0, false};
+        QTest::newRow("done bottle without sizes")
+            << QStringLiteral("✔︎ Bottle tinybotlib (1.0)") << true
+            << DownloadRow{"tinybotlib", 0, 0, true, false, false};
+        QTest::newRow("failed formula without sizes")
+            << QStringLiteral("✘ Formula tiny404 (1.0)") << true
+            << DownloadRow{"tiny404", 0, 0, false, true, false};
+        QTest::newRow("install heading naming a cask")
+            << QStringLiteral("==> Installing Cask tinycask") << false << DownloadRow{};
+
         QTest::newRow("bottle manifest in progress")
             << QStringLiteral("⠙ Bottle Manifest wget (1.25.0)   ######        Downloading"
                               "   4.0KB/ 12.3KB")
@@ -132,6 +170,13 @@ private Q_SLOTS:
             << QStringLiteral("⠙ Cask firefox (146.0.1)  Downloading  10.0MB/ 91.2MB\n\n") +
                    manifestDone + finished + pending
             << QStringList{"wget", "libidn2"};
+        QTest::newRow("rows without the word download, below later lines")
+            << QStringLiteral("==> Fetching downloads for: tinyapp\n"
+                              "✔︎ Formula tinylib (1.0)          Verified    158.0 B/158.0 B\n"
+                              "✔︎ Formula tinyapp (2.0)          Verified    159.0 B/159.0 B\n"
+                              "==> Installing tinyapp from local/test\n"
+                              "==> Pouring tinybotlib-1.0.x86_64_linux.bottle.tar.gz\n")
+            << QStringList{"tinylib", "tinyapp"};
         QTest::newRow("no rows") << QStringLiteral("==> Pouring wget\nDone\n") << QStringList{};
         QTest::newRow("empty") << QString() << QStringList{};
     }

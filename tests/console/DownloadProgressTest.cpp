@@ -10,6 +10,16 @@ DownloadEntry entry(const QString& name, qint64 received, qint64 total, bool don
     return DownloadEntry{name, received, total, done, fraction};
 }
 
+DownloadEntry failedEntry(const QString& name, qint64 received, qint64 total) {
+    DownloadEntry failed = entry(name, received, total, false);
+    failed.failed = true;
+    return failed;
+}
+
+DownloadRow bytesRow(const QString& name, qint64 received, qint64 total, bool done = false) {
+    return DownloadRow{name, received, total, done, false, true};
+}
+
 } // namespace
 
 class DownloadProgressTest : public QObject {
@@ -48,10 +58,17 @@ private Q_SLOTS:
 
         QTest::newRow("bar fraction only") << entry("a", 0, 0, false, 0.426) << 0.426 << "43%"
                                            << "43%";
+        // An unknown total is said to be unknown, never shown as zero.
         QTest::newRow("unknown size, done") << entry("a", 0, 0, true) << 1.0 << "100%"
-                                            << "0 bytes / 0 bytes";
+                                            << "Done";
         QTest::newRow("unknown size, running") << entry("a", 0, 0, false) << 0.0 << "0%"
-                                               << "0 bytes / 0 bytes";
+                                               << "0 bytes of unknown size";
+        QTest::newRow("unknown total, bytes received") << entry("a", 162, 0, false) << 0.0 << "0%"
+                                                       << "162 bytes of unknown size";
+        QTest::newRow("unknown total, done") << entry("a", 1536, 0, true) << 1.0 << "100%"
+                                             << "1.5 KB";
+        QTest::newRow("failed") << failedEntry("a", 162, 0) << 0.0 << "0%"
+                                << "Failed";
         QTest::newRow("bytes") << entry("a", 1572864, 3145728, false) << 0.5 << "50%"
                                << "1.5 MB / 3.0 MB";
         QTest::newRow("fraction wins over bytes")
@@ -142,6 +159,36 @@ private Q_SLOTS:
                                                         entry("wget", 1024, 2048, false),
                                                         entry("libidn2", 150, 200, true),
                                                         entry("openssl@3", 1, 9, false)}));
+    }
+
+    void slowDownloadGoesThroughEveryPhaseToDone() {
+        // The phases of one slow formula source as Homebrew redraws its row: downloading,
+        // verifying (the download is complete but not yet done), verified.
+        DownloadState state;
+        state = DownloadProgress::merge(state, {bytesRow("tinyslow", 1677722, 6291456)});
+        QCOMPARE(state.downloads, QList<DownloadEntry>{entry("tinyslow", 1677722, 6291456, false)});
+        state = DownloadProgress::merge(state, {bytesRow("tinyslow", 6081741, 6291456)});
+        QCOMPARE(state.downloads.size(), 1);
+        QVERIFY(!state.downloads.constFirst().done);
+        // "Verifying 6.0MB/-------": the total seen before stays.
+        state = DownloadProgress::merge(state, {bytesRow("tinyslow", 6291456, 0)});
+        QCOMPARE(state.downloads.constFirst().totalBytes, 6291456);
+        state = DownloadProgress::merge(state, {bytesRow("tinyslow", 6291456, 6291456, true)});
+        QCOMPARE(state.downloads, QList<DownloadEntry>{entry("tinyslow", 6291456, 6291456, true)});
+    }
+
+    void rowsWithoutBytesOnlyEndTheDownload() {
+        DownloadState state;
+        state = DownloadProgress::merge(state, {bytesRow("tinybotlib", 1536, 0)});
+        state = DownloadProgress::merge(state, {DownloadRow{"tinybotlib", 0, 0, true, false, false},
+                                                DownloadRow{"tiny404", 0, 0, false, true, false}});
+        QCOMPARE(state.downloads, (QList<DownloadEntry>{entry("tinybotlib", 1536, 0, true),
+                                                        failedEntry("tiny404", 0, 0)}));
+        QCOMPARE(state.downloads.at(1).byteSummary(), QStringLiteral("Failed"));
+        // A failed download never turns into a finished one.
+        state = DownloadProgress::merge(state, {bytesRow("tiny404", 10, 10, true)});
+        QVERIFY(!state.downloads.at(1).done);
+        QVERIFY(state.downloads.at(1).failed);
     }
 
     void mergeKeepsTheAnnouncedDownloadWhenNoRowNamesIt() {

@@ -81,6 +81,42 @@ private Q_SLOTS:
         QTest::newRow("resume without cannot")
             << QStringLiteral("==> Retrying download in 2s... (1 try left)\nresume\n")
             << std::optional<RecoveryHint>();
+        // Failures recorded from Homebrew 6.0.18 that no one-click remedy mends: each must
+        // stay a plain failure.
+        QTest::newRow("checksum mismatch, terminal")
+            << QStringLiteral("✘ Formula tinybadsum (1.0)                          Verifying"
+                              "   162.0 B/-------\n"
+                              "Error: Formula reports different checksum:  0000000000000000000000"
+                              "000000000000000000000000000000000000000000\n"
+                              "       SHA-256 checksum of downloaded file: fcb38f96bad7e05b069f7f"
+                              "d57006edca1cd582c8ef2200adaf73e433293e4093\n")
+            << std::optional<RecoveryHint>();
+        QTest::newRow("404") << QStringLiteral(
+                                    "✘ Formula tiny404 (1.0)\n"
+                                    "Error: Failed to download resource \"tiny404 (1.0)\"\n"
+                                    "Download failed: http://127.0.0.1:8767/tiny404-1.0.tar.gz\n"
+                                    "curl: (22) The requested URL returned error: 404\n")
+                             << std::optional<RecoveryHint>();
+        QTest::newRow("unknown formula")
+            << QStringLiteral("Warning: No available formula with the name \"nosuchformula\".\n"
+                              "==> Searching for similarly named formulae and casks...\n"
+                              "Error: No formulae or casks found for nosuchformula.\n")
+            << std::optional<RecoveryHint>();
+        QTest::newRow("offline update")
+            << QStringLiteral("fatal: unable to access 'https://github.com/Homebrew/brew/': Could "
+                              "not resolve host: github.com\n"
+                              "Error: Fetching /home/linuxbrew/.linuxbrew/Homebrew failed!\n")
+            << std::optional<RecoveryHint>();
+        QTest::newRow("needed dependency")
+            << QStringLiteral("Error: Refusing to uninstall /home/linuxbrew/.linuxbrew/Cellar/"
+                              "tinylib/1.0\nbecause it is required by tinyapp, which is currently "
+                              "installed.\n")
+            << std::optional<RecoveryHint>();
+        QTest::newRow("untrusted tap")
+            << QStringLiteral("Error: Refusing to load formula local/test/tinyapp from untrusted "
+                              "tap local/test.\nRun `brew trust --formula local/test/tinyapp` or "
+                              "`brew trust local/test` to trust it.\n")
+            << std::optional<RecoveryHint>();
         QTest::newRow("empty") << QString() << std::optional<RecoveryHint>();
     }
 

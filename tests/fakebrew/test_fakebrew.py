@@ -78,6 +78,10 @@ class Brew:
 
         Returns (all output bytes, exit status)."""
         env = self.environment(scenario, extra, colour)
+        if not keys:
+            # Homebrew 6 asks by default; a run that answers nothing turns the question off as
+            # a user would.
+            env.setdefault("HOMEBREW_NO_ASK", "1")
         pid, fd = pty.fork()
         if pid == 0:
             fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
@@ -363,6 +367,42 @@ class FakebrewTest(unittest.TestCase):
         self.assertEqual(piped.returncode, 0)
         self.assertNotIn(b"[y/n]", piped.stdout)
 
+    def test_untrusted_tap(self):
+        # Homebrew 6: the lists drop an untrusted tap's formulae and exit 0, an upgrade refuses.
+        listed = self.brew.json("info", "--json=v2", "--installed", scenario="untrusted-tap")
+        self.assertNotIn("someuser/tools/foo", [f["full_name"] for f in listed["formulae"]])
+        self.assertIn("git", [f["name"] for f in listed["formulae"]])
+        outdated = self.brew.json("outdated", "--json=v2", scenario="untrusted-tap")
+        self.assertNotIn("someuser/tools/foo", [f["name"] for f in outdated["formulae"]])
+        refused = self.brew.run("upgrade", "foo", scenario="untrusted-tap")
+        self.assertEqual(refused.returncode, 1)
+        self.assertEqual(refused.stderr.decode(),
+                         "Error: Refusing to load formula someuser/tools/foo from untrusted tap "
+                         "someuser/tools.\nRun `brew trust --formula someuser/tools/foo` or "
+                         "`brew trust someuser/tools` to trust it.\n")
+        taps = self.brew.json("tap-info", "--json", "--installed", scenario="untrusted-tap")
+        self.assertEqual([t["trusted"] for t in taps if t["name"] == "someuser/tools"], [False])
+        trusted = self.brew.json("tap-info", "--json", "--installed")
+        self.assertEqual([t["trusted"] for t in trusted if t["name"] == "someuser/tools"], [True])
+
+    def test_default_ask_mode_is_homebrews(self):
+        # Homebrew 6 asks before any upgrade, even of one name, and NONINTERACTIVE does not
+        # stop it; HOMEBREW_NO_ASK does.
+        output, code = self.brew.pty("upgrade", "wget", keys=(b"n",), scenario=self.fast,
+                                     extra={"NONINTERACTIVE": "1"})
+        self.assertEqual(code, 1)
+        self.assertIn("==> Would upgrade 1 outdated package\r\nwget 1.25.0 -> 1.25.0_1\r\n"
+                      "==> Do you want to proceed with the upgrade? [y/n]", output.decode())
+        output, code = self.brew.pty("upgrade", "wget", scenario=self.fast,
+                                     extra={"HOMEBREW_NO_ASK": "1"})
+        self.assertEqual(code, 0, output)
+        self.assertNotIn(b"[y/n]", output)
+        # An install asks only when the plan holds more than the named formula.
+        output, code = self.brew.pty("install", "htop", scenario=self.fast,
+                                     extra={"HOMEBREW_NO_ASK": ""})
+        self.assertEqual(code, 0, output)
+        self.assertNotIn(b"[y/n]", output)
+
     # -- downloads -------------------------------------------------------------------------------
 
     def test_queue_lines_match_homebrews_layout(self):
@@ -375,6 +415,15 @@ class FakebrewTest(unittest.TestCase):
         self.assertEqual(queue_line(wget, 1_600_000, 80, 22, True),
                          "Bottle wget (1.25.0)                              Downloaded    1.6MB/  1.6MB")
         self.assertEqual(queue_line(wget, None, 80, 22, False), "Bottle wget (1.25.0)")
+        # After the bytes: a formula source verifies, a cask extracts with its total unknown.
+        source = Download("Formula", "tinyslow", "1.0", 6_000_000)
+        self.assertEqual(queue_line(source, 6_000_000, 80, 24, False),
+                         "Formula tinyslow (1.0)                            Verifying     6.0MB/  6.0MB")
+        self.assertEqual(queue_line(source, 6_000_000, 80, 24, True),
+                         "Formula tinyslow (1.0)                            Verified      6.0MB/  6.0MB")
+        cask = Download("Cask", "tinycask", "1.0", 160)
+        self.assertEqual(queue_line(cask, 160, 80, 24, False),
+                         "Cask tinycask (1.0)                               Extracting  160.0 B/-------")
 
     def test_queue_display_redraws_in_place(self):
         output, status = self.brew.pty("install", "--formula", "jq",
@@ -383,8 +432,12 @@ class FakebrewTest(unittest.TestCase):
         text = output.decode()
         self.assertIn("==> Fetching downloads for: wget\r\n\x1b[?25l\x1b[?2026h", text)
         for label in ("Bottle Manifest wget (1.25.0)", "Bottle libidn2 (2.3.8)",
-                      "Formula foo (1.1)", "Cask firefox (146.0.1)"):
+                      "Cask firefox (146.0.1)"):
             self.assertRegex(text, re.escape(f"\u2714\ufe0e {label}") + r" +Downloaded ")
+        # As Homebrew 6.0.18: a formula source ends "Verified" after "Verifying", a cask
+        # extracts with its total unknown.
+        self.assertRegex(text, re.escape("\u2714\ufe0e Formula foo (1.1)") + r" +Verified ")
+        self.assertRegex(text, r"Formula foo \(1\.1\) +Verifying ")
         self.assertIn("Downloaded   91.2MB/ 91.2MB", text)
         self.assertRegex(text, r"Downloading +\d+\.\dKB/268\.0KB\r\n\x1b\[K")
         self.assertRegex(text, r"\x1b\[\d+F\x1b\[\?2026l")

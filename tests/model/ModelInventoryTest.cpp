@@ -1,7 +1,10 @@
 #include "CatalogueState.h"
 #include "ModelHarness.h"
+#include "TestSupport.h"
 #include "model/ModelTestSeam.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -239,13 +242,13 @@ private Q_SLOTS:
         QCOMPARE(ids(model->inventory()->filteredPackages()), expected);
     }
 
-    void uninstallRemovesTheRowAndMarksBothListsStale_data() {
+    void uninstallRemovesTheRowAndReadsTheListAgain_data() {
         QTest::addColumn<QString>("id");
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("cask") << "App:firefox" << QStringList{"uninstall", "--cask", "firefox"};
         QTest::newRow("formula") << "Formula:git" << QStringList{"uninstall", "--formula", "git"};
     }
-    void uninstallRemovesTheRowAndMarksBothListsStale() {
+    void uninstallRemovesTheRowAndReadsTheListAgain() {
         QFETCH(QString, id);
         QFETCH(QStringList, arguments);
         ModelHarness harness;
@@ -266,10 +269,15 @@ private Q_SLOTS:
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
         QVERIFY(!ids(model->inventory()->packages()).contains(id));
         QCOMPARE(model->inventory()->packages().size(), 2);
-        QVERIFY(model->inventory()->inventoryStale());
         QVERIFY(model->updates()->updatesStale());
-        // No re-read: the row went at once.
-        QCOMPARE(harness.brewCalls(), (QList<QStringList>{readArguments(), arguments}));
+        // The app made the change: the list on screen reads itself again instead of asking the
+        // user to refresh it.
+        QTRY_VERIFY_WITH_TIMEOUT(!model->inventory()->inventoryStale() && !model->session()->busy(),
+                                 20000);
+        QVERIFY(!ids(model->inventory()->packages()).contains(id));
+        QCOMPARE(model->inventory()->packages().size(), 2);
+        QCOMPARE(harness.brewCalls(),
+                 (QList<QStringList>{readArguments(), arguments, readArguments()}));
     }
 
     void failedUninstallKeepsTheRow() {
@@ -314,6 +322,46 @@ private Q_SLOTS:
         QCOMPARE(busy.count(), 0);
         QCOMPARE(harness.brewCalls().size(), calls);
         QCOMPARE(model->inventory()->packages(), listed);
+    }
+
+    void untrustedTapIsNamed_data() {
+        QTest::addColumn<QStringList>("scenarios");
+        QTest::addColumn<bool>("untrusted");
+        QTest::newRow("untrusted tap") << QStringList{"untrusted-tap"} << true;
+        QTest::newRow("every tap trusted") << QStringList{} << false;
+    }
+    void untrustedTapIsNamed() {
+        QFETCH(QStringList, scenarios);
+        QFETCH(bool, untrusted);
+        ModelHarness harness;
+        // A prefix of brew's own shape: <prefix>/bin/brew and a keg of the tap's formula in
+        // <prefix>/Cellar, which Homebrew leaves out of its list while the tap is untrusted.
+        const QString prefix = harness.root() + QStringLiteral("/prefix");
+        QVERIFY(QDir().mkpath(prefix + QStringLiteral("/bin")));
+        QVERIFY(QDir().mkpath(prefix + QStringLiteral("/Cellar/foo/1.0")));
+        QVERIFY(QDir().mkpath(prefix + QStringLiteral("/Cellar/git/2.51.0")));
+        QVERIFY(QFile::link(TestSupport::fakebrewDir() + QStringLiteral("/brew"),
+                            prefix + QStringLiteral("/bin/brew")));
+        harness.config.layout.preferredDirectories = {prefix + QStringLiteral("/bin")};
+        harness.config.layout.firstCandidate = prefix + QStringLiteral("/bin/brew");
+        auto model = harness.makeReadyModel(scenarios);
+        QVERIFY(model);
+
+        model->inventory()->refreshInstalled();
+        QTRY_VERIFY_WITH_TIMEOUT(model->inventory()->inventoryLoaded() && !model->session()->busy(),
+                                 20000);
+        const QStringList tapInfo{"tap-info", "--json", "--installed"};
+        const QString notice = model->inventory()->untrustedTapNotice();
+        if (untrusted) {
+            QVERIFY(notice.contains(QStringLiteral("someuser/tools")));
+            QVERIFY(notice.contains(QStringLiteral("brew trust --tap someuser/tools")));
+            QVERIFY(model->session()->output().contains(notice));
+            QCOMPARE(harness.brewCalls(), (QList<QStringList>{readArguments(), tapInfo}));
+        } else {
+            // Every keg is listed: Homebrew is not asked about taps.
+            QCOMPARE(notice, QString());
+            QCOMPARE(harness.brewCalls(), QList<QStringList>{readArguments()});
+        }
     }
 };
 

@@ -156,6 +156,13 @@ std::unique_ptr<BrewModel> ModelHarness::makeReadyModel(const QStringList& scena
 void ModelHarness::setScenarios(BrewModel& model, const QStringList& scenarios) {
     ModelTestSeam::setVariable(model, QStringLiteral("FAKEBREW_SCENARIO"),
                                scenarios.join(QLatin1Char(',')));
+    // Homebrew 6 asks before upgrades and before installs that pull in dependencies, as the
+    // stand-in does. Tests that do not answer turn the question off the way a user does; the
+    // scenarios about the question keep it.
+    const bool answersQuestions =
+        scenarios.contains(QStringLiteral("ask")) || scenarios.contains(QStringLiteral("demo"));
+    ModelTestSeam::setVariable(model, QStringLiteral("HOMEBREW_NO_ASK"),
+                               answersQuestions ? QString() : QStringLiteral("1"));
 }
 
 QList<QStringList> ModelHarness::brewCalls() const {

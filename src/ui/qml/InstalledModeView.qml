@@ -61,6 +61,16 @@ ColumnLayout {
     }
 
     Text {
+        objectName: "untrustedTaps"
+        visible: text.length > 0
+        Layout.fillWidth: true
+        text: mode.inventory.untrustedTapNotice
+        font.pixelSize: 11
+        color: mode.theme.warning
+        wrapMode: Text.Wrap
+    }
+
+    Text {
         objectName: "installedError"
         visible: text.length > 0
         Layout.fillWidth: true

@@ -221,7 +221,7 @@ Item {
                 active: view.visible && view.enabled
                 lineSpacing: 4
                 symbol: isCask ? "app.badge" : "shippingbox.fill"
-                packageName: record.name
+                packageName: record.displayName
                 detail: Array.from(record.installedVersions).join(", ") + " → " + record.currentVersion
                 detailLine.font.family: "monospace"
                 detailLine.font.pixelSize: 11
@@ -239,7 +239,7 @@ Item {
                     text: qsTr("Upgrade")
                     enabled: view.canRun && !row.record.pinned && row.record.valid
                              && !view.updates.updatesStale
-                    Accessible.name: qsTr("Upgrade %1 to %2").arg(row.record.name)
+                    Accessible.name: qsTr("Upgrade %1 to %2").arg(row.record.displayName)
                                                              .arg(row.record.currentVersion)
                     onClicked: view.updates.upgrade(row.record)
                 }

@@ -33,22 +33,25 @@ inline char* toString(const DownloadAction& action) {
 }
 
 inline char* toString(const DownloadRow& row) {
-    return QTest::toString(QStringLiteral("Row(%1 %2/%3 done=%4)")
+    return QTest::toString(QStringLiteral("Row(%1 %2/%3 done=%4 failed=%5 bytes=%6)")
                                .arg(row.name)
                                .arg(row.received)
                                .arg(row.total)
-                               .arg(row.done));
+                               .arg(row.done)
+                               .arg(row.failed)
+                               .arg(row.hasBytes));
 }
 
 inline char* toString(const DownloadEntry& entry) {
-    return QTest::toString(QStringLiteral("Entry(%1 %2/%3 done=%4 override=%5)")
+    return QTest::toString(QStringLiteral("Entry(%1 %2/%3 done=%4 failed=%6 override=%5)")
                                .arg(entry.name)
                                .arg(entry.receivedBytes)
                                .arg(entry.totalBytes)
                                .arg(entry.done)
                                .arg(entry.fractionOverride
                                         ? QString::number(*entry.fractionOverride)
-                                        : QStringLiteral("none")));
+                                        : QStringLiteral("none"))
+                               .arg(entry.failed));
 }
 
 inline char* toString(const RecoveryHint& hint) {

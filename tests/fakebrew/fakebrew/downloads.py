@@ -62,6 +62,20 @@ def formatted_size(size):
     return f"{value:5.1f}{unit:>2}"
 
 
+# The share of a download's window spent fetching; Homebrew 6.0.18 then shows the row as
+# "Verifying" (formula sources) or "Extracting" (casks) until it is done.
+FETCH_SHARE = 0.85
+
+
+def finished_phase(download):
+    """The phase of a successful row: sources are verified, bottles and casks downloaded."""
+    return "Verified" if download.kind == "Formula" else "Downloaded"
+
+
+def after_fetch_phase(download):
+    return {"Formula": "Verifying", "Cask": "Extracting"}.get(download.kind)
+
+
 def queue_line(download, fetched, width, label_width, finished):
     """download_queue.rb's message_with_progress."""
     message = download.label
@@ -70,7 +84,13 @@ def queue_line(download, fetched, width, label_width, finished):
         return message[:available]
     fetched_text = formatted_size(fetched)
     total_text = fetched_text if finished and not download.fail else formatted_size(download.size)
-    phase = "Downloaded" if finished and not download.fail else "Downloading"
+    phase = "Downloading"
+    if finished and not download.fail:
+        phase = finished_phase(download)
+    elif fetched >= download.size and after_fetch_phase(download):
+        phase = after_fetch_phase(download)
+        if phase == "Extracting":
+            total_text = "-" * 7  # Homebrew no longer knows the size while it extracts
     progress = f" {phase:<{PHASE_WIDTH}} {fetched_text}/{total_text}"
     if phase == "Downloading":
         bar_length = max(4, available - len(progress) - label_width - 1)
@@ -141,7 +161,7 @@ class QueueDisplay:
             return None
         if ending and download.fail:
             return int(download.size * download.fail_at)
-        span = (end - start) * self.seconds
+        span = (end - start) * self.seconds * FETCH_SHARE
         fraction = 1.0 if span <= 0 else (moment - start * self.seconds) / span
         fraction = min(max(fraction, 0.0), 1.0)
         if download.fail:

@@ -40,16 +40,31 @@ def unavailable_message(name, formula_only, cask_only):
     return f'No available formula or cask with the name "{name}".'
 
 
+def untrusted(ctx, record):
+    """Homebrew 6's tap trust: a tap listed in the scenario option `untrusted_taps`."""
+    return record.get("tap", cat.CORE_TAP) in ctx.options.get("untrusted_taps", [])
+
+
 def resolve(ctx, catalogue, args, name):
     """("formula" | "cask", record) for a name, or stops with Homebrew's error."""
     if not args.cask_only:
         record = catalogue.formula(name)
         if record is not None:
+            if untrusted(ctx, record) and ctx.argv[:1] in (["install"], ["upgrade"],
+                                                           ["reinstall"]):
+                tap, full = record.get("tap", cat.CORE_TAP), cat.full_name(record)
+                ctx.odie(f"Refusing to load formula {full} from untrusted tap {tap}.\n"
+                         f"Run `brew trust --formula {full}` or `brew trust {tap}` to trust it.")
             return "formula", record
     if not args.formula_only:
         record = catalogue.cask(name)
         if record is not None:
             return "cask", record
+    if ctx.argv[:1] in (["install"], ["reinstall"]) and not (args.cask_only or args.formula_only):
+        # Homebrew 6.0.18's install: a warning, a search for similar names, then the error.
+        ctx.out.opoo(f'No available formula with the name "{name}".')
+        ctx.out.ohai("Searching for similarly named formulae and casks...")
+        ctx.odie(f"No formulae or casks found for {name}.")
     ctx.odie(unavailable_message(name, args.formula_only, args.cask_only))
     return None  # not reached
 
@@ -196,16 +211,17 @@ def plan_lines(ctx, plan):
         records = [r for r, h in plan.formulae if h == how]
         if not records:
             continue
-        lines.append(ctx.out.headline(
-            f"Would {how} {pluralize('formula', len(records), True)}:", "blue"))
         if how == "upgrade":
-            width = max(len(cat.full_name(r)) for r in records)
+            # Homebrew 6.0.18: "==> Would upgrade 1 outdated package", then "name old -> new".
+            lines.append(ctx.out.headline(
+                f"Would upgrade {pluralize('outdated package', len(records), True)}", "blue"))
             for record in records:
                 old = catalogue.latest_keg(catalogue.installed_formula(record))
-                lines.append(f"{cat.full_name(record).ljust(width)}  {old} -> "
-                             f"{cat.pkg_version(record)}")
-        else:
-            lines += [cat.full_name(r) for r in records]
+                lines.append(f"{cat.full_name(record)} {old} -> {cat.pkg_version(record)}")
+            continue
+        lines.append(ctx.out.headline(
+            f"Would {how} {pluralize('formula', len(records), True)}:", "blue"))
+        lines += [cat.full_name(r) for r in records]
     if plan.dependencies:
         owners = to_sentence(dict.fromkeys(owner for _, owner in plan.dependencies))
         lines.append(ctx.out.headline(
@@ -229,10 +245,14 @@ def ask(ctx, plan, action=None, show_plan=True):
 
 
 def ask_mode(ctx, args, plan):
-    """Whether the default behaviour asks: never unless a scenario turns Homebrew's ask on."""
+    """Whether the default behaviour asks. Homebrew 6's ask mode is on unless HOMEBREW_NO_ASK
+    (NONINTERACTIVE does not turn it off): `upgrade` always asks, `install` and `reinstall` when
+    the plan holds more than the named packages. Scenarios may choose another mode."""
     if args.has("--yes", "-y", "--no-ask") or ctx.env.get("HOMEBREW_NO_ASK"):
         return False
-    mode = ctx.options.get("ask", "never")
+    mode = ctx.options.get("ask", "homebrew")
+    if mode == "homebrew":
+        mode = "always" if plan.command == "upgrade" else "dependencies"
     return mode == "always" or (mode == "dependencies" and bool(plan.dependencies))
 
 

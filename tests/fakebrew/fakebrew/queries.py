@@ -5,7 +5,7 @@ import re
 import time
 
 from . import catalogue as cat
-from .packages import resolve, unavailable_message
+from .packages import resolve, unavailable_message, untrusted
 from .terminal import disk_usage_readable, number_readable, pluralize
 
 HOMEBREW_VERSION = "6.0.18"
@@ -38,7 +38,9 @@ def cmd_info(ctx, args, phases=None):
         if not args.named and not args.has("--installed", "--eval-all"):
             ctx.usage_error("This command requires at least 1 formula or cask argument.")
         if args.has("--installed"):
-            formulae = [] if args.cask_only else [r for r, _ in catalogue.installed_formulae()]
+            # An untrusted tap's formulae are left out without a word, as Homebrew 6 does.
+            formulae = [] if args.cask_only else [r for r, _ in catalogue.installed_formulae()
+                                                  if not untrusted(ctx, r)]
             casks = [] if args.formula_only else [r for r, _ in catalogue.installed_casks()]
         elif args.has("--eval-all"):
             formulae = [] if args.cask_only else sorted(catalogue.formulae.values(),
@@ -309,6 +311,7 @@ def cmd_outdated(ctx, args, phases=None):
     catalogue = ctx.catalogue()
     greedy = args.has("--greedy", "--greedy-latest", "--greedy-auto-updates", "-g")
     formulae, casks = catalogue.outdated(greedy)
+    formulae = [(r, e) for r, e in formulae if not untrusted(ctx, r)]
     if args.named:
         wanted_formulae, wanted_casks = set(), set()
         for name in args.named:
@@ -613,6 +616,8 @@ def cmd_tap_info(ctx, args, phases=None):
             result.append({"name": tap, "user": user, "repo": repo,
                            "path": f"{ctx.platform.repository}/Library/Taps/{user}/homebrew-{repo}",
                            "installed": tap in document.get("taps", []), "official": False,
+                           # Homebrew 6's tap trust (scenario option `untrusted_taps`).
+                           "trusted": tap not in ctx.options.get("untrusted_taps", []),
                            "formula_names": [cat.full_name(r) for r in formulae],
                            "cask_tokens": [cat.full_token(r) for r in casks],
                            "remote": f"https://github.com/{user}/homebrew-{repo}"})

@@ -23,7 +23,7 @@ TOP_KEYS = {"description", "options", "catalogue", "generate", "rules"}
 RULE_KEYS = {"description", "match", "has", "unless", "unless_flag", "steps"}
 STEP_KINDS = {"stdout", "stderr", "sleep", "stream", "ignore_signals", "ask", "sudo", "download",
               "default", "set_flag", "clear_flag", "exit"}
-OPTION_KEYS = {"ask", "download_seconds", "download_style"}
+OPTION_KEYS = {"ask", "download_seconds", "download_style", "untrusted_taps"}
 SIGNALS = {"INT": signal.SIGINT, "TERM": signal.SIGTERM, "HUP": signal.SIGHUP,
            "QUIT": signal.SIGQUIT}
 SIZE = re.compile(r"^\s*([\d.]+)\s*([KMG]?B)\s*$")
