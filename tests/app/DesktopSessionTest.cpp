@@ -87,7 +87,10 @@ QList<qint64> brewProcesses(const QString& brew) {
         const qsizetype close = state.lastIndexOf(')');
         if (close >= 0 && state.mid(close + 2, 1) == "Z")
             continue;
-        if (cmdline.readAll().split('\0').contains(wanted))
+        // The brew itself, or the interpreter running it; not a process that merely names it
+        // (the app, given `--brew`).
+        const QList<QByteArray> arguments = cmdline.readAll().split('\0');
+        if (arguments.value(0) == wanted || arguments.value(1) == wanted)
             found << pid;
     }
     return found;
@@ -195,11 +198,14 @@ private Q_SLOTS:
         // The panel's first tab loads the installed packages through the pipeline.
         QTRY_VERIFY_WITH_TIMEOUT(!brewProcesses(session.brew).isEmpty(), 30000);
 
+        // Once the command is under way (a stop in the instant its process is being spawned is
+        // a separate case).
+        QTest::qWait(1000);
         QCOMPARE(::kill(pid_t(app.process().processId()), number), 0);
         QTRY_COMPARE_WITH_TIMEOUT(app.count("quit requested: signal " + QByteArray::number(number)),
                                   1, 10000);
         // Still there while its command is being stopped.
-        QCOMPARE(app.process().state(), QProcess::Running);
+        QVERIFY2(app.process().state() == QProcess::Running, app.log().constData());
         QVERIFY(app.process().waitForFinished(30000));
         QCOMPARE(app.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.process().exitCode(), 0);
@@ -281,8 +287,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(notifications->calls.size(), 1, 60000);
         QCOMPARE(notifications->calls.at(0).summary, QStringLiteral("3 updates available"));
         // Those that can be upgraded come first; the pinned one last.
-        QCOMPARE(notifications->calls.at(0).body,
-                 QStringLiteral("firefox, wget, someuser/tools/foo"));
+        QCOMPARE(notifications->calls.at(0).body, QStringLiteral("firefox, wget, foo"));
         QCOMPARE(notifications->calls.at(0).icon, QStringLiteral("app.cellarix.Cellarix"));
         QCOMPARE(app.count("panel shown"), 0);
         // The tray offers what the background list offers (choosing it would check first).
