@@ -893,6 +893,21 @@ Live command output will appear here.</source>
     </message>
 </context>
 <context>
+    <name>DownloadEntry</name>
+    <message>
+        <source>Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of unknown size</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>InstalledModeView</name>
     <message>
         <source>Search installed apps and formulae</source>
@@ -1664,6 +1679,21 @@ Live command output will appear here.</source>
     </message>
     <message>
         <source>Could not listen on %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TapTrust</name>
+    <message>
+        <source>the tap list is not a JSON array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an entry of the tap list is not an object</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Homebrew leaves out the packages of the tap %1 because it is not trusted. To trust it, run: brew trust --tap %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
