@@ -32,6 +32,8 @@ private Q_SLOTS:
     void freedBlocksBelowALiveOneAreReturned() {
 #if !defined(__GLIBC__)
         QSKIP("the resident size is read from /proc on glibc systems");
+#elif defined(__SANITIZE_ADDRESS__)
+        QSKIP("AddressSanitizer replaces glibc's allocator and keeps freed blocks in quarantine");
 #else
         constexpr std::size_t blockSize = 1000;
         constexpr std::size_t blockCount = 48 * 1024; // about 47 MiB
