@@ -86,16 +86,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (const auto updates = PackageUpdate::parse(bytes)) {
         for (const PackageUpdate& update : updates.value()) {
-            if (update.valid())
-                checkCommandName(update.name, update.arguments(), detail);
+            if (update.valid()) {
+                // Commands name the package without its tap: a full name makes brew trust it.
+                FUZZ_REQUIRE(referenceNameRule(update.name), detail + visible(update.name));
+                checkCommandName(PackageName::shortName(update.name), update.arguments(), detail);
+            }
         }
         checkSorted(updates.value(), detail);
     }
     if (const auto results = SearchResult::parse(bytes)) {
         for (const SearchResult& result : results.value()) {
             FUZZ_REQUIRE(!result.name.isEmpty(), detail);
-            if (result.valid())
-                checkCommandName(result.token, result.installArguments(), detail);
+            if (result.valid()) {
+                FUZZ_REQUIRE(referenceNameRule(result.token), detail + visible(result.token));
+                checkCommandName(PackageName::shortName(result.token), result.installArguments(),
+                                 detail);
+            }
         }
         checkSorted(results.value(), detail);
     }
