@@ -9,7 +9,7 @@
 
 namespace {
 
-qint64 residentBytes() {
+[[maybe_unused]] qint64 residentBytes() {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
