@@ -40,6 +40,8 @@ void CommandSession::trackDownloads(const QString& cleanText) {
     const QString tail = consoleTail(downloadBlockWindow + 1);
     const QList<DownloadRow> rows =
         DownloadGridParser::bottomBlock(lastLines(tail, downloadBlockWindow));
+    if (cleanText.isEmpty() && rows.isEmpty())
+        return; // most flushes of a command that downloads nothing
     if (!rows.isEmpty())
         state = DownloadProgress::merge(std::move(state), rows);
     storeDownloads(std::move(state));
