@@ -27,9 +27,6 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        const QString unusable = RealBrew::unusableReason();
-        if (!unusable.isEmpty())
-            QFAIL(qPrintable(unusable));
         QString why;
         m_model = RealBrew::readyModel(m_platform, &why);
         if (!m_model)

@@ -16,9 +16,6 @@ private:
 
 private Q_SLOTS:
     void initTestCase() {
-        const QString unusable = RealBrew::unusableReason();
-        if (!unusable.isEmpty())
-            QFAIL(qPrintable(unusable));
         QVERIFY2(!QFile::exists(RealBrew::trustStorePath()), "expected no trust store");
         QString why;
         m_model = RealBrew::readyModel(m_platform, &why);

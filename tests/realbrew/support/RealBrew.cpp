@@ -1,5 +1,7 @@
 #include "RealBrew.h"
 
+#include "catalogue/PackageName.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -22,6 +24,10 @@ QString unusableReason() {
 }
 
 std::unique_ptr<BrewModel> readyModel(RecordingPlatform& platform, QString* why) {
+    if (const QString unusable = unusableReason(); !unusable.isEmpty()) {
+        *why = unusable;
+        return nullptr;
+    }
     // The defaults are the installed app's: the user's login shell and the standard layout.
     ModelConfig config;
     config.homebrewWebHost = QStringLiteral("brew.sh");
@@ -75,14 +81,11 @@ QuestionAnswerer::QuestionAnswerer(BrewModel& model, bool yes) {
         Qt::QueuedConnection);
 }
 
-QString shortName(const QString& name) {
-    return name.section(QLatin1Char('/'), -1);
-}
-
 std::optional<InstalledPackage> installed(const BrewModel& model, const QString& name,
                                           const QString& kind) {
     for (const InstalledPackage& package : model.inventory()->packages()) {
-        if (package.kind == kind && shortName(package.token) == shortName(name))
+        if (package.kind == kind &&
+            PackageName::shortName(package.token) == PackageName::shortName(name))
             return package;
     }
     return std::nullopt;
@@ -90,7 +93,7 @@ std::optional<InstalledPackage> installed(const BrewModel& model, const QString&
 
 std::optional<SearchResult> searchResult(const BrewModel& model, const QString& name) {
     for (const SearchResult& result : model.search()->searchResults()) {
-        if (shortName(result.token) == shortName(name))
+        if (PackageName::shortName(result.token) == PackageName::shortName(name))
             return result;
     }
     return std::nullopt;
@@ -98,7 +101,7 @@ std::optional<SearchResult> searchResult(const BrewModel& model, const QString& 
 
 std::optional<PackageUpdate> update(const BrewModel& model, const QString& name) {
     for (const PackageUpdate& update : model.updates()->updates()) {
-        if (shortName(update.name) == shortName(name))
+        if (PackageName::shortName(update.name) == PackageName::shortName(name))
             return update;
     }
     return std::nullopt;

@@ -55,9 +55,6 @@ std::optional<SearchResult> searchResult(const BrewModel& model, const QString& 
 // The update offered for `name`, if any.
 std::optional<PackageUpdate> update(const BrewModel& model, const QString& name);
 
-// The last segment of a Homebrew name: "tinyhello" for "local/test/tinyhello".
-QString shortName(const QString& name);
-
 // Homebrew's trust store of this test (below its private XDG_CONFIG_HOME).
 QString trustStorePath();
 QByteArray trustStore();
