@@ -49,8 +49,10 @@ private Q_SLOTS:
         // Installed, with a package about to be uninstalled.
         model.setSelectedTab(QStringLiteral("Installed"));
         QTRY_VERIFY_WITH_TIMEOUT(model.inventory()->inventoryLoaded() && idle(panel), 20000);
-        panel.click(inRow(panel, QStringLiteral("installedRow_Formula:ca-certificates"),
-                          QStringLiteral("uninstallButton")));
+        // The list's rows are made a frame after the list is loaded.
+        const QString installedRow = QStringLiteral("installedRow_Formula:ca-certificates");
+        QTRY_VERIFY(shown(panel, installedRow));
+        panel.click(inRow(panel, installedRow, QStringLiteral("uninstallButton")));
         QTRY_VERIFY(shown(panel, QStringLiteral("uninstallCard")));
         save(panel, stem + QStringLiteral("-installed"));
         model.inventory()->clearUninstallCandidate();

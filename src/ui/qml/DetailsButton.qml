@@ -72,14 +72,16 @@ IconButton {
         // Its own surface, a firm edge and a soft shadow, so that it stands out from the panel
         // it covers in every appearance.
         background: Item {
+            id: surface
+
             Repeater {
                 model: 4
                 delegate: Rectangle {
                     required property int index
                     x: -index
                     y: 2 - index
-                    width: parent.width + 2 * index
-                    height: parent.height + 2 * index
+                    width: surface.width + 2 * index
+                    height: surface.height + 2 * index
                     radius: 10 + index
                     color: "transparent"
                     border.width: 1

@@ -63,6 +63,11 @@ bool DashboardHarness::shown(const QQuickItem* item) {
 }
 
 void DashboardHarness::click(QQuickItem* item) {
+    // A test that aims at an item which is not there fails here, and does not crash the run.
+    if (!item) {
+        QTest::qFail("click: the item to click is not in the panel", __FILE__, __LINE__);
+        return;
+    }
     // An item that has just appeared may still move when its layout is polished: aim after that.
     QQuickTest::qWaitForPolish(m_view.get());
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
