@@ -72,16 +72,15 @@ IconButton {
         // Its own surface, a firm edge and a soft shadow, so that it stands out from the panel
         // it covers in every appearance.
         background: Item {
-            id: surface
-
             Repeater {
                 model: 4
                 delegate: Rectangle {
                     required property int index
                     x: -index
                     y: 2 - index
-                    width: surface.width + 2 * index
-                    height: surface.height + 2 * index
+                    // Made before the Repeater places it in the surface: no parent yet.
+                    width: parent ? parent.width + 2 * index : 0
+                    height: parent ? parent.height + 2 * index : 0
                     radius: 10 + index
                     color: "transparent"
                     border.width: 1
