@@ -335,8 +335,11 @@ void filterScenario(Figures& figures) {
         return;
     }
     // The caret's own blink (measured with the idle panel) would keep the window from ever
-    // falling quiet: without it, the frames left are the erase's.
-    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    // falling quiet: without it, the frames left are the erase's. The next run's idle panel
+    // blinks again.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    hints->setCursorFlashTime(0);
     QQuickItem* field = PackageViewProbe::findIn(panel.find(QStringLiteral("installedSearch")),
                                                  QStringLiteral("searchField"));
     panel.click(field);
@@ -354,6 +357,7 @@ void filterScenario(Figures& figures) {
         figures[QStringLiteral("filter_erase_cpu_ms")].push_back(erased.cpu * 1000.0);
         figures[QStringLiteral("filter_erase_frames")].push_back(erased.frames);
     }
+    hints->setCursorFlashTime(flashTime);
 }
 
 // One start of a window in a process of its own: what it prints is read by startupScenario.
