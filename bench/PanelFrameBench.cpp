@@ -7,6 +7,7 @@
 // does. Every figure is the median of several runs.
 #include "DashboardHarness.h"
 #include "PackageViewProbe.h"
+#include "model/CommandSession.h"
 #include "model/Inventory.h"
 #include "model/ModelTestSeam.h"
 
@@ -334,8 +335,11 @@ void filterScenario(Figures& figures) {
         return;
     }
     // The caret's own blink (measured with the idle panel) would keep the window from ever
-    // falling quiet: without it, the frames left are the erase's.
-    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    // falling quiet: without it, the frames left are the erase's. The next run's idle panel
+    // blinks again.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int flashTime = hints->cursorFlashTime();
+    hints->setCursorFlashTime(0);
     QQuickItem* field = PackageViewProbe::findIn(panel.find(QStringLiteral("installedSearch")),
                                                  QStringLiteral("searchField"));
     panel.click(field);
@@ -353,26 +357,60 @@ void filterScenario(Figures& figures) {
         figures[QStringLiteral("filter_erase_cpu_ms")].push_back(erased.cpu * 1000.0);
         figures[QStringLiteral("filter_erase_frames")].push_back(erased.frames);
     }
+    hints->setCursorFlashTime(flashTime);
 }
 
 // One start of a window in a process of its own: what it prints is read by startupScenario.
+// `kind` is "panel" (the model finds the stand-in first, then the panel is loaded and shown),
+// "app" (as the app starts: the panel is shown at once and the model finds the stand-in
+// meanwhile) or "minimal".
 int startupChild(const QString& kind, qint64 spawnedNs, int argc, char** argv) {
+    const bool isPanel = kind != QLatin1String("minimal");
     std::unique_ptr<QGuiApplication> app;
-    if (kind == QLatin1String("panel"))
+    if (isPanel)
         app = std::make_unique<QApplication>(argc, argv);
     else
         app = std::make_unique<QGuiApplication>(argc, argv);
 #ifdef CELLARIX_HAS_RENDERER_CHOICE
-    if (kind == QLatin1String("panel"))
+    if (isPanel)
         RendererChoice::apply();
 #endif
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    const qint64 applicationNs = monotonicNs();
+    qint64 loadedNs = -1;
+    const auto sinceSpawn = [spawnedNs](qint64 atNs) { return double(atNs - spawnedNs) / 1e6; };
     std::unique_ptr<DashboardHarness> panel;
     std::unique_ptr<QQuickView> minimal;
+    std::unique_ptr<FrameCounter> frames;
+    qint64 firstFrameNs = -1;
+    // Ready as a person sees it: Homebrew found and the first lists read.
+    qint64 readyNs = -1;
+    const auto stampReady = [&] {
+        if (readyNs < 0 && panel->model().session()->ready() && !panel->model().session()->busy())
+            readyNs = monotonicNs();
+    };
+    const auto countFrames = [&](QQuickWindow& window) {
+        loadedNs = monotonicNs();
+        if (panel) {
+            // A model that was ready before the panel was loaded counts from then.
+            stampReady();
+            QObject::connect(panel->model().session(), &CommandSession::busyChanged, stampReady);
+            QObject::connect(panel->model().session(), &CommandSession::readyChanged, stampReady);
+        }
+        frames = std::make_unique<FrameCounter>(window);
+        QObject::connect(
+            &window, &QQuickWindow::frameSwapped, frames.get(),
+            [&firstFrameNs] {
+                if (firstFrameNs < 0)
+                    firstFrameNs = monotonicNs();
+            },
+            Qt::DirectConnection);
+    };
     QQuickWindow* window = nullptr;
-    if (kind == QLatin1String("panel")) {
+    if (isPanel) {
         panel = std::make_unique<DashboardHarness>();
-        const QString error = panel->start();
+        const QString error = kind == QLatin1String("app") ? panel->startWhileFinding(countFrames)
+                                                           : panel->start({}, countFrames);
         if (!error.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return 1;
@@ -390,17 +428,20 @@ int startupChild(const QString& kind, qint64 spawnedNs, int argc, char** argv) {
         file.close();
         minimal->setSource(QUrl::fromLocalFile(source));
         minimal->resize(550, 840);
+        countFrames(*minimal);
         minimal->show();
         window = minimal.get();
     }
-    FrameCounter frames(*window);
-    const qint64 idleAt = waitForIdle(frames, monotonicNs(), 1000, 30000);
-    // The frames drawn before the counter was connected are part of the start too; a window
-    // that had drawn them all is idle since the counter began.
-    std::printf("renderer=%s idle_ms=%.1f rss_MiB=%.1f cpu_s=%.3f\n",
-                qPrintable(rendererName(*window)),
-                double((idleAt < 0 ? monotonicNs() : idleAt) - spawnedNs) / 1e6, residentMiB(),
-                processCpu());
+    const qint64 shownNs = monotonicNs();
+    const qint64 idleAt = waitForIdle(*frames, shownNs, 1000, 30000);
+    std::printf("renderer=%s application_ms=%.1f loaded_ms=%.1f first_frame_ms=%.1f idle_ms=%.1f "
+                "rss_MiB=%.1f cpu_s=%.3f frames=%d",
+                qPrintable(rendererName(*window)), sinceSpawn(applicationNs), sinceSpawn(loadedNs),
+                sinceSpawn(firstFrameNs), sinceSpawn(idleAt < 0 ? monotonicNs() : idleAt),
+                residentMiB(), processCpu(), frames->frames());
+    if (panel)
+        std::printf(" ready_ms=%.1f", sinceSpawn(readyNs < 0 ? monotonicNs() : readyNs));
+    std::printf("\n");
     return 0;
 }
 
@@ -479,6 +520,8 @@ int main(int argc, char** argv) {
         software.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
         startupScenario(figures, QStringLiteral("panel"), QStringLiteral("start_panel_sw"),
                         software);
+        startupScenario(figures, QStringLiteral("app"), QStringLiteral("start_app"), environment);
+        startupScenario(figures, QStringLiteral("app"), QStringLiteral("start_app_sw"), software);
         startupScenario(figures, QStringLiteral("minimal"), QStringLiteral("start_minimal"),
                         environment);
         startupScenario(figures, QStringLiteral("minimal"), QStringLiteral("start_minimal_sw"),

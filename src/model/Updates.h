@@ -3,9 +3,9 @@
 #include "catalogue/PackageUpdate.h"
 #include "model/KeyedListModel.h"
 #include "model/ModelContext.h"
-#include "model/OffThreadTask.h"
 #include "model/RecordFilterModel.h"
 #include "platform/Observable.h"
+#include "platform/OffThreadTask.h"
 
 #include <QDateTime>
 #include <QObject>

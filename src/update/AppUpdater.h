@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Observable.h"
+#include "platform/OffThreadTask.h"
 #include "platform/PlatformServices.h"
 #include "update/AppUpdate.h"
 
@@ -88,6 +89,11 @@ private:
 
     // The files of one update attempt; they are removed with it unless handed over.
     struct Scratch;
+    // What unpacking the archive found: the extractor's refusal, or the new bundle, if any.
+    struct Unpacked {
+        QString error;
+        std::optional<QString> app;
+    };
 
     std::optional<QString> runningAppBundle() const;
     void appendLine(const QString& text);
@@ -96,8 +102,12 @@ private:
                      bool manual);
     void logHeader(const QString& current);
     void finishDownload(QNetworkReply* reply, const QString& tag);
-    void verifyAndInstall(const QString& zip, const QString& tag);
+    void fetchChecksum(const QString& zip, const QString& tag);
+    void verify(const QString& zip, const QString& tag, const QString& expected);
     void unzipAndStage(const QString& zip, const QString& tag);
+    template <typename Result>
+    void offThread(OffThreadTask<Result>& task, std::function<Result()> job,
+                   std::function<void(Result)> then);
     void handOver(const QString& newApp, const QString& stageDir, const QString& zip,
                   const QString& tag);
     bool launchSwapHelper(const QString& newApp, const QString& installedApp,
@@ -126,4 +136,8 @@ private:
     QPointer<QNetworkReply> m_checkTask;
     QPointer<QNetworkReply> m_download;
     QNetworkAccessManager* m_network;
+    // The archive's digest and its unpacking, which take seconds for a large archive on a slow
+    // disk, run on workers so that the panel keeps answering meanwhile.
+    OffThreadTask<std::optional<QString>> m_digest;
+    OffThreadTask<Unpacked> m_unpacking;
 };

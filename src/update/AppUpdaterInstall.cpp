@@ -147,22 +147,31 @@ void AppUpdater::finishDownload(QNetworkReply* reply, const QString& tag) {
         return;
     }
     setUpdateInstallProgress(1.0);
-    verifyAndInstall(archive.fileName(), tag);
+    fetchChecksum(archive.fileName(), tag);
 }
 
-void AppUpdater::verifyAndInstall(const QString& zip, const QString& tag) {
-    setUpdateInstallStage(tr("Verifying…"));
-    const QString name = AppUpdate::assetFileName(tag);
-    const std::optional<QString> digest = FileDigest::sha256Hex(zip);
-    if (!digest) {
-        fail(verificationFailed(tr("couldn't read the download")));
-        return;
-    }
+// The worker gets only paths; its result comes back here through the event loop. The delivery
+// holds the attempt's files, and a task lets go of its delivery only once the worker has ended
+// (or with a newer job, which no path here starts while one runs), so nothing removes the
+// archive or the staging folder under a worker; quitting meanwhile joins the worker in the
+// task's destructor before the files go. An attempt that ended while the worker ran (no longer
+// the current scratch) drops the result.
+template <typename Result>
+void AppUpdater::offThread(OffThreadTask<Result>& task, std::function<Result()> job,
+                           std::function<void(Result)> then) {
+    task.start(std::move(job), [this, scratch = m_scratch, then = std::move(then)](Result result) {
+        if (scratch != m_scratch)
+            return;
+        then(std::move(result));
+    });
+}
 
+void AppUpdater::fetchChecksum(const QString& zip, const QString& tag) {
+    const QString name = AppUpdate::assetFileName(tag);
     QNetworkReply* reply =
         m_network->get(updateRequest(AppUpdate::checksumsURL(m_settings.endpoints)));
     m_download = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply, zip, tag, name, digest] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, zip, tag, name] {
         m_download = nullptr;
         reply->deleteLater();
         QStringDecoder decoder(QStringDecoder::Utf8);
@@ -178,13 +187,26 @@ void AppUpdater::verifyAndInstall(const QString& zip, const QString& tag) {
             fail(verificationFailed(tr("no published checksum for %1").arg(name)));
             return;
         }
-        if (*expected != *digest) {
-            fail(verificationFailed(tr("checksum mismatch")));
-            return;
-        }
-        appendLine(tr("Verified SHA-256 %1… against SHA256SUMS.txt.").arg(digest->left(12)));
-        unzipAndStage(zip, tag);
+        verify(zip, tag, *expected);
     });
+}
+
+void AppUpdater::verify(const QString& zip, const QString& tag, const QString& expected) {
+    setUpdateInstallStage(tr("Verifying…"));
+    offThread<std::optional<QString>>(
+        m_digest, [zip] { return FileDigest::sha256Hex(zip); },
+        [this, zip, tag, expected](std::optional<QString> digest) {
+            if (!digest) {
+                fail(verificationFailed(tr("couldn't read the download")));
+                return;
+            }
+            if (*digest != expected) {
+                fail(verificationFailed(tr("checksum mismatch")));
+                return;
+            }
+            appendLine(tr("Verified SHA-256 %1… against SHA256SUMS.txt.").arg(digest->left(12)));
+            unzipAndStage(zip, tag);
+        });
 }
 
 void AppUpdater::unzipAndStage(const QString& zip, const QString& tag) {
@@ -196,19 +218,31 @@ void AppUpdater::unzipAndStage(const QString& zip, const QString& tag) {
         return;
     }
     m_scratch->stageDir = stageDir;
-    // The extractor refuses the whole archive when any entry would land outside the folder.
-    if (!ArchiveExtractor::extractZip(zip, stageDir).isEmpty()) {
-        fail(expandFailed());
-        return;
-    }
-    const std::optional<QString> newApp = AppBundle::findApp(stageDir);
-    if (!newApp) {
-        fail(tr("The update didn't contain Cellarix.app. Your app is unchanged."));
-        return;
-    }
-    // A command may have started while the archive downloaded: the hand-over waits for it.
-    whenIdle(
-        [this, newApp = *newApp, stageDir, zip, tag] { handOver(newApp, stageDir, zip, tag); });
+    offThread<Unpacked>(
+        m_unpacking,
+        [zip, stageDir] {
+            // The extractor refuses the whole archive when any entry would land outside the
+            // folder.
+            Unpacked unpacked{ArchiveExtractor::extractZip(zip, stageDir), std::nullopt};
+            if (unpacked.error.isEmpty())
+                unpacked.app = AppBundle::findApp(stageDir);
+            return unpacked;
+        },
+        [this, zip, tag, stageDir](Unpacked unpacked) {
+            if (!unpacked.error.isEmpty()) {
+                fail(expandFailed());
+                return;
+            }
+            if (!unpacked.app) {
+                fail(tr("The update didn't contain Cellarix.app. Your app is unchanged."));
+                return;
+            }
+            // A command may have started while the archive downloaded: the hand-over waits for
+            // it.
+            whenIdle([this, newApp = *unpacked.app, stageDir, zip, tag] {
+                handOver(newApp, stageDir, zip, tag);
+            });
+        });
 }
 
 void AppUpdater::handOver(const QString& newApp, const QString& stageDir, const QString& zip,

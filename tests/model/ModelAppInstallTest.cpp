@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -31,6 +32,14 @@ QByteArray sha256(const QByteArray& bytes) {
 QByteArray checksumList(const QByteArray& archiveLine) {
     return sha256("notes") + "  NOTES.txt\n" + archiveLine + "\n" + sha256("other") +
            "  Cellarix-1.9.zip\n";
+}
+
+// `size` bytes that do not compress, so the archive that holds them is as large as they are.
+QByteArray incompressible(qsizetype size) {
+    QByteArray bytes;
+    for (int i = 0; bytes.size() < size; ++i)
+        bytes += QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha512);
+    return bytes;
 }
 
 QFileDevice::Permissions permissionsOf(const QString& path) {
@@ -101,6 +110,31 @@ class ModelAppInstallTest : public QObject {
         return readFile(setup.installed + QStringLiteral("/VERSION")) == "1.0";
     }
 
+    // Release v2.0 as a bundle with tens of megabytes in it, published with its right digest.
+    static void prepareLargeRelease(Setup& setup) {
+        QList<ZipEntry> entries = bundleEntries({}, "2.0");
+        entries.append({"Cellarix.app/payload.bin", incompressible(24 * 1024 * 1024)});
+        const QByteArray archive = zipArchive(entries);
+        QVERIFY(!archive.isEmpty());
+        prepare(setup, archive, checksumList(sha256(archive) + "  Cellarix-2.0.zip"));
+    }
+
+    // The stage an update is in as the event loop sees it between two of its turns: the digest
+    // ("Verifying…"), the unpacking ("Installing…" before the replacement script exists), or
+    // neither.
+    enum class Work { None, Digest, Unpacking };
+    static Work workUnderWay(const Setup& setup) {
+        const QString stage = setup.model->appUpdate()->updateInstallStage();
+        if (stage == QStringLiteral("Verifying…"))
+            return Work::Digest;
+        const bool scriptWritten = setup.harness.leftoverTemporaryFiles()
+                                       .filter(QRegularExpression(QStringLiteral("\\.sh$")))
+                                       .size() > 0;
+        if (stage == QStringLiteral("Installing…") && !scriptWritten)
+            return Work::Unpacking;
+        return Work::None;
+    }
+
 private Q_SLOTS:
     void installsUpToTheHandOver_data() {
         QTest::addColumn<QByteArray>("prefix");
@@ -113,9 +147,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, prefix);
         QFETCH(bool, upperCaseDigest);
         // Several megabytes of incompressible data, so the download reports progress as it goes.
-        QByteArray payload;
-        for (int i = 0; payload.size() < 3 * 1024 * 1024; ++i)
-            payload += QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha512);
+        const QByteArray payload = incompressible(3 * 1024 * 1024);
         QList<ZipEntry> entries = {{"README.txt", "Cellarix release"}};
         entries += bundleEntries(prefix, "2.0");
         entries.append({prefix + "Cellarix.app/payload.bin", payload});
@@ -415,6 +447,67 @@ private Q_SLOTS:
         QCOMPARE(setup.harness.leftoverTemporaryFiles().size(), 1);
         setup.model.reset();
         QCOMPARE(setup.harness.leftoverTemporaryFiles(), QStringList());
+    }
+
+    // The digest and the unpacking of a large archive run off the GUI thread: its event loop
+    // keeps turning (a timer fires) while the update verifies and while it unpacks. Done on the
+    // GUI thread, each would begin and end within one turn of the loop, unseen by the timer.
+    void largeArchiveLeavesTheEventLoopTurning() {
+        Setup setup;
+        prepareLargeRelease(setup);
+        start(setup);
+        if (QTest::currentTestFailed())
+            return;
+        bool digestSeen = false;
+        bool unpackingSeen = false;
+        QTimer tick;
+        tick.setInterval(0);
+        connect(&tick, &QTimer::timeout, this, [&] {
+            const Work work = workUnderWay(setup);
+            digestSeen = digestSeen || work == Work::Digest;
+            unpackingSeen = unpackingSeen || work == Work::Unpacking;
+        });
+        tick.start();
+        setup.model->appUpdate()->installUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(setup.handover), 60000);
+        tick.stop();
+        QVERIFY(digestSeen);
+        QVERIFY(unpackingSeen);
+        QTRY_COMPARE_WITH_TIMEOUT(setup.harness.platform.quitRequests, 1, 10000);
+    }
+
+    // Quitting while a worker checks or unpacks the archive waits for it and then removes every
+    // file of the attempt; nothing is handed over.
+    void quittingWhileTheArchiveIsCheckedLeavesNoFile_data() {
+        QTest::addColumn<bool>("unpacking"); // otherwise while the digest is computed
+        QTest::newRow("while verifying") << false;
+        QTest::newRow("while unpacking") << true;
+    }
+    void quittingWhileTheArchiveIsCheckedLeavesNoFile() {
+        QFETCH(bool, unpacking);
+        const Work during = unpacking ? Work::Unpacking : Work::Digest;
+        Setup setup;
+        prepareLargeRelease(setup);
+        start(setup);
+        if (QTest::currentTestFailed())
+            return;
+        bool quit = false;
+        QTimer tick;
+        tick.setInterval(0);
+        connect(&tick, &QTimer::timeout, this, [&] {
+            if (workUnderWay(setup) != during)
+                return;
+            tick.stop();
+            setup.model.reset();
+            quit = true;
+        });
+        tick.start();
+        setup.model->appUpdate()->installUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(quit, 60000);
+        QCOMPARE(setup.harness.leftoverTemporaryFiles(), QStringList());
+        QVERIFY(!QFile::exists(setup.handover));
+        QCOMPARE(setup.harness.platform.quitRequests, 0);
+        QVERIFY(installedIsUnchanged(setup));
     }
 
     void nothingPendingDoesNothing() {

@@ -152,8 +152,10 @@ FocusScope {
         anchors.fill: parent
         contentWidth: width
         contentHeight: content.height + 40
-        // Only a panel taller than the screen scrolls; otherwise it leaves the wheel alone.
-        interactive: contentHeight > height
+        // Only a panel taller than the screen scrolls; otherwise it leaves the wheel alone. A
+        // panel not sized yet (0 tall while it is created) does not: its bar would be shown and
+        // then fade out, drawing frames for the first 0.65 s after the panel appears.
+        interactive: height > 0 && contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBar {

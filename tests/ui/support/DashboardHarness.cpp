@@ -18,12 +18,23 @@ DashboardHarness::~DashboardHarness() {
     m_model.reset();
 }
 
-QString DashboardHarness::start(const QStringList& scenarios) {
+QString DashboardHarness::start(const QStringList& scenarios, const BeforeShow& beforeShow) {
     if (!models.isValid())
         return QStringLiteral("no temporary folder for the stand-in");
     m_model = models.makeReadyModel(scenarios);
     if (!m_model)
         return QStringLiteral("the model did not find the stand-in");
+    return showPanel(beforeShow);
+}
+
+QString DashboardHarness::startWhileFinding(const BeforeShow& beforeShow) {
+    if (!models.isValid())
+        return QStringLiteral("no temporary folder for the stand-in");
+    m_model = models.makeModel(true);
+    return showPanel(beforeShow);
+}
+
+QString DashboardHarness::showPanel(const BeforeShow& beforeShow) {
     m_view = std::make_unique<QQuickView>();
     m_view->setResizeMode(QQuickView::SizeViewToRootObject);
     IconImageProvider::install(*m_view->engine());
@@ -38,6 +49,8 @@ QString DashboardHarness::start(const QStringList& scenarios) {
         return QStringLiteral("the panel did not load: ") + errors.join(QLatin1Char('\n'));
     }
     m_view->resize(int(root()->implicitWidth()), int(root()->implicitHeight()));
+    if (beforeShow)
+        beforeShow(*m_view);
     m_view->show();
     m_view->requestActivate();
     if (!QTest::qWaitForWindowActive(m_view.get()))

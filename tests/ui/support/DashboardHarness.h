@@ -7,6 +7,7 @@
 #include <QQuickView>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // The panel as the app shows it (Panel.qml, the Dashboard) in an offscreen window, bound to a
@@ -17,9 +18,15 @@ public:
     DashboardHarness();
     ~DashboardHarness();
 
+    // Sees the loaded panel's window before it is shown.
+    using BeforeShow = std::function<void(QQuickView&)>;
+
     // Starts a model that found the stand-in (with `scenarios`), loads the panel for it and shows
     // it as the active window. Returns the reason on failure, empty on success.
-    QString start(const QStringList& scenarios = {});
+    QString start(const QStringList& scenarios = {}, const BeforeShow& beforeShow = {});
+    // Starts as the app does: the panel is loaded and shown at once for a model that is still
+    // looking for the stand-in. Returns the reason on failure, empty on success.
+    QString startWhileFinding(const BeforeShow& beforeShow = {});
 
     ModelHarness models;
     BrewModel& model() const { return *m_model; }
@@ -43,6 +50,9 @@ public:
     static QString screenshotDir();
 
 private:
+    // Loads the panel for the model and shows it as the active window.
+    QString showPanel(const BeforeShow& beforeShow);
+
     std::unique_ptr<BrewModel> m_model;
     std::unique_ptr<QQuickView> m_view;
 };

@@ -1,4 +1,4 @@
-#include "model/OffThreadTask.h"
+#include "platform/OffThreadTask.h"
 
 #include <QTest>
 #include <QThread>
@@ -6,7 +6,7 @@
 #include <future>
 #include <memory>
 
-// The worker that parses Homebrew's documents off the GUI thread: where jobs run, where results
+// The worker that does heavy work off the GUI thread: where jobs run, where results
 // arrive, which results count, and what happens when its owner goes while a job runs.
 class OffThreadTaskTest : public QObject {
     Q_OBJECT
