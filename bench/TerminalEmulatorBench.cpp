@@ -1,7 +1,7 @@
 // Throughput of the console's screen model against libvterm on the output shapes Homebrew
 // produces, plus render and trim of a full console. See bench/README.md for the figures.
 
-#include "process/TerminalEmulator.h"
+#include "terminal/TerminalEmulator.h"
 
 #include <QByteArray>
 #include <QString>

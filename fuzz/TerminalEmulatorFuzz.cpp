@@ -2,7 +2,7 @@
 // and trimming must all agree with feeding the whole text and rendering it.
 #include "FuzzCheck.h"
 
-#include "process/TerminalEmulator.h"
+#include "terminal/TerminalEmulator.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -34,6 +34,16 @@ bool isLineBreak(QChar c) {
     }
 }
 
+QStringView lastNonEmptyLine(QStringView text) {
+    qsizetype end = text.size();
+    while (end > 0 && isLineBreak(text[end - 1]))
+        --end;
+    qsizetype start = end;
+    while (start > 0 && !isLineBreak(text[start - 1]))
+        --start;
+    return text.sliced(start, end - start);
+}
+
 QStringView trimBlanks(QStringView text) {
     return trimWhere(text,
                      [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; });

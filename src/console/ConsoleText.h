@@ -11,6 +11,10 @@ namespace ConsoleText {
 // The line breaks Unicode recognises: LF, VT, FF, CR, NEL, LINE and PARAGRAPH SEPARATOR.
 bool isLineBreak(QChar c);
 
+// The last line of `text` that is not empty, found from the end so that a long text costs only
+// the length of its last lines; empty when every line is.
+QStringView lastNonEmptyLine(QStringView text);
+
 // Strips tabs and Unicode space separators (never line breaks) from both ends.
 QStringView trimBlanks(QStringView text);
 

@@ -1,5 +1,5 @@
-// The one-command-at-a-time pipeline: starting a `brew` child, turning its bytes into console
-// text ten times a second, and closing the run with a status line.
+// The one-command-at-a-time pipeline: starting a `brew` child, handing its bytes to the console
+// buffer, flushed ten times a second, and closing the run with a status line.
 #include "model/CommandSession.h"
 
 #include "console/ConsoleCommand.h"
@@ -12,8 +12,6 @@
 #include "process/CommandRunner.h"
 #include "process/LoginEnvironment.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <cmath>
 
@@ -21,42 +19,6 @@ namespace {
 
 constexpr int flushIntervalMs = 100;
 constexpr int heapReleaseDelayMs = 300;
-constexpr qsizetype utf8LookBack = 4;
-// An escape sequence that has not ended after this many characters is fed as it is: the held
-// tail must not grow without bound when a program never finishes one.
-constexpr qsizetype escapeHoldLimit = 4096;
-constexpr char esc = 0x1b;
-
-// Bytes of `bytes` that can be decoded now: an incomplete UTF-8 character at the end waits.
-qsizetype utf8SafeCount(const QByteArray& bytes, qsizetype n) {
-    for (qsizetype k = 1; k <= utf8LookBack && k <= n; ++k) {
-        const auto byte = static_cast<unsigned char>(bytes[n - k]);
-        if (byte >= 0x80 && byte <= 0xBF)
-            continue; // continuation byte: keep looking for the lead byte
-        qsizetype needed = 1;
-        if (byte >= 0xF0)
-            needed = 4;
-        else if (byte >= 0xE0)
-            needed = 3;
-        else if (byte >= 0xC0)
-            needed = 2;
-        return needed > k ? n - k : n;
-    }
-    return n;
-}
-
-// The escape-free copy the line-oriented detectors read: cursor-to-column and
-// previous-line sequences start lines, every other control sequence goes.
-QString cleanForDetectors(QString text) {
-    static const QRegularExpression lineStart(QStringLiteral("\x1b\\[[0-9]*[GF]"));
-    static const QRegularExpression controlSequence(QStringLiteral("\x1b\\[[0-?]*[ -/]*[@-~]"));
-    if (text.contains(QLatin1Char(esc))) {
-        text.replace(lineStart, QStringLiteral("\n"));
-        text.remove(controlSequence);
-    }
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return text;
-}
 
 } // namespace
 
@@ -64,13 +26,14 @@ CommandSession::CommandSession(ModelContext& context, const ModelConfig& config,
                                const PlatformServices& services, QObject* parent)
     : QObject(parent), m_context(context), m_config(config), m_services(services),
       m_downloadList(new DownloadListModel(this)),
-      m_lines(new ConsoleLines(m_services.clipboard, this)),
+      m_console(new ConsoleBuffer(m_services.clipboard, this)),
       m_environment(LoginEnvironment::processEnvironment()) {
     // Once a Clear or a finished command has freed the console's text, the views drop their
     // rows in deferred deletions: return the freed heap after those, once for a burst.
     m_heapRelease.setSingleShot(true);
     m_heapRelease.setInterval(heapReleaseDelayMs);
     connect(&m_heapRelease, &QTimer::timeout, this, [] { HeapRelease::returnFreedMemory(); });
+    connect(m_console, &ConsoleBuffer::outputChanged, this, &CommandSession::outputChanged);
 }
 
 CommandSession::~CommandSession() {
@@ -102,34 +65,8 @@ void CommandSession::setRecovery(std::optional<RecoveryHint> hint) {
     Q_EMIT recoveryChanged();
 }
 
-void CommandSession::showConsole() {
-    if (m_lines->update(m_terminal)) {
-        // The old text goes now (after a Clear it may be the whole 500 KB); it is rendered again
-        // only if someone reads it.
-        m_output = QString();
-        m_outputStale = true;
-        Q_EMIT outputChanged();
-    }
-}
-
-const QString& CommandSession::output() const {
-    if (m_outputStale) {
-        m_output = m_terminal.render();
-        m_outputStale = false;
-    }
-    return m_output;
-}
-
-QString CommandSession::consoleTail(qsizetype count) const {
-    return m_terminal.renderLines(m_terminal.lineCount() - count, count);
-}
-
 void CommandSession::append(const QString& text) {
-    if (text.isEmpty())
-        return;
-    m_terminal.feed(text);
-    m_terminal.trim(limit);
-    showConsole();
+    m_console->append(text);
 }
 
 void CommandSession::reportFailure(const QString& status) {
@@ -168,9 +105,9 @@ void CommandSession::execute(const QStringList& arguments,
     setFinished(QDateTime());
     setCommand(QStringLiteral("brew ") + arguments.join(QLatin1Char(' ')));
     setStatus(tr("Running"));
-    m_pending.clear();
-    m_heldText.clear();
-    m_cleanRemainder.clear();
+    const bool usingPTY = !standardOutputFile.has_value();
+    m_console->beginOutput(usingPTY ? OutputDecoder::Source::Terminal
+                                    : OutputDecoder::Source::Pipe);
 
     // The arguments may come from outside (a typed line, a chosen path): the console shows them,
     // it never interprets them.
@@ -181,19 +118,16 @@ void CommandSession::execute(const QStringList& arguments,
         // fresh console.
         append(QStringLiteral("\r\n") + header + QLatin1Char('\r'));
     } else {
-        m_terminal.reset();
-        m_terminal.seed(header);
-        showConsole();
+        m_console->replace(header);
     }
 
     m_activity = m_services.activity->begin(tr("Homebrew maintenance"));
     m_runner =
         m_config.runnerFactory ? m_config.runnerFactory() : std::make_unique<CommandRunner>();
-    m_usingPTY = !standardOutputFile.has_value();
     m_runner->setTerminalSize(CommandRunner::TerminalRows, m_terminalColumns);
 
     Environment childEnvironment = m_environment;
-    if (m_usingPTY && ConsoleCommand::mayNeedAdminPassword(arguments)) {
+    if (usingPTY && ConsoleCommand::mayNeedAdminPassword(arguments)) {
         QString error;
         m_askpass = AskpassBroker::create(&error);
         if (m_askpass) {
@@ -213,10 +147,10 @@ void CommandSession::execute(const QStringList& arguments,
 
     QPointer<CommandSession> self = this;
     m_runner->run(
-        m_brewPath, arguments, childEnvironment, standardOutputFile, m_usingPTY,
+        m_brewPath, arguments, childEnvironment, standardOutputFile, usingPTY,
         [self](const QByteArray& chunk) {
             if (self)
-                self->m_pending.append(chunk);
+                self->m_console->receive(chunk);
         },
         [self, completion = std::move(completion), settle = std::move(settle)](int status,
                                                                                bool cancelled) {
@@ -286,11 +220,7 @@ void CommandSession::finishCommand(int status, bool cancelled,
     }
 
     // The command may have left the cursor anywhere; the footer goes right below its last line.
-    QString tidy = output();
-    while (tidy.endsWith(QLatin1Char('\n')) || tidy.endsWith(QLatin1Char('\r')))
-        tidy.chop(1);
-    m_terminal.seed(tidy);
-    showConsole();
+    m_console->endAtLastLine();
     append(QStringLiteral("\r\n[%1] %2\n")
                .arg(ConsoleText::time(m_finished),
                     tr("%1 · Exit %2").arg(m_status, QString::number(status))));
@@ -308,57 +238,11 @@ void CommandSession::finishCommand(int status, bool cancelled,
 }
 
 void CommandSession::flush(bool final) {
-    qsizetype n = m_pending.size();
-    if (!final)
-        n = utf8SafeCount(m_pending, n);
-    if (n == 0 && (m_heldText.isEmpty() || !final))
+    const std::optional<QString> lines = m_console->flush(final);
+    if (!lines)
         return;
-
-    QString text = m_heldText + QString::fromUtf8(m_pending.constData(), n);
-    m_pending.remove(0, n);
-    m_heldText.clear();
-    if (!final) {
-        // A tail that ends inside an escape sequence waits for the rest of the sequence: the
-        // screen model reads it whole, by the same rules that say where it ends.
-        const qsizetype complete = TerminalEmulator::completePrefixLength(text);
-        if (text.size() - complete <= escapeHoldLimit) {
-            m_heldText = text.mid(complete);
-            text.truncate(complete);
-        }
-    }
-    if (text.isEmpty())
-        return;
-    append(m_usingPTY ? text : normalizeLineBreaks(text));
-
-    QString clean = cleanForDetectors(m_cleanRemainder + text);
-    m_cleanRemainder.clear();
-    if (!final) {
-        const qsizetype lastBreak =
-            std::max(clean.lastIndexOf(QLatin1Char('\n')), clean.lastIndexOf(QLatin1Char('\r')));
-        if (lastBreak < 0) {
-            m_cleanRemainder = clean;
-            clean.clear();
-        } else {
-            m_cleanRemainder = clean.mid(lastBreak + 1);
-            clean.truncate(lastBreak + 1);
-        }
-    }
-
     detectPrompt();
-    trackDownloads(clean);
-}
-
-QString CommandSession::normalizeLineBreaks(const QString& text) {
-    QString result;
-    result.reserve(text.size() + text.size() / 16);
-    QChar previous;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\n') && previous != QLatin1Char('\r'))
-            result.append(QLatin1Char('\r'));
-        result.append(c);
-        previous = c;
-    }
-    return result;
+    trackDownloads(*lines);
 }
 
 void CommandSession::stop() {
@@ -379,11 +263,7 @@ void CommandSession::stop() {
 }
 
 void CommandSession::clear() {
-    m_terminal.reset();
-    showConsole();
-    m_pending.clear();
-    m_heldText.clear();
-    m_cleanRemainder.clear();
+    m_console->clear();
     clearDownload();
     setRecovery(std::nullopt);
     Q_EMIT cleared();
@@ -404,6 +284,6 @@ void CommandSession::setConsoleWidth(qreal width, qreal characterWidth) {
     if (columns == m_terminalColumns)
         return;
     setTerminalColumns(columns);
-    if (m_runner && m_busy && m_usingPTY)
+    if (m_runner && m_busy && m_console->fromTerminal())
         m_runner->setTerminalSize(CommandRunner::TerminalRows, columns);
 }

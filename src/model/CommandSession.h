@@ -3,6 +3,7 @@
 #include "console/DownloadEntry.h"
 #include "console/DownloadState.h"
 #include "console/RecoveryHint.h"
+#include "model/ConsoleBuffer.h"
 #include "model/ConsoleLines.h"
 #include "model/KeyedListModel.h"
 #include "model/ModelConfig.h"
@@ -11,7 +12,6 @@
 #include "platform/OffThreadTask.h"
 #include "platform/PlatformServices.h"
 #include "process/Environment.h"
-#include "process/TerminalEmulator.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -62,8 +62,6 @@ class CommandSession : public QObject {
     Q_PROPERTY(RecoveryHint recovery READ recovery NOTIFY recoveryChanged)
 
 public:
-    // Console text is trimmed to this many UTF-8 bytes, keeping the newest lines.
-    static constexpr qsizetype limit = 500000;
     // The terminal's width until the console view tells what it can show, and the narrowest
     // one a command is ever given (below it, programs format worse than a wrapped line).
     static constexpr int defaultTerminalColumns = 80;
@@ -123,16 +121,11 @@ public:
     bool hasRecovery() const { return m_recovery.has_value(); }
     const std::optional<RecoveryHint>& recoveryHint() const { return m_recovery; }
     RecordListModel* downloadList() const { return m_downloadList; }
-    // The console text, lines joined with "\n". Rendered when asked for, not on every flush: the
-    // view shows `lines`, and a flush must not cost the size of the console.
-    const QString& output() const;
+    // The console text, lines joined with "\n" (rendered when asked for).
+    const QString& output() const { return m_console->output(); }
     // The console text as rows, changed by what each flush changed (for the console view).
-    ConsoleLines* lines() const { return m_lines; }
+    ConsoleLines* lines() const { return m_console->lines(); }
     const QList<DownloadEntry>& downloads() const { return m_downloadList->rows(); }
-
-    // Line breaks of a command without a terminal: a bare LF becomes CR LF, as a terminal's
-    // output processing would make it.
-    static QString normalizeLineBreaks(const QString& text);
 
 Q_SIGNALS:
     void followChanged();
@@ -179,9 +172,6 @@ private:
     void rerunOriginal(const QStringList& arguments);
     void setExitCode(std::optional<int> code);
     void setRecovery(std::optional<RecoveryHint> hint);
-    void showConsole();
-    // The console's last `count` lines joined with "\n", for the detectors that read its end.
-    QString consoleTail(qsizetype count) const;
 
     CELLARIX_EDITABLE(bool, follow, setFollow) = true;
     CELLARIX_STATE(QString, status, setStatus) = tr("Preparing environment…");
@@ -212,26 +202,18 @@ private:
     std::optional<int> m_exitCode;
     std::optional<RecoveryHint> m_recovery;
     DownloadListModel* m_downloadList;
-    ConsoleLines* m_lines;
+    // The console's text; the command's output is fed to it.
+    ConsoleBuffer* m_console;
     std::optional<QString> m_singleDownloadName;
     QStringList m_lastArguments;
     std::shared_ptr<AskpassBroker> m_askpass;
     Environment m_environment;
     std::unique_ptr<CommandRunner> m_runner;
     std::unique_ptr<ActivityInhibitor::Token> m_activity;
-    // Bytes not yet decoded (an incomplete UTF-8 character) and decoded text held back because
-    // it ends inside an escape sequence.
-    QByteArray m_pending;
-    QString m_heldText;
-    QString m_cleanRemainder;
     std::unique_ptr<QTimer> m_outputTimer;
     // Returns freed heap to the system shortly after a Clear or a finished command.
     QTimer m_heapRelease;
     QUuid m_resolutionID = QUuid::createUuid();
-    TerminalEmulator m_terminal;
-    mutable QString m_output;
-    mutable bool m_outputStale = false;
-    bool m_usingPTY = false;
     // Decodes command output off the GUI thread; last, so that it is the first to go and no
     // decoded result reaches a session being destroyed.
     OffThreadTask<ModelContext::Decoded> m_decoder;

@@ -1,7 +1,7 @@
 #include "model/ConsoleLines.h"
 
 #include "platform/Clipboard.h"
-#include "process/TerminalEmulator.h"
+#include "terminal/TerminalEmulator.h"
 
 namespace {
 

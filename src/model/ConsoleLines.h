@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/ConsoleSelection.h"
+#include "terminal/ConsoleSelection.h"
 
 #include <QAbstractListModel>
 #include <QList>

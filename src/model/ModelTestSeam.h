@@ -29,10 +29,10 @@ public:
     // Output received but not yet shown: undecoded bytes and text held back inside an escape
     // sequence.
     static QByteArray pending(const BrewModel& model) {
-        return model.m_session->m_heldText.toUtf8() + model.m_session->m_pending;
+        return model.m_session->m_console->pending();
     }
     static void feedPending(BrewModel& model, const QByteArray& bytes) {
-        model.m_session->m_pending.append(bytes);
+        model.m_session->m_console->receive(bytes);
     }
     static void flush(BrewModel& model, bool final) { model.m_session->flush(final); }
     static void setBusy(BrewModel& model, bool busy) { model.m_session->setBusy(busy); }
@@ -58,7 +58,11 @@ public:
     static bool decodingOutput(const BrewModel& model) {
         return model.m_session->m_decoder.pending();
     }
-    static void setUsingPTY(BrewModel& model, bool pty) { model.m_session->m_usingPTY = pty; }
+    // Output from here on comes from a terminal (or a pipe); what was pending is dropped.
+    static void setUsingPTY(BrewModel& model, bool pty) {
+        model.m_session->m_console->beginOutput(pty ? OutputDecoder::Source::Terminal
+                                                    : OutputDecoder::Source::Pipe);
+    }
     static void setStatus(BrewModel& model, const QString& status) {
         model.m_session->setStatus(status);
     }

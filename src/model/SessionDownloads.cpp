@@ -9,17 +9,7 @@ namespace {
 // Homebrew redraws its download block at the bottom of the screen; this many lines of the
 // console's end always hold it (a queue shows one row per download), and a flush never has to
 // read the whole 500 KB console to find it.
-constexpr int downloadBlockWindow = 256;
-
-QStringView lastLines(QStringView text, int count) {
-    qsizetype start = text.size();
-    for (int seen = 0; seen <= count; ++seen) {
-        start = text.first(start).lastIndexOf(u'\n');
-        if (start < 0)
-            return text;
-    }
-    return text.sliced(start + 1);
-}
+constexpr int downloadBlockWindow = 257;
 
 } // namespace
 
@@ -37,9 +27,8 @@ void CommandSession::trackDownloads(const QString& cleanText) {
         state = DownloadProgress::applyText(std::move(state), cleanText);
     // A "==>" line ends the line-stream download and empties the list; the rows still on screen
     // come back in the same step, so the view never sees them vanish and return.
-    const QString tail = consoleTail(downloadBlockWindow + 1);
     const QList<DownloadRow> rows =
-        DownloadGridParser::bottomBlock(lastLines(tail, downloadBlockWindow));
+        DownloadGridParser::bottomBlock(m_console->tail(downloadBlockWindow));
     if (cleanText.isEmpty() && rows.isEmpty())
         return; // most flushes of a command that downloads nothing
     if (!rows.isEmpty())

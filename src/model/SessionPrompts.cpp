@@ -1,46 +1,20 @@
 // Yes/no questions found in the console and sudo's password requests from the askpass channel.
 #include "model/CommandSession.h"
 
-#include "console/ConsoleText.h"
+#include "console/QuestionDetector.h"
 #include "process/AskpassBroker.h"
 #include "process/CommandRunner.h"
-
-#include <QRegularExpression>
-
-namespace {
-
-// The last non-empty line of `text`, found from the end so that a long console costs only the
-// length of its last lines.
-QStringView lastNonEmptyLine(QStringView text) {
-    qsizetype end = text.size();
-    while (end > 0 && ConsoleText::isLineBreak(text[end - 1]))
-        --end;
-    qsizetype start = end;
-    while (start > 0 && !ConsoleText::isLineBreak(text[start - 1]))
-        --start;
-    return text.sliced(start, end - start);
-}
-
-} // namespace
 
 void CommandSession::detectPrompt() {
     // A command writing to an output file has no terminal to answer on: a question in its error
     // output is Homebrew's own text, not something the user can reply to.
-    if (!m_busy || m_stopping || !m_usingPTY)
+    if (!m_busy || m_stopping || !m_console->fromTerminal())
         return;
-    static const QRegularExpression question(
-        QStringLiteral("\\[y/n\\]\\s*$|\\(y/N\\)\\s*$|\\?\\s*\\[Y/n\\]\\s*$"),
-        QRegularExpression::CaseInsensitiveOption);
-    // The last lines are enough unless all of them are empty.
-    constexpr qsizetype tailLines = 64;
-    const QString tail = consoleTail(tailLines);
-    QStringView line = lastNonEmptyLine(tail);
-    if (line.isEmpty() && m_terminal.lineCount() > tailLines)
-        line = lastNonEmptyLine(output());
-    if (question.match(line).hasMatch()) {
+    const QString line = m_console->lastNonEmptyLine();
+    if (QuestionDetector::isQuestion(line)) {
         if (!m_awaitingInput) {
             setAwaitingInput(true);
-            setPromptText(line.toString());
+            setPromptText(line);
         }
     } else if (m_awaitingInput) {
         setAwaitingInput(false);

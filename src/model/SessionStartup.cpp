@@ -82,9 +82,8 @@ void CommandSession::finishResolution(int status, const QByteArray& capture) {
     setStatus(m_ready ? tr("Ready") : tr("Homebrew not found"));
 
     if (status != 0) {
-        m_terminal.seed(tr("Login environment unavailable; using standard Homebrew paths.") +
-                        QLatin1Char('\n'));
-        showConsole();
+        m_console->replace(tr("Login environment unavailable; using standard Homebrew paths.") +
+                           QLatin1Char('\n'));
     }
     if (unusableOverride)
         append(

@@ -4,7 +4,7 @@
 #include <QTest>
 
 // The console's command line on the stand-in: what reaches brew, what is refused, what waits
-// for confirmation, and the history.
+// for confirmation, and a recalled history line (the history's rules: CommandHistoryTest).
 class ModelConsoleInputTest : public QObject {
     Q_OBJECT
 
@@ -18,13 +18,6 @@ private:
     static void submit(BrewModel& model, const QString& text) {
         model.commandLine()->setConsoleInput(text);
         model.commandLine()->runConsoleInput();
-    }
-
-    // Submits a line that only asks for confirmation and declines it: a history entry, no run.
-    static void submitAndDecline(BrewModel& model, const QString& text) {
-        submit(model, text);
-        QVERIFY(!model.commandLine()->consoleCommandCandidate().isEmpty());
-        model.commandLine()->cancelConsoleCommand();
     }
 
 private Q_SLOTS:
@@ -260,67 +253,6 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(harness.brewCalls(), QList<QStringList>({{"doctor"}, {"cleanup"}}));
         QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("info wget"));
-    }
-
-    void historyKeepsFiftyWithoutRepeats() {
-        ModelHarness harness;
-        auto model = harness.makeReadyModel();
-        QVERIFY(model);
-        submitAndDecline(*model, QStringLiteral("zz"));
-        submitAndDecline(*model, QStringLiteral("brew zz"));
-        QCOMPARE(model->commandLine()->commandHistory(), QStringList{"brew zz"});
-        submitAndDecline(*model, QStringLiteral("yy"));
-        submitAndDecline(*model, QStringLiteral("zz"));
-        QCOMPARE(model->commandLine()->commandHistory(),
-                 QStringList({"brew zz", "brew yy", "brew zz"}));
-
-        for (int i = 1; i <= 51; ++i)
-            submitAndDecline(*model, QStringLiteral("cmd%1").arg(i));
-        QCOMPARE(model->commandLine()->commandHistory().size(), 50);
-        QCOMPARE(model->commandLine()->commandHistory().first(), QStringLiteral("brew cmd2"));
-        QCOMPARE(model->commandLine()->commandHistory().last(), QStringLiteral("brew cmd51"));
-        QVERIFY(harness.brewCalls().isEmpty());
-    }
-
-    void historyBrowsingRestoresTheDraft() {
-        ModelHarness harness;
-        auto model = harness.makeReadyModel();
-        QVERIFY(model);
-        model->commandLine()->setConsoleInput(QStringLiteral("draft"));
-        model->commandLine()->historyUp(); // empty history
-        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("draft"));
-        QCOMPARE(model->commandLine()->historyIndex(), -1);
-
-        for (const char* line : {"a1", "a2", "a3"})
-            submitAndDecline(*model, QString::fromLatin1(line));
-        model->commandLine()->setConsoleInput(QStringLiteral("inst"));
-        model->commandLine()->historyDown(); // not browsing
-        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("inst"));
-
-        // The field shows the "brew" itself: a recalled line comes without it.
-        const QList<std::pair<bool, QString>> steps = {
-            {true, "a3"},  {true, "a2"},  {true, "a1"},    {true, "a1"}, // the oldest entry stays
-            {false, "a2"}, {false, "a3"}, {false, "inst"}, {false, "inst"}, // browsing has ended
-        };
-        const QList<int> indexes = {2, 1, 0, 0, 1, 2, -1, -1};
-        for (qsizetype i = 0; i < steps.size(); ++i) {
-            steps[i].first ? model->commandLine()->historyUp()
-                           : model->commandLine()->historyDown();
-            QCOMPARE(model->commandLine()->consoleInput(), steps[i].second);
-            QCOMPARE(model->commandLine()->historyIndex(), indexes[i]);
-        }
-
-        // An edit turns the shown line into the draft.
-        model->commandLine()->historyUp();
-        model->commandLine()->setConsoleInput(QStringLiteral("brew a3 x"));
-        model->commandLine()->didTypeInConsoleInput();
-        QCOMPARE(model->commandLine()->historyIndex(), -1);
-        model->commandLine()->historyDown();
-        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("brew a3 x"));
-        model->commandLine()->historyUp();
-        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("a3"));
-        model->commandLine()->historyDown();
-        QCOMPARE(model->commandLine()->consoleInput(), QStringLiteral("brew a3 x"));
     }
 
     void recalledLineRunsTheSameCommandAgain_data() {

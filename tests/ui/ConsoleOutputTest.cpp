@@ -378,7 +378,7 @@ private Q_SLOTS:
         f.append(more);
 
         const QString output = f.model->session()->output();
-        QVERIFY(output.toUtf8().size() <= CommandSession::limit);
+        QVERIFY(output.toUtf8().size() <= ConsoleBuffer::limit);
         QVERIFY(!output.startsWith(QStringLiteral("0000 ")));
         QCOMPARE(f.lines()->lines().join(QLatin1Char('\n')), output);
         QCOMPARE(f.list()->property("count").toInt(), f.lines()->count());

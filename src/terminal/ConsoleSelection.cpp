@@ -1,4 +1,4 @@
-#include "console/ConsoleSelection.h"
+#include "terminal/ConsoleSelection.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "process/TerminalEmulator.h"
+#include "terminal/TerminalEmulator.h"
 
 #include <QRandomGenerator>
 #include <QTest>
