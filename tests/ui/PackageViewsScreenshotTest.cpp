@@ -49,6 +49,8 @@ private Q_SLOTS:
         // Installed, with a package about to be uninstalled.
         model.setSelectedTab(BrewModel::Tab::Installed);
         QTRY_VERIFY_WITH_TIMEOUT(model.inventory()->inventoryLoaded() && idle(panel), 20000);
+        // The list's rows are made after the read; a busy machine shows them a moment later.
+        QTRY_VERIFY(shown(panel, QStringLiteral("installedRow_Formula:ca-certificates")));
         panel.click(inRow(panel, QStringLiteral("installedRow_Formula:ca-certificates"),
                           QStringLiteral("uninstallButton")));
         QTRY_VERIFY(shown(panel, QStringLiteral("uninstallCard")));
