@@ -94,27 +94,27 @@ InstalledListScene& scene() {
 // keystroke, and each is followed by the frame that shows it.
 void BM_InstalledFilterKeystroke(benchmark::State& state) {
     InstalledListScene& list = scene();
-    list.inventory().setSearch(QString());
+    list.inventory().setFilterText(QString());
     list.frame();
     bool typed = false;
     int shownRows = 0;
     for (auto _ : state) {
         typed = !typed;
-        list.inventory().setSearch(typed ? QStringLiteral("g") : QString());
+        list.inventory().setFilterText(typed ? QStringLiteral("g") : QString());
         list.frame();
         shownRows += list.rows();
     }
     state.counters["packages"] = packageCount;
     state.counters["rows_after"] =
         benchmark::Counter(shownRows, benchmark::Counter::kAvgIterations);
-    list.inventory().setSearch(QString());
+    list.inventory().setFilterText(QString());
 }
 BENCHMARK(BM_InstalledFilterKeystroke)->Unit(benchmark::kMillisecond);
 
 // The same frame with nothing changed: what drawing alone costs, for comparison.
 void BM_InstalledFrameUnchanged(benchmark::State& state) {
     InstalledListScene& list = scene();
-    list.inventory().setSearch(QString());
+    list.inventory().setFilterText(QString());
     list.frame();
     for (auto _ : state)
         list.frame();

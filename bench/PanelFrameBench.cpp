@@ -323,8 +323,8 @@ void filterScenario(Figures& figures) {
         return;
     }
     FrameCounter frames(panel.view());
-    panel.model().inventory()->setInstalledTabMode(QStringLiteral("Installed"));
-    panel.model().setSelectedTab(QStringLiteral("Installed"));
+    panel.model().inventory()->setInstalledTabMode(Inventory::Mode::Installed);
+    panel.model().setSelectedTab(BrewModel::Tab::Installed);
     if (!QTest::qWaitFor(
             [&] {
                 return panel.model().inventory()->inventoryLoaded() &&

@@ -77,7 +77,7 @@ void CellarixApp::watchDesktop() {
             const Updates& updates = *m_model->updates();
             QStringList names;
             QStringList pinned;
-            for (const PackageUpdate& update : updates.updates())
+            for (const PackageUpdate& update : updates.outdated())
                 (update.pinned ? pinned : names) << update.displayName();
             // Whoever has the panel open sees the list already.
             const bool announce = updates.hasUpgradable() && !(m_panel && m_panel->isVisible());
@@ -101,7 +101,7 @@ void CellarixApp::watchDesktop() {
 
     connect(m_model->session(), &CommandSession::busyChanged, this, &CellarixApp::refreshTray);
     connect(m_model->updates(), &Updates::updateCountChanged, this, &CellarixApp::refreshTray);
-    connect(m_model->updates()->updateList(), &RecordListModel::contentChanged, this,
+    connect(m_model->updates()->outdatedList(), &RecordListModel::contentChanged, this,
             &CellarixApp::refreshTray);
 }
 
@@ -191,7 +191,7 @@ void CellarixApp::upgradeAll() {
     if (!canUpgradeAll(*m_model))
         return;
     showPanel();
-    m_model->setSelectedTab(QStringLiteral("Updates"));
+    m_model->setSelectedTab(BrewModel::Tab::Updates);
     m_model->updates()->confirmAndUpgradeAll();
 }
 
@@ -378,7 +378,7 @@ void CellarixApp::panelContentShown() {
 
 void CellarixApp::checkForUpdates() {
     showPanel();
-    m_model->setSelectedTab(QStringLiteral("Updates"));
+    m_model->setSelectedTab(BrewModel::Tab::Updates);
     if (m_model->session()->canRun())
         m_model->updates()->checkUpdates(false);
 }

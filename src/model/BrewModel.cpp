@@ -1,6 +1,8 @@
 // The root: creates the areas, connects them and answers their ModelContext requests.
 #include "model/BrewModel.h"
 
+#include "model/UpgradeAllAvailability.h"
+
 #include <QSettings>
 #include <QTimer>
 
@@ -43,6 +45,11 @@ BrewModel::BrewModel(bool prepareOnLaunch, ModelConfig config, PlatformServices 
         }
     });
     connect(m_session, &CommandSession::cleared, m_commandLine, &CommandLine::cancelConsoleCommand);
+    // Upgrade All's rule reads the session as well as the Updates area: the one rule that follows
+    // both tells the area when its answer changes.
+    auto* upgradeAll = new UpgradeAllAvailability(this, m_updates);
+    connect(upgradeAll, &UpgradeAllAvailability::availableChanged, m_updates,
+            &Updates::canUpgradeAllChanged);
 
     if (prepareOnLaunch)
         prepare();

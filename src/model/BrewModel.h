@@ -27,7 +27,7 @@ class BrewModel : public QObject, private ModelContext {
 
     // "System", "Light" or "Dark"; every assignment is stored in the user's preferences.
     Q_PROPERTY(QString appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
-    Q_PROPERTY(QString selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(Tab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
     Q_PROPERTY(CommandSession* session READ session CONSTANT)
     Q_PROPERTY(CommandLine* commandLine READ commandLine CONSTANT)
     Q_PROPERTY(Inventory* inventory READ inventory CONSTANT)
@@ -38,6 +38,10 @@ class BrewModel : public QObject, private ModelContext {
     Q_PROPERTY(AppUpdater* appUpdate READ appUpdate CONSTANT)
 
 public:
+    // The panel's tabs, in the order the tab bar shows them.
+    enum class Tab { Maintenance, Installed, Updates };
+    Q_ENUM(Tab)
+
     explicit BrewModel(bool prepareOnLaunch = true, ModelConfig config = {},
                        PlatformServices services = PlatformServices::inert(),
                        QObject* parent = nullptr);
@@ -93,7 +97,7 @@ private:
     void refreshInstalled(bool preserveOutput) override;
     void draftConsoleInput(const QString& text) override;
 
-    CELLARIX_EDITABLE(QString, selectedTab, setSelectedTab) = QStringLiteral("Maintenance");
+    CELLARIX_EDITABLE(Tab, selectedTab, setSelectedTab) = Tab::Maintenance;
 
 private:
     ModelConfig m_config;

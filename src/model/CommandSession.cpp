@@ -34,6 +34,13 @@ CommandSession::CommandSession(ModelContext& context, const ModelConfig& config,
     m_heapRelease.setInterval(heapReleaseDelayMs);
     connect(&m_heapRelease, &QTimer::timeout, this, [] { HeapRelease::returnFreedMemory(); });
     connect(m_console, &ConsoleBuffer::outputChanged, this, &CommandSession::outputChanged);
+    // The derived flags are announced with every field they read; a repeat notification only
+    // re-evaluates a binding.
+    for (const auto signal : {&CommandSession::readyChanged, &CommandSession::busyChanged,
+                              &CommandSession::brewPathChanged})
+        connect(this, signal, this, &CommandSession::canRunChanged);
+    for (const auto signal : {&CommandSession::readyChanged, &CommandSession::busyChanged})
+        connect(this, signal, this, &CommandSession::canRetryChanged);
 }
 
 CommandSession::~CommandSession() {

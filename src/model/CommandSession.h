@@ -5,6 +5,7 @@
 #include "console/RecoveryHint.h"
 #include "model/ConsoleBuffer.h"
 #include "model/ConsoleLines.h"
+#include "model/DownloadListModel.h"
 #include "model/KeyedListModel.h"
 #include "model/ModelConfig.h"
 #include "model/ModelContext.h"
@@ -27,8 +28,6 @@ class AskpassBroker;
 class CommandRunner;
 class TemporaryFile;
 
-using DownloadListModel = KeyedListModel<DownloadEntry, ByNameKey>;
-
 // The command session: finding Homebrew at start-up, the one-command-at-a-time pipeline, the
 // console it writes, the status line, Homebrew's yes/no questions, sudo's password requests, the
 // live downloads and the remedy offered for a recognised failure. Exposed as `model.session`.
@@ -41,6 +40,10 @@ class CommandSession : public QObject {
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
+    // A command may start now: Homebrew found and nothing running.
+    Q_PROPERTY(bool canRun READ canRun NOTIFY canRunChanged)
+    // Looking for Homebrew again makes sense: it was not found and no search runs.
+    Q_PROPERTY(bool canRetry READ canRetry NOTIFY canRetryChanged)
     Q_PROPERTY(bool stopping READ stopping NOTIFY stoppingChanged)
     Q_PROPERTY(QString brewPath READ brewPath NOTIFY brewPathChanged)
     Q_PROPERTY(bool homebrewMissing READ homebrewMissing NOTIFY homebrewMissingChanged)
@@ -57,7 +60,7 @@ class CommandSession : public QObject {
     Q_PROPERTY(bool passwordRejected READ passwordRejected NOTIFY passwordRejectedChanged)
     Q_PROPERTY(
         QString passwordDraft READ passwordDraft WRITE setPasswordDraft NOTIFY passwordDraftChanged)
-    Q_PROPERTY(RecordListModel* downloads READ downloadList CONSTANT)
+    Q_PROPERTY(DownloadListModel* downloads READ downloadList CONSTANT)
     Q_PROPERTY(bool hasRecovery READ hasRecovery NOTIFY hasRecoveryChanged)
     Q_PROPERTY(RecoveryHint recovery READ recovery NOTIFY recoveryChanged)
 
@@ -98,6 +101,7 @@ public:
 
     // --- for the other areas, through the root's ModelContext
     bool canRun() const { return m_ready && !m_busy && !m_brewPath.isEmpty(); }
+    bool canRetry() const { return !m_ready && !m_busy; }
     // Work between the child's exit and the command's end, while the command still counts as
     // running; it calls `finish` when done (at once or later, on this thread).
     using Settle = std::function<void(int status, bool cancelled, std::function<void()> finish)>;
@@ -120,7 +124,7 @@ public:
     RecoveryHint recovery() const { return m_recovery.value_or(RecoveryHint()); }
     bool hasRecovery() const { return m_recovery.has_value(); }
     const std::optional<RecoveryHint>& recoveryHint() const { return m_recovery; }
-    RecordListModel* downloadList() const { return m_downloadList; }
+    DownloadListModel* downloadList() const { return m_downloadList; }
     // The console text, lines joined with "\n" (rendered when asked for).
     const QString& output() const { return m_console->output(); }
     // The console text as rows, changed by what each flush changed (for the console view).
@@ -133,6 +137,8 @@ Q_SIGNALS:
     void statusChanged();
     void busyChanged();
     void readyChanged();
+    void canRunChanged();
+    void canRetryChanged();
     void stoppingChanged();
     void brewPathChanged();
     void homebrewMissingChanged();

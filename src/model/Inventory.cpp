@@ -17,8 +17,8 @@ Inventory::Inventory(ModelContext& context, QObject* parent)
         m_packages,
         [](const QVariant& record) { return filterHaystack(record.value<InstalledPackage>()); },
         this);
-    connect(this, &Inventory::searchChanged, m_filtered,
-            [this] { m_filtered->setFilterText(m_search.trimmed()); });
+    connect(this, &Inventory::filterTextChanged, m_filtered,
+            [this] { m_filtered->setFilterText(m_filterText.trimmed()); });
 }
 
 QString Inventory::filterHaystack(const InstalledPackage& package) {
@@ -120,17 +120,36 @@ void Inventory::checkTapTrust() {
         });
 }
 
-void Inventory::uninstall(const InstalledPackage& package) {
+std::optional<InstalledPackage> Inventory::uninstallable(const QString& id) {
+    const auto found = std::find_if(packages().cbegin(), packages().cend(),
+                                    [&](const InstalledPackage& p) { return p.id() == id; });
+    QString refusal;
+    if (found == packages().cend())
+        refusal = tr("Not uninstalled: %1 is not in the installed list.").arg(id);
+    else if (!found->canUninstall())
+        refusal = tr("Not uninstalled: %1 is not a name Homebrew can be given safely.").arg(id);
+    if (refusal.isEmpty())
+        return *found;
+    m_context.append(ConsoleText::messageLine(refusal));
+    return std::nullopt;
+}
+
+bool Inventory::requestUninstall(const QString& id) {
+    const std::optional<InstalledPackage> package = uninstallable(id);
+    if (package)
+        setUninstallCandidate(*package);
+    return package.has_value();
+}
+
+void Inventory::uninstall(const QString& id) {
     if (!m_context.canRun())
         return;
-    const QString id = package.id();
-    const bool listed = std::any_of(packages().cbegin(), packages().cend(),
-                                    [&](const InstalledPackage& p) { return p.id() == id; });
-    if (!listed || !package.canUninstall())
+    const std::optional<InstalledPackage> package = uninstallable(id);
+    if (!package)
         return;
     setUninstallCandidate({});
     m_context.execute(
-        package.uninstallArguments(), std::nullopt, false, [this, id](int status, bool cancelled) {
+        package->uninstallArguments(), std::nullopt, false, [this, id](int status, bool cancelled) {
             m_context.markPackageListsStale();
             if (status != 0 || cancelled)
                 return;

@@ -15,9 +15,10 @@ using InstalledListModel = KeyedListModel<InstalledPackage, ByIdKey>;
 class Inventory : public QObject {
     Q_OBJECT
 
-    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
+    // The text the installed view filters by, as typed.
+    Q_PROPERTY(QString filterText READ filterText WRITE setFilterText NOTIFY filterTextChanged)
     Q_PROPERTY(RecordListModel* packages READ packageList CONSTANT)
-    // The packages whose name, token, description or kind contain the trimmed `search` text,
+    // The packages whose name, token, description or kind contain the trimmed `filterText`,
     // ignoring case; every package when that text is empty.
     Q_PROPERTY(RecordFilterModel* filteredPackages READ filteredPackageList CONSTANT)
     Q_PROPERTY(bool inventoryLoaded READ inventoryLoaded NOTIFY inventoryLoadedChanged)
@@ -28,15 +29,20 @@ class Inventory : public QObject {
     // One line per installed tap that Homebrew does not trust (and so leaves out of the list),
     // naming the tap and the command that trusts it; empty when there is none.
     Q_PROPERTY(QString untrustedTapNotice READ untrustedTapNotice NOTIFY untrustedTapNoticeChanged)
-    // The package whose uninstall confirmation is open; an empty record (no token) when none.
-    Q_PROPERTY(InstalledPackage uninstallCandidate READ uninstallCandidate WRITE
-                   setUninstallCandidate NOTIFY uninstallCandidateChanged)
+    // The package whose uninstall confirmation is open (requestUninstall()); an empty record (no
+    // token) when none.
+    Q_PROPERTY(InstalledPackage uninstallCandidate READ uninstallCandidate NOTIFY
+                   uninstallCandidateChanged)
     Q_PROPERTY(
         bool hasUninstallCandidate READ hasUninstallCandidate NOTIFY uninstallCandidateChanged)
-    Q_PROPERTY(QString installedTabMode READ installedTabMode WRITE setInstalledTabMode NOTIFY
+    Q_PROPERTY(Mode installedTabMode READ installedTabMode WRITE setInstalledTabMode NOTIFY
                    installedTabModeChanged)
 
 public:
+    // What the Installed tab shows: the installed list, or a search of Homebrew to install from.
+    enum class Mode { Installed, Search };
+    Q_ENUM(Mode)
+
     explicit Inventory(ModelContext& context, QObject* parent = nullptr);
 
     RecordListModel* packageList() const { return m_packages; }
@@ -54,15 +60,20 @@ public:
     Q_INVOKABLE void refreshInstalled(bool preserveOutput = false);
     // Reads them when no list has been read yet.
     Q_INVOKABLE void loadInstalledIfNeeded();
-    // Uninstalls a package of the current inventory; any other package is ignored.
-    Q_INVOKABLE void uninstall(const InstalledPackage& package);
+    // Opens the uninstall confirmation for the package of the current list with this id. Any
+    // other id, or a package whose token is not safe to pass on, is refused with a line in the
+    // console; returns whether the confirmation opened.
+    Q_INVOKABLE bool requestUninstall(const QString& id);
+    // Uninstalls the package of the current list with this id, refused like requestUninstall();
+    // does nothing while a command runs.
+    Q_INVOKABLE void uninstall(const QString& id);
     // Closes the uninstall confirmation.
     Q_INVOKABLE void clearUninstallCandidate() { setUninstallCandidate({}); }
 
     void markStale() { setInventoryStale(true); }
 
 Q_SIGNALS:
-    void searchChanged();
+    void filterTextChanged();
     void inventoryLoadedChanged();
     void inventoryStaleChanged();
     void inventoryErrorChanged();
@@ -81,15 +92,18 @@ private:
     // Kegs in the Cellar that the list lacks mean a tap Homebrew skipped: ask which taps are
     // untrusted and say so. Homebrew is asked only then, so a complete list costs nothing more.
     void checkTapTrust();
+    // The listed, uninstallable package with this id; nothing, with the reason in the console,
+    // for any other id.
+    std::optional<InstalledPackage> uninstallable(const QString& id);
 
-    CELLARIX_EDITABLE(QString, search, setSearch);
+    CELLARIX_EDITABLE(QString, filterText, setFilterText);
     CELLARIX_STATE(bool, inventoryLoaded, setInventoryLoaded) = false;
     CELLARIX_STATE(bool, inventoryStale, setInventoryStale) = false;
     CELLARIX_STATE(QString, inventoryError, setInventoryError);
     CELLARIX_STATE(bool, loadingInventory, setLoadingInventory) = false;
     CELLARIX_STATE(QString, untrustedTapNotice, setUntrustedTapNotice);
-    CELLARIX_EDITABLE(InstalledPackage, uninstallCandidate, setUninstallCandidate);
-    CELLARIX_EDITABLE(QString, installedTabMode, setInstalledTabMode) = QStringLiteral("Installed");
+    CELLARIX_STATE(InstalledPackage, uninstallCandidate, setUninstallCandidate);
+    CELLARIX_EDITABLE(Mode, installedTabMode, setInstalledTabMode) = Mode::Installed;
 
 private:
     ModelContext& m_context;

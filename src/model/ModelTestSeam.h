@@ -91,7 +91,7 @@ public:
         model.m_inventory->setPackages(packages);
     }
     static void setUpdates(BrewModel& model, const QList<PackageUpdate>& updates) {
-        model.m_updates->setUpdates(updates);
+        model.m_updates->setOutdated(updates);
     }
     static void setSearchError(BrewModel& model, const QString& error) {
         model.m_search->setSearchError(error);

@@ -142,12 +142,37 @@ void PackageSearch::finishEnrich(int status, bool cancelled,
             .arg(quoted(query))));
 }
 
-void PackageSearch::install(const SearchResult& result) {
-    if (!m_context.canRun() || !result.valid() || result.installed)
+std::optional<SearchResult> PackageSearch::installable(const QString& id) {
+    const auto found = std::find_if(searchResults().cbegin(), searchResults().cend(),
+                                    [&](const SearchResult& r) { return r.id() == id; });
+    QString refusal;
+    if (found == searchResults().cend())
+        refusal = tr("Not installed: %1 is not among the search results.").arg(id);
+    else if (found->installed)
+        refusal = tr("Not installed: %1 is installed already.").arg(id);
+    else if (!found->valid())
+        refusal = tr("Not installed: %1 is not a name Homebrew can be given safely.").arg(id);
+    if (refusal.isEmpty())
+        return *found;
+    m_context.append(ConsoleText::messageLine(refusal));
+    return std::nullopt;
+}
+
+bool PackageSearch::requestInstall(const QString& id) {
+    const std::optional<SearchResult> result = installable(id);
+    if (result)
+        setInstallCandidate(*result);
+    return result.has_value();
+}
+
+void PackageSearch::install(const QString& id) {
+    if (!m_context.canRun())
+        return;
+    const std::optional<SearchResult> result = installable(id);
+    if (!result)
         return;
     setInstallCandidate({});
-    const QString id = result.id();
-    m_context.execute(result.installArguments(), std::nullopt, false,
+    m_context.execute(result->installArguments(), std::nullopt, false,
                       [this, id](int status, bool cancelled) {
                           m_context.markPackageListsStale();
                           if (status != 0 || cancelled)
@@ -169,7 +194,7 @@ void PackageSearch::install(const SearchResult& result) {
 }
 
 void PackageSearch::clearSearch() {
-    setSearchQuery(QString());
+    setQuery(QString());
     setSearchResults({});
     setSearchError(QString());
     setSearchPerformed(false);

@@ -13,15 +13,16 @@ using SearchResultListModel = KeyedListModel<SearchResult, ByIdKey>;
 class PackageSearch : public QObject {
     Q_OBJECT
 
-    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
+    // The text in the search field, as typed.
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(RecordListModel* searchResults READ searchResultList CONSTANT)
     Q_PROPERTY(bool searching READ searching NOTIFY searchingChanged)
     // "" when there is nothing to report.
     Q_PROPERTY(QString searchError READ searchError NOTIFY searchErrorChanged)
     Q_PROPERTY(bool searchPerformed READ searchPerformed NOTIFY searchPerformedChanged)
-    // The result whose install confirmation is open; an empty record (no token) when none.
-    Q_PROPERTY(SearchResult installCandidate READ installCandidate WRITE setInstallCandidate NOTIFY
-                   installCandidateChanged)
+    // The result whose install confirmation is open (requestInstall()); an empty record (no
+    // token) when none.
+    Q_PROPERTY(SearchResult installCandidate READ installCandidate NOTIFY installCandidateChanged)
     Q_PROPERTY(bool hasInstallCandidate READ hasInstallCandidate NOTIFY installCandidateChanged)
 
 public:
@@ -37,16 +38,20 @@ public:
     // Searches Homebrew for the query's most distinctive word and shows the installable results
     // that match every word of it.
     Q_INVOKABLE void searchPackages(const QString& query);
-    // Installs one valid, not yet installed result, then re-reads the inventory below the
-    // install's output.
-    Q_INVOKABLE void install(const SearchResult& result);
+    // Opens the install confirmation for the shown result with this id. Any other id, a result
+    // already installed or one whose token is not safe to pass on is refused with a line in the
+    // console; returns whether the confirmation opened.
+    Q_INVOKABLE bool requestInstall(const QString& id);
+    // Installs the shown result with this id, refused like requestInstall(), then re-reads the
+    // inventory below the install's output; does nothing while a command runs.
+    Q_INVOKABLE void install(const QString& id);
     // Back to the idle search; a search still running shows its results when it ends.
     Q_INVOKABLE void clearSearch();
     // Closes the install confirmation.
     Q_INVOKABLE void clearInstallCandidate() { setInstallCandidate({}); }
 
 Q_SIGNALS:
-    void searchQueryChanged();
+    void queryChanged();
     void searchingChanged();
     void searchErrorChanged();
     void searchPerformedChanged();
@@ -61,12 +66,15 @@ private:
     void finishEnrich(int status, bool cancelled, const std::optional<QByteArray>& output,
                       const QString& query);
     void setSearchResults(const QList<SearchResult>& results) { m_results->assign(results); }
+    // The shown, installable result with this id; nothing, with the reason in the console, for
+    // any other id.
+    std::optional<SearchResult> installable(const QString& id);
 
-    CELLARIX_EDITABLE(QString, searchQuery, setSearchQuery);
+    CELLARIX_EDITABLE(QString, query, setQuery);
     CELLARIX_STATE(bool, searching, setSearching) = false;
     CELLARIX_STATE(QString, searchError, setSearchError);
     CELLARIX_STATE(bool, searchPerformed, setSearchPerformed) = false;
-    CELLARIX_EDITABLE(SearchResult, installCandidate, setInstallCandidate);
+    CELLARIX_STATE(SearchResult, installCandidate, setInstallCandidate);
 
 private:
     ModelContext& m_context;

@@ -9,12 +9,17 @@
 #include <utility>
 
 Updates::Updates(ModelContext& context, QObject* parent)
-    : QObject(parent), m_context(context), m_updates(new UpdateListModel(this)) {
+    : QObject(parent), m_context(context), m_outdated(new UpdateListModel(this)) {
     // Only the name is searched, with the text as typed.
     m_filtered = new RecordFilterModel(
-        m_updates, [](const QVariant& record) { return record.value<PackageUpdate>().name; }, this);
-    connect(this, &Updates::updateSearchChanged, m_filtered,
-            [this] { m_filtered->setFilterText(m_updateSearch); });
+        m_outdated, [](const QVariant& record) { return record.value<PackageUpdate>().name; },
+        this);
+    connect(this, &Updates::filterTextChanged, m_filtered,
+            [this] { m_filtered->setFilterText(m_filterText); });
+    connect(m_outdated, &RecordListModel::contentChanged, this, [this] {
+        setPinnedCount(int(std::count_if(outdated().cbegin(), outdated().cend(),
+                                         [](const PackageUpdate& u) { return u.pinned; })));
+    });
 }
 
 Updates::~Updates() = default;
@@ -67,13 +72,13 @@ void Updates::finishUpdateCheck(int status, bool cancelled,
         m_context.reportFailure(tr("Update data error"));
         return;
     }
-    setUpdates(parsed.takeValue());
+    setOutdated(parsed.takeValue());
     setUpdatesLoaded(true);
     setUpdatesStale(false);
     setUpdatesChecked(QDateTime::currentDateTime());
-    setUpdateCount(updates().size());
+    setUpdateCount(outdated().size());
     m_context.append(ConsoleText::messageLine(
-        tr("%n available update(s) in current definitions.", nullptr, int(updates().size()))));
+        tr("%n available update(s) in current definitions.", nullptr, int(outdated().size()))));
     if (upgradeAfterCheck)
         upgradeAll();
 }
@@ -96,7 +101,7 @@ void Updates::upgrade(const PackageUpdate& update) {
     if (!m_context.canRun() || m_updatesStale || update.pinned || !update.valid())
         return;
     const QString id = update.id();
-    const bool listed = std::any_of(updates().cbegin(), updates().cend(),
+    const bool listed = std::any_of(outdated().cbegin(), outdated().cend(),
                                     [&](const PackageUpdate& u) { return u.id() == id; });
     if (!listed)
         return;
@@ -109,9 +114,9 @@ void Updates::upgrade(const PackageUpdate& update) {
                               setUpdatesStale(true);
                               return;
                           }
-                          QList<PackageUpdate> remaining = updates();
+                          QList<PackageUpdate> remaining = outdated();
                           remaining.removeIf([&](const PackageUpdate& u) { return u.id() == id; });
-                          setUpdates(remaining);
+                          setOutdated(remaining);
                           checkUpdates(true);
                       });
 }
@@ -122,7 +127,7 @@ bool Updates::canUpgradeAll(bool confirmFirst) const {
 }
 
 bool Updates::hasUpgradable() const {
-    return std::any_of(updates().cbegin(), updates().cend(),
+    return std::any_of(outdated().cbegin(), outdated().cend(),
                        [](const PackageUpdate& u) { return !u.pinned; });
 }
 

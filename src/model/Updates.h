@@ -22,11 +22,16 @@ using UpdateListModel = KeyedListModel<PackageUpdate, ByIdKey>;
 class Updates : public QObject {
     Q_OBJECT
 
-    Q_PROPERTY(RecordListModel* updates READ updateList CONSTANT)
-    // The rows of `updates` whose name contains `updateSearch` (as typed), ignoring case.
-    Q_PROPERTY(RecordFilterModel* filteredUpdates READ filteredUpdateList CONSTANT)
-    Q_PROPERTY(
-        QString updateSearch READ updateSearch WRITE setUpdateSearch NOTIFY updateSearchChanged)
+    // The outdated packages of the last check.
+    Q_PROPERTY(RecordListModel* outdated READ outdatedList CONSTANT)
+    // The rows of `outdated` whose name contains `filterText` (as typed), ignoring case.
+    Q_PROPERTY(RecordFilterModel* filteredOutdated READ filteredOutdatedList CONSTANT)
+    Q_PROPERTY(QString filterText READ filterText WRITE setFilterText NOTIFY filterTextChanged)
+    // Entries of `outdated` that are pinned (the filter does not change the count).
+    Q_PROPERTY(int pinnedCount READ pinnedCount NOTIFY pinnedCountChanged)
+    // Upgrade All would run now (see canUpgradeAll()); announced by the root, which follows the
+    // session's state as well as this area's.
+    Q_PROPERTY(bool canUpgradeAll READ canUpgradeAll NOTIFY canUpgradeAllChanged)
     Q_PROPERTY(bool updatesLoaded READ updatesLoaded NOTIFY updatesLoadedChanged)
     Q_PROPERTY(bool updatesStale READ updatesStale NOTIFY updatesStaleChanged)
     // "" when the last check succeeded.
@@ -40,9 +45,9 @@ public:
     explicit Updates(ModelContext& context, QObject* parent = nullptr);
     ~Updates() override;
 
-    RecordListModel* updateList() const { return m_updates; }
-    RecordFilterModel* filteredUpdateList() const { return m_filtered; }
-    const QList<PackageUpdate>& updates() const { return m_updates->rows(); }
+    RecordListModel* outdatedList() const { return m_outdated; }
+    RecordFilterModel* filteredOutdatedList() const { return m_filtered; }
+    const QList<PackageUpdate>& outdated() const { return m_outdated->rows(); }
 
     // Lists the outdated packages against the definitions on disk; `preserveOutput` appends to
     // the console instead of replacing it.
@@ -81,7 +86,9 @@ public:
     void markStale();
 
 Q_SIGNALS:
-    void updateSearchChanged();
+    void filterTextChanged();
+    void pinnedCountChanged();
+    void canUpgradeAllChanged();
     void updatesLoadedChanged();
     void updatesStaleChanged();
     void updatesErrorChanged();
@@ -101,9 +108,10 @@ private:
     void finishBackgroundCheck(int status, bool cancelled, std::shared_ptr<TemporaryFile> file,
                                quint64 generation);
     void applyBackgroundCheck(ParseResult<QList<PackageUpdate>> parsed, quint64 generation);
-    void setUpdates(const QList<PackageUpdate>& updates) { m_updates->assign(updates); }
+    void setOutdated(const QList<PackageUpdate>& updates) { m_outdated->assign(updates); }
 
-    CELLARIX_EDITABLE(QString, updateSearch, setUpdateSearch);
+    CELLARIX_EDITABLE(QString, filterText, setFilterText);
+    CELLARIX_STATE(int, pinnedCount, setPinnedCount) = 0;
     CELLARIX_STATE(bool, updatesLoaded, setUpdatesLoaded) = false;
     CELLARIX_STATE(bool, updatesStale, setUpdatesStale) = false;
     CELLARIX_STATE(QString, updatesError, setUpdatesError);
@@ -113,7 +121,7 @@ private:
 
 private:
     ModelContext& m_context;
-    UpdateListModel* m_updates;
+    UpdateListModel* m_outdated;
     RecordFilterModel* m_filtered;
     std::unique_ptr<CommandRunner> m_backgroundChecker;
     // Counts foreground checks and changes to the installed set; a background result is only

@@ -69,8 +69,8 @@ void Updates::applyBackgroundCheck(ParseResult<QList<PackageUpdate>> parsed, qui
     // show this result. Only a foreground check is trusted for upgrades, so the list is marked
     // stale unless it repeats exactly what a foreground check confirmed.
     QList<PackageUpdate> found = parsed.takeValue();
-    const bool confirmed = m_updatesLoaded && !m_updatesStale && found == updates();
-    setUpdates(found);
+    const bool confirmed = m_updatesLoaded && !m_updatesStale && found == outdated();
+    setOutdated(found);
     setUpdatesLoaded(true);
     setUpdatesStale(!confirmed);
     setUpdateCount(found.size());

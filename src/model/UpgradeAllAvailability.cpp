@@ -15,16 +15,15 @@ void UpgradeAllAvailability::setModel(BrewModel* model) {
     if (m_model) {
         disconnect(m_model->session(), nullptr, this, nullptr);
         disconnect(m_model->updates(), nullptr, this, nullptr);
-        disconnect(m_model->updates()->updateList(), nullptr, this, nullptr);
+        disconnect(m_model->updates()->outdatedList(), nullptr, this, nullptr);
     }
     m_model = model;
     if (m_model) {
         const auto follow = [this] { refresh(); };
-        for (const auto signal : {&CommandSession::readyChanged, &CommandSession::busyChanged})
-            connect(m_model->session(), signal, this, follow);
+        connect(m_model->session(), &CommandSession::canRunChanged, this, follow);
         for (const auto signal : {&Updates::updatesLoadedChanged, &Updates::updatesStaleChanged})
             connect(m_model->updates(), signal, this, follow);
-        connect(m_model->updates()->updateList(), &RecordListModel::contentChanged, this, follow);
+        connect(m_model->updates()->outdatedList(), &RecordListModel::contentChanged, this, follow);
     }
     refresh();
     Q_EMIT modelChanged();

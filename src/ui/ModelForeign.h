@@ -99,6 +99,12 @@ struct RecordListModelForeign {
     QML_NAMED_ELEMENT(RecordListModel)
     QML_UNCREATABLE("Owned by the one model.")
 };
+struct DownloadListModelForeign {
+    Q_GADGET
+    QML_FOREIGN(DownloadListModel)
+    QML_NAMED_ELEMENT(DownloadListModel)
+    QML_UNCREATABLE("Owned by the one model.")
+};
 struct ConsoleLinesForeign {
     Q_GADGET
     QML_FOREIGN(ConsoleLines)

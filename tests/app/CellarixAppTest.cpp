@@ -158,8 +158,9 @@ private Q_SLOTS:
         const int height = panel->minimumHeight() + 40;
         panel->resize(550, height);
         QTRY_COMPARE(qRound(panel->rootObject()->height()), height);
-        for (const char* tab : {"Installed", "Updates", "Maintenance"}) {
-            app.model().setSelectedTab(QString::fromLatin1(tab));
+        for (const BrewModel::Tab tab :
+             {BrewModel::Tab::Installed, BrewModel::Tab::Updates, BrewModel::Tab::Maintenance}) {
+            app.model().setSelectedTab(tab);
             QTest::qWait(50);
             QCOMPARE(panel->height(), height);
             QCOMPARE(qRound(panel->rootObject()->height()), height);

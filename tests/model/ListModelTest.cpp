@@ -121,11 +121,14 @@ private Q_SLOTS:
     void everyListOfTheModelFollowsTheRules() {
         ModelHarness harness;
         auto model = harness.makeModel(false);
-        QList<QAbstractItemModel*> lists = {
-            model->inventory()->packageList(),      model->inventory()->filteredPackageList(),
-            model->search()->searchResultList(),    model->updates()->updateList(),
-            model->updates()->filteredUpdateList(), model->session()->downloadList(),
-            model->tools()->actionList(),           model->tools()->shortcutList()};
+        QList<QAbstractItemModel*> lists = {model->inventory()->packageList(),
+                                            model->inventory()->filteredPackageList(),
+                                            model->search()->searchResultList(),
+                                            model->updates()->outdatedList(),
+                                            model->updates()->filteredOutdatedList(),
+                                            model->session()->downloadList(),
+                                            model->tools()->actionList(),
+                                            model->tools()->shortcutList()};
         std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
         for (QAbstractItemModel* list : lists)
             testers.push_back(std::make_unique<QAbstractItemModelTester>(
@@ -149,12 +152,12 @@ private Q_SLOTS:
         RecordFilterModel* installed = model->inventory()->filteredPackageList();
         QCOMPARE(installed->count(), 3);
         QSignalSpy installedCount(installed, &RecordFilterModel::countChanged);
-        model->inventory()->setSearch(QStringLiteral("  RETRIEVER "));
+        model->inventory()->setFilterText(QStringLiteral("  RETRIEVER "));
         QCOMPARE(names(*installed), QStringList{QStringLiteral("Formula:wget")});
         QCOMPARE(installed->get(0).value<InstalledPackage>().token, QStringLiteral("wget"));
-        model->inventory()->setSearch(QStringLiteral("app"));
+        model->inventory()->setFilterText(QStringLiteral("app"));
         QCOMPARE(names(*installed), QStringList{QStringLiteral("App:firefox")});
-        model->inventory()->setSearch(QStringLiteral("formula"));
+        model->inventory()->setFilterText(QStringLiteral("formula"));
         QCOMPARE(names(*installed),
                  (QStringList{QStringLiteral("Formula:wget"), QStringLiteral("Formula:git")}));
         QVERIFY(installedCount.count() >= 3);
@@ -166,20 +169,20 @@ private Q_SLOTS:
                              QStringLiteral("Formula"))});
         QCOMPARE(names(*installed),
                  (QStringList{QStringLiteral("Formula:wget"), QStringLiteral("Formula:jq")}));
-        model->inventory()->setSearch(QString());
+        model->inventory()->setFilterText(QString());
         QCOMPARE(installed->count(), 2);
 
         // The updates filter: the name only, as typed (not trimmed), any case.
         ModelTestSeam::setUpdates(*model, {update(QStringLiteral("wget"), QStringLiteral("2")),
                                            update(QStringLiteral("git"), QStringLiteral("3"))});
-        RecordFilterModel* updates = model->updates()->filteredUpdateList();
-        model->updates()->setUpdateSearch(QStringLiteral("GE"));
+        RecordFilterModel* updates = model->updates()->filteredOutdatedList();
+        model->updates()->setFilterText(QStringLiteral("GE"));
         QCOMPARE(names(*updates), QStringList{QStringLiteral("Formula:wget")});
-        model->updates()->setUpdateSearch(QStringLiteral(" wget"));
+        model->updates()->setFilterText(QStringLiteral(" wget"));
         QCOMPARE(updates->count(), 0);
-        model->updates()->setUpdateSearch(QStringLiteral("formula"));
+        model->updates()->setFilterText(QStringLiteral("formula"));
         QCOMPARE(updates->count(), 0);
-        model->updates()->setUpdateSearch(QString());
+        model->updates()->setFilterText(QString());
         QCOMPARE(updates->count(), 2);
         QCOMPARE(updates->get(1).value<PackageUpdate>().name, QStringLiteral("git"));
     }
@@ -279,11 +282,11 @@ private Q_SLOTS:
         QVERIFY(model);
         model->updates()->checkUpdates(false);
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
-        const QList<PackageUpdate> before = model->updates()->updates();
+        const QList<PackageUpdate> before = model->updates()->outdated();
         QVERIFY(!before.isEmpty());
         // New definitions make one more package outdated.
         QVERIFY(runToCompletion(*model, {QStringLiteral("update")}));
-        RecordListModel* list = model->updates()->updateList();
+        RecordListModel* list = model->updates()->outdatedList();
         QAbstractItemModelTester tester(list,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy dataChanged(list, &QAbstractItemModel::dataChanged);
@@ -292,7 +295,7 @@ private Q_SLOTS:
         QSignalSpy reset(list, &QAbstractItemModel::modelReset);
         model->updates()->checkUpdates(false);
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
-        QCOMPARE(model->updates()->updates().size(), before.size() + 1);
+        QCOMPARE(model->updates()->outdated().size(), before.size() + 1);
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(dataChanged.count(), 0);
         QCOMPARE(removed.count(), 0);

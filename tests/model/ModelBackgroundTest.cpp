@@ -106,7 +106,7 @@ private Q_SLOTS:
                  QFile::ReadOwner | QFile::WriteOwner);
         QTRY_COMPARE_WITH_TIMEOUT(model->updates()->updateCount(), 3, 20000);
 
-        QCOMPARE(ids(model->updates()->updates()),
+        QCOMPARE(ids(model->updates()->outdated()),
                  QStringList({"App:firefox", "Formula:someuser/tools/foo", "Formula:wget"}));
         QVERIFY(model->updates()->updatesLoaded());
         QVERIFY(model->updates()->updatesStale());
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QVERIFY(model);
         QVERIFY(checkInBackground(harness, *model));
         QVERIFY(model->updates()->updatesStale());
-        const PackageUpdate wget = model->updates()->updates().last();
+        const PackageUpdate wget = model->updates()->outdated().last();
         QCOMPARE(wget.id(), QStringLiteral("Formula:wget"));
 
         QSignalSpy busy(model->session(), &CommandSession::busyChanged);
@@ -154,15 +154,15 @@ private Q_SLOTS:
         model->updates()->checkUpdates(false);
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(model->updates()->updateCount(), 2);
-        const QList<PackageUpdate> foreground = model->updates()->updates();
+        const QList<PackageUpdate> foreground = model->updates()->outdated();
         // New definitions make git outdated too.
         QVERIFY(runToCompletion(*model, {QStringLiteral("update")}));
         const QString output = model->session()->output();
 
         QVERIFY(checkInBackground(harness, *model));
         QCOMPARE(model->updates()->updateCount(), 3);
-        QCOMPARE(model->updates()->updates().size(), 3);
-        QVERIFY(ids(model->updates()->updates()).contains(QStringLiteral("Formula:git")));
+        QCOMPARE(model->updates()->outdated().size(), 3);
+        QVERIFY(ids(model->updates()->outdated()).contains(QStringLiteral("Formula:git")));
         QVERIFY(model->updates()->updatesStale());
         QVERIFY(!model->updates()->canUpgradeAll());
         QCOMPARE(model->session()->output(), output);
@@ -175,11 +175,11 @@ private Q_SLOTS:
         QVERIFY(model);
         model->updates()->checkUpdates(false);
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
-        const QList<PackageUpdate> foreground = model->updates()->updates();
+        const QList<PackageUpdate> foreground = model->updates()->outdated();
         QVERIFY(model->updates()->canUpgradeAll());
 
         QVERIFY(checkInBackground(harness, *model));
-        QCOMPARE(model->updates()->updates(), foreground);
+        QCOMPARE(model->updates()->outdated(), foreground);
         QVERIFY(!model->updates()->updatesStale());
         QVERIFY(model->updates()->canUpgradeAll());
     }
@@ -250,7 +250,7 @@ private Q_SLOTS:
         harness.setScenarios(*model, {});
         QSignalSpy count(model->updates(), &Updates::updateCountChanged);
         if (upgrade) {
-            const QList<PackageUpdate> listed = model->updates()->updates();
+            const QList<PackageUpdate> listed = model->updates()->outdated();
             const auto wget = std::find_if(listed.cbegin(), listed.cend(), [](const auto& u) {
                 return u.name == QStringLiteral("wget");
             });
@@ -324,7 +324,7 @@ private Q_SLOTS:
         QVERIFY(model);
         QVERIFY(checkInBackground(harness, *model));
         QCOMPARE(model->updates()->updateCount(), 2);
-        const QList<PackageUpdate> before = model->updates()->updates();
+        const QList<PackageUpdate> before = model->updates()->outdated();
         // Make a real change the failing check would otherwise report.
         QVERIFY(runToCompletion(*model, {QStringLiteral("update")}));
         const QString output = model->session()->output();
@@ -334,7 +334,7 @@ private Q_SLOTS:
         QVERIFY(checkInBackground(harness, *model));
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("outdated")), 2);
         QCOMPARE(model->updates()->updateCount(), 2);
-        QCOMPARE(model->updates()->updates(), before);
+        QCOMPARE(model->updates()->outdated(), before);
         QCOMPARE(model->session()->output(), output);
         QCOMPARE(model->session()->status(), status);
         QVERIFY(!model->session()->failed());

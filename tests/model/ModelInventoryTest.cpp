@@ -238,7 +238,7 @@ private Q_SLOTS:
                         package("libapparmor", "libapparmor", "Profile library", "Formula"),
                         package("wget", "wget", "Internet file retriever", "Formula"),
                     });
-        model->inventory()->setSearch(search);
+        model->inventory()->setFilterText(search);
         QCOMPARE(ids(model->inventory()->filteredPackages()), expected);
     }
 
@@ -259,9 +259,9 @@ private Q_SLOTS:
                                         [&](const InstalledPackage& p) { return p.id() == id; });
         QVERIFY(found != model->inventory()->packages().cend());
         const InstalledPackage target = *found;
-        model->inventory()->setUninstallCandidate(target);
+        QVERIFY(model->inventory()->requestUninstall(target.id()));
 
-        model->inventory()->uninstall(target);
+        model->inventory()->uninstall(target.id());
         QVERIFY(model->session()->busy());
         QVERIFY(!model->inventory()->hasUninstallCandidate());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
@@ -294,7 +294,7 @@ private Q_SLOTS:
         QVERIFY(openssl != before.cend());
 
         // wget needs it, so Homebrew refuses.
-        model->inventory()->uninstall(*openssl);
+        model->inventory()->uninstall(openssl->id());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QCOMPARE(model->session()->status(), QStringLiteral("Needs attention"));
         QVERIFY(model->session()->output().contains(QStringLiteral("Refusing to uninstall")));
@@ -317,11 +317,21 @@ private Q_SLOTS:
         const qsizetype calls = harness.brewCalls().size();
 
         QSignalSpy busy(model->session(), &CommandSession::busyChanged);
-        model->inventory()->uninstall(gone);
-        model->inventory()->uninstall(unsafe);
+        for (const InstalledPackage& package : {gone, unsafe}) {
+            QVERIFY(!model->inventory()->requestUninstall(package.id()));
+            QVERIFY(!model->inventory()->hasUninstallCandidate());
+            model->inventory()->uninstall(package.id());
+        }
         QCOMPARE(busy.count(), 0);
         QCOMPARE(harness.brewCalls().size(), calls);
         QCOMPARE(model->inventory()->packages(), listed);
+        // Each refusal says why in the console.
+        const QString console = model->session()->output();
+        QVERIFY2(console.contains(QStringLiteral(
+                     "Not uninstalled: Formula:redis is not in the installed list.")),
+                 qPrintable(console));
+        QVERIFY(console.contains(QStringLiteral(
+            "Not uninstalled: Formula:git --force is not a name Homebrew can be given safely.")));
     }
 
     void untrustedTapIsNamed_data() {

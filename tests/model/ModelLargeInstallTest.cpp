@@ -56,25 +56,25 @@ private Q_SLOTS:
         Updates* updates = model->updates();
         updates->checkUpdates(false);
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), commandTimeout);
-        QCOMPARE(updates->updates().size(), 300);
+        QCOMPARE(updates->outdated().size(), 300);
         QCOMPARE(updates->updateCount(), 300);
-        QCOMPARE(std::count_if(updates->updates().cbegin(), updates->updates().cend(),
+        QCOMPARE(std::count_if(updates->outdated().cbegin(), updates->outdated().cend(),
                                [](const PackageUpdate& u) { return u.pinned; }),
                  20);
         QVERIFY(!updates->updatesStale());
 
         // One package changes: a library (nothing it depends on is upgraded with it).
         const auto target = std::find_if(
-            updates->updates().cbegin(), updates->updates().cend(), [](const PackageUpdate& u) {
+            updates->outdated().cbegin(), updates->outdated().cend(), [](const PackageUpdate& u) {
                 return !u.pinned && u.kind == "Formula" && u.name.startsWith("lib");
             });
-        QVERIFY(target != updates->updates().cend());
+        QVERIFY(target != updates->outdated().cend());
         const PackageUpdate upgraded = *target;
         QVERIFY(runToCompletion(*model, upgraded.arguments(), nullptr, nullptr, commandTimeout));
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
 
         // The installed filter shows the upgraded formula among a few others.
-        inventory->setSearch(upgraded.name);
+        inventory->setFilterText(upgraded.name);
         RecordFilterModel* filtered = inventory->filteredPackageList();
         QVERIFY(filtered->count() >= 1);
         QVERIFY(filtered->count() < 5000);

@@ -262,13 +262,13 @@ private Q_SLOTS:
         QVERIFY(result);
         QVERIFY(!result->installed);
         const QList<SearchResult> before = model->search()->searchResults();
-        model->search()->setInstallCandidate(*result);
+        QVERIFY(model->search()->requestInstall(result->id()));
         QVERIFY(model->search()->hasInstallCandidate());
         QSignalSpy changed(model->search()->searchResultList(), &QAbstractItemModel::dataChanged);
         QSignalSpy reset(model->search()->searchResultList(), &QAbstractItemModel::modelReset);
         QSignalSpy removed(model->search()->searchResultList(), &QAbstractItemModel::rowsRemoved);
 
-        model->search()->install(*result);
+        model->search()->install(result->id());
         QVERIFY(!model->search()->hasInstallCandidate());
         QTRY_VERIFY_WITH_TIMEOUT(
             !model->session()->busy() && !model->inventory()->loadingInventory(), 60000);
@@ -309,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(searchAndWait(*model, QStringLiteral("tree")));
         const QList<SearchResult> before = model->search()->searchResults();
         harness.setScenarios(*model, {QStringLiteral("exit-status")});
-        model->search()->install(*shown(*model, QStringLiteral("tree")));
+        model->search()->install(shown(*model, QStringLiteral("tree"))->id());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 60000);
         QCOMPARE(model->session()->status(), QStringLiteral("Needs attention"));
         QCOMPARE(model->search()->searchResults(), before);
@@ -329,28 +329,44 @@ private Q_SLOTS:
         SearchResult unsafe = *shown(*model, QStringLiteral("gitui"));
         unsafe.token = QStringLiteral("gitui lazygit");
         QSignalSpy busy(model->session(), &CommandSession::busyChanged);
-        model->search()->install(installed);
-        model->search()->install(unsafe);
+        for (const QString& id : {installed.id(), unsafe.id(), QStringLiteral("Formula:redis")}) {
+            QVERIFY(!model->search()->requestInstall(id));
+            QVERIFY(!model->search()->hasInstallCandidate());
+            model->search()->install(id);
+        }
         QCOMPARE(busy.count(), 0);
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("install")), 0);
+        // Each refusal says why in the console.
+        const QString console = model->session()->output();
+        QVERIFY2(console.contains(
+                     QStringLiteral("Not installed: %1 is installed already.").arg(installed.id())),
+                 qPrintable(console));
+        QVERIFY(console.contains(
+            QStringLiteral("Not installed: %1 is not among the search results.").arg(unsafe.id())));
+        QVERIFY(console.contains(
+            QStringLiteral("Not installed: Formula:redis is not among the search results.")));
     }
 
     void clearSearchDuringASearch() {
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        model->search()->setSearchQuery(QStringLiteral("git"));
-        model->search()->searchPackages(model->search()->searchQuery());
+        model->search()->setQuery(QStringLiteral("git"));
+        model->search()->searchPackages(model->search()->query());
         model->search()->clearSearch();
         QVERIFY(model->search()->searching());
         QVERIFY(!model->search()->searchPerformed());
-        QCOMPARE(model->search()->searchQuery(), QString());
+        QCOMPARE(model->search()->query(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(!model->search()->searching(), 30000);
         // The results land in the cleared view.
         QCOMPARE(model->search()->searchResults().size(), 6);
         QVERIFY(!model->search()->searchPerformed());
 
-        model->search()->setInstallCandidate(model->search()->searchResults().first());
+        const QList<SearchResult>& results = model->search()->searchResults();
+        const auto notInstalled = std::find_if(results.cbegin(), results.cend(),
+                                               [](const SearchResult& r) { return !r.installed; });
+        QVERIFY(notInstalled != results.cend());
+        QVERIFY(model->search()->requestInstall(notInstalled->id()));
         ModelTestSeam::setSearchError(*model, QStringLiteral("x"));
         model->search()->clearSearch();
         QVERIFY(model->search()->searchResults().isEmpty());

@@ -23,7 +23,7 @@ private:
     }
 
     static PackageUpdate listed(const BrewModel& model, const QString& id) {
-        for (const PackageUpdate& update : model.updates()->updates()) {
+        for (const PackageUpdate& update : model.updates()->outdated()) {
             if (update.id() == id)
                 return update;
         }
@@ -65,7 +65,7 @@ private Q_SLOTS:
         QVERIFY(!model->updates()->updatesStale());
         QCOMPARE(model->updates()->updatesError(), QString());
         QVERIFY(model->updates()->updatesChecked().isValid());
-        QCOMPARE(ids(model->updates()->updates()), QStringList({"App:firefox", "Formula:wget"}));
+        QCOMPARE(ids(model->updates()->outdated()), QStringList({"App:firefox", "Formula:wget"}));
         QCOMPARE(model->updates()->updateCount(), 2);
         QVERIFY(
             model->session()->output().contains(QStringLiteral("] $ brew outdated --json=v2\n")));
@@ -83,7 +83,7 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = checkedModel(harness, {QStringLiteral("git")}, {});
         QVERIFY(model);
-        QVERIFY(model->updates()->updates().isEmpty());
+        QVERIFY(model->updates()->outdated().isEmpty());
         QCOMPARE(model->updates()->updateCount(), 0);
         QVERIFY(model->session()->output().endsWith(
             QStringLiteral("\n0 available updates in current definitions.\n")));
@@ -114,7 +114,7 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = checkedModel(harness);
         QVERIFY(model);
-        const QList<PackageUpdate> before = model->updates()->updates();
+        const QList<PackageUpdate> before = model->updates()->outdated();
         const QDateTime checked = model->updates()->updatesChecked();
 
         harness.setScenarios(*model, {scenario});
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(model->session()->failed(), !stop);
         QVERIFY(model->updates()->updatesStale());
         QVERIFY(model->updates()->updatesLoaded());
-        QCOMPARE(model->updates()->updates(), before);
+        QCOMPARE(model->updates()->outdated(), before);
         QCOMPARE(model->updates()->updateCount(), before.size());
         QCOMPARE(model->updates()->updatesChecked(), checked);
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
@@ -161,7 +161,7 @@ private Q_SLOTS:
 
         QVERIFY(!model->updates()->updatesStale());
         // `brew update` brought a newer git.
-        QCOMPARE(ids(model->updates()->updates()),
+        QCOMPARE(ids(model->updates()->outdated()),
                  QStringList({"App:firefox", "Formula:git", "Formula:wget"}));
         QCOMPARE(model->updates()->updateCount(), 3);
         const QList<QStringList> calls = harness.brewCalls();
@@ -188,7 +188,7 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = checkedModel(harness);
         QVERIFY(model);
-        const QList<PackageUpdate> before = model->updates()->updates();
+        const QList<PackageUpdate> before = model->updates()->outdated();
         harness.setScenarios(*model, {scenario});
         model->updates()->refreshDefinitions();
         if (stop)
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(model->updates()->updatesError(),
                  "Definitions were not refreshed. See console and retry.");
         QVERIFY(model->updates()->updatesStale());
-        QCOMPARE(model->updates()->updates(), before);
+        QCOMPARE(model->updates()->outdated(), before);
         QCOMPARE(CatalogueState::callCount(harness, checkArguments()), 1);
     }
 
@@ -218,17 +218,17 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = checkedModel(harness);
         QVERIFY(model);
-        QSignalSpy updates(model->updates()->updateList(), &RecordListModel::contentChanged);
+        QSignalSpy updates(model->updates()->outdatedList(), &RecordListModel::contentChanged);
         model->updates()->upgrade(listed(*model, id));
         QVERIFY(model->session()->busy());
         // The row goes as soon as the upgrade succeeds, before the check that follows it.
         QTRY_VERIFY_WITH_TIMEOUT(updates.count() > 0, 30000);
-        QCOMPARE(ids(model->updates()->updates()), remaining);
+        QCOMPARE(ids(model->updates()->outdated()), remaining);
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(),
                                  30000);
 
         QCOMPARE(harness.brewCalls().mid(1), (QList<QStringList>{arguments, checkArguments()}));
-        QCOMPARE(ids(model->updates()->updates()), remaining);
+        QCOMPARE(ids(model->updates()->outdated()), remaining);
         QCOMPARE(model->updates()->updateCount(), 1);
         QVERIFY(model->inventory()->inventoryStale());
         QVERIFY(!model->updates()->updatesStale());
@@ -241,12 +241,12 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = checkedModel(harness);
         QVERIFY(model);
-        const QList<PackageUpdate> before = model->updates()->updates();
+        const QList<PackageUpdate> before = model->updates()->outdated();
         harness.setScenarios(*model, {QStringLiteral("exit-status")});
         model->updates()->upgrade(listed(*model, QStringLiteral("Formula:wget")));
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
         QCOMPARE(model->session()->status(), QStringLiteral("Needs attention"));
-        QCOMPARE(model->updates()->updates(), before);
+        QCOMPARE(model->updates()->outdated(), before);
         QVERIFY(model->updates()->updatesStale());
         QVERIFY(model->inventory()->inventoryStale());
         QCOMPARE(model->updates()->updatesError(), QString());
@@ -264,7 +264,7 @@ private Q_SLOTS:
         unlisted.name = QStringLiteral("git");
         PackageUpdate unsafe = listed(*model, QStringLiteral("Formula:wget"));
         unsafe.name = QStringLiteral("--force");
-        QList<PackageUpdate> withUnsafe = model->updates()->updates();
+        QList<PackageUpdate> withUnsafe = model->updates()->outdated();
         withUnsafe.append(unsafe);
         ModelTestSeam::setUpdates(*model, withUnsafe);
 
@@ -280,7 +280,9 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = checkedModel(harness, {QStringLiteral("someuser/tools/foo")}, {});
         QVERIFY(model);
-        QCOMPARE(ids(model->updates()->updates()), QStringList{"Formula:someuser/tools/foo"});
+        QCOMPARE(ids(model->updates()->outdated()), QStringList{"Formula:someuser/tools/foo"});
+        QCOMPARE(model->updates()->pinnedCount(), 1);
+        QVERIFY(!model->updates()->canUpgradeAll());
         model->updates()->upgradeAll();
         QVERIFY(!model->session()->busy());
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("upgrade")), 0);
@@ -290,14 +292,28 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = checkedModel(harness, {"git", "wget", "someuser/tools/foo"}, {});
         QVERIFY(model);
+        QCOMPARE(model->updates()->pinnedCount(), 1);
+        QVERIFY(model->updates()->canUpgradeAll());
+        QVERIFY(model->session()->canRun());
+        QSignalSpy canUpgradeAll(model->updates(), &Updates::canUpgradeAllChanged);
+        QSignalSpy canRun(model->session(), &CommandSession::canRunChanged);
         model->updates()->upgradeAll();
         QVERIFY(model->session()->busy());
+        // A running command takes both away, and says so.
+        QVERIFY(!model->updates()->canUpgradeAll());
+        QCOMPARE(canUpgradeAll.count(), 1);
+        QVERIFY(!model->session()->canRun());
+        QVERIFY(!canRun.isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(),
                                  30000);
+        QVERIFY(model->session()->canRun());
+        // Only the pinned package is left: nothing for Upgrade All, one pinned entry.
+        QVERIFY(!model->updates()->canUpgradeAll());
+        QCOMPARE(model->updates()->pinnedCount(), 1);
         QCOMPARE(harness.brewCalls().mid(1),
                  (QList<QStringList>{{QStringLiteral("upgrade")}, checkArguments()}));
         // The pinned package stays outdated.
-        QCOMPARE(ids(model->updates()->updates()), QStringList{"Formula:someuser/tools/foo"});
+        QCOMPARE(ids(model->updates()->outdated()), QStringList{"Formula:someuser/tools/foo"});
         QVERIFY(!model->updates()->updatesStale());
         QVERIFY(model->inventory()->inventoryStale());
     }

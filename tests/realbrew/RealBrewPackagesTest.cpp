@@ -95,7 +95,7 @@ private Q_SLOTS:
 
         // tinyapp brings tinylib, so brew asks before it installs both.
         RealBrew::QuestionAnswerer answerer(*m_model, true);
-        m_model->search()->install(*app);
+        m_model->search()->install(app->id());
         QVERIFY(RealBrew::waitIdle(*m_model, 180000));
         const QString output = m_model->session()->output();
         QVERIFY2(!answerer.questions().isEmpty(), qPrintable(output));
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QVERIFY(RealBrew::waitIdle(*m_model));
         const std::optional<SearchResult> cask = RealBrew::searchResult(*m_model, "tinycask");
         QVERIFY(cask);
-        m_model->search()->install(*cask);
+        m_model->search()->install(cask->id());
         QVERIFY(RealBrew::waitIdle(*m_model, 180000));
         QCOMPARE(m_model->session()->exitCode(), 0);
         QVERIFY(QFile::exists(QString::fromLatin1(RealBrew::prefix) + "/bin/tinycask"));
@@ -189,7 +189,7 @@ private Q_SLOTS:
         const std::optional<InstalledPackage> lib = RealBrew::installed(*m_model, "tinylib");
         QVERIFY(lib);
         RealBrew::QuestionAnswerer answerer(*m_model, true);
-        m_model->inventory()->uninstall(*lib);
+        m_model->inventory()->uninstall(lib->id());
         QVERIFY(RealBrew::waitIdle(*m_model));
         const QString output = m_model->session()->output();
         QCOMPARE(m_model->session()->exitCode(), 1);
@@ -206,7 +206,7 @@ private Q_SLOTS:
             const std::optional<InstalledPackage> package =
                 RealBrew::installed(*m_model, name, QString::fromLatin1(kind));
             QVERIFY(package);
-            m_model->inventory()->uninstall(*package);
+            m_model->inventory()->uninstall(package->id());
             QVERIFY(RealBrew::waitIdle(*m_model));
             QVERIFY2(m_model->session()->exitCode() == 0, qPrintable(m_model->session()->output()));
             QVERIFY(!RealBrew::installed(*m_model, name, QString::fromLatin1(kind)));

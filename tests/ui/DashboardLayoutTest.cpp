@@ -186,18 +186,21 @@ private Q_SLOTS:
     }
 
     void panelFitsTheScreen_data() {
-        QTest::addColumn<QString>("tab");
+        QTest::addColumn<BrewModel::Tab>("tab");
         QTest::addColumn<int>("available");
         QTest::addColumn<bool>("question");
         // 1366×768 and 1280×800 laptops, and a work area with a panel bar taken off.
-        for (const char* tab : {"Maintenance", "Installed", "Updates"}) {
-            QTest::addRow("%s, 768", tab) << QString::fromLatin1(tab) << 768 << false;
-            QTest::addRow("%s, 800, question", tab) << QString::fromLatin1(tab) << 800 << true;
+        const QMetaEnum tabs = QMetaEnum::fromType<BrewModel::Tab>();
+        for (const BrewModel::Tab tab :
+             {BrewModel::Tab::Maintenance, BrewModel::Tab::Installed, BrewModel::Tab::Updates}) {
+            const char* name = tabs.valueToKey(int(tab));
+            QTest::addRow("%s, 768", name) << tab << 768 << false;
+            QTest::addRow("%s, 800, question", name) << tab << 800 << true;
         }
-        QTest::addRow("Maintenance, 740, question") << "Maintenance" << 740 << true;
+        QTest::addRow("Maintenance, 740, question") << BrewModel::Tab::Maintenance << 740 << true;
     }
     void panelFitsTheScreen() {
-        QFETCH(QString, tab);
+        QFETCH(BrewModel::Tab, tab);
         QFETCH(int, available);
         QFETCH(bool, question);
         LayoutWarnings warnings;
@@ -257,10 +260,10 @@ private Q_SLOTS:
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         BrewModel& model = panel.model();
-        model.setSelectedTab(QStringLiteral("Installed"));
+        model.setSelectedTab(BrewModel::Tab::Installed);
         QTRY_VERIFY_WITH_TIMEOUT(model.inventory()->inventoryLoaded() && !model.session()->busy(),
                                  20000);
-        model.inventory()->setSearch(QStringLiteral("python"));
+        model.inventory()->setFilterText(QStringLiteral("python"));
         const QString rowName = QStringLiteral("installedRow_Formula:python@3.12");
         QTRY_VERIFY(DashboardHarness::shown(panel.find(rowName)));
         panel.click(inRow(panel, rowName, QStringLiteral("detailsButton")));
@@ -290,8 +293,8 @@ private Q_SLOTS:
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         BrewModel& model = panel.model();
-        model.setSelectedTab(QStringLiteral("Installed"));
-        model.inventory()->setInstalledTabMode(QStringLiteral("Search"));
+        model.setSelectedTab(BrewModel::Tab::Installed);
+        model.inventory()->setInstalledTabMode(Inventory::Mode::Search);
         model.search()->searchPackages(QStringLiteral("git"));
         QTRY_VERIFY_WITH_TIMEOUT(!model.search()->searching() && !model.session()->busy(), 20000);
         const QString installed = QStringLiteral("searchRow_Formula:git");

@@ -138,11 +138,14 @@ private Q_SLOTS:
                                  QStringLiteral("Do you want to proceed with the installation? "
                                                 "[y/n]"));
         ModelTestSeam::requestPassword(panel.model());
-        for (const char* tab : {"Maintenance", "Installed", "Updates"}) {
-            panel.model().setSelectedTab(QString::fromLatin1(tab));
+        const QMetaEnum tabs = QMetaEnum::fromType<BrewModel::Tab>();
+        for (const BrewModel::Tab tab :
+             {BrewModel::Tab::Maintenance, BrewModel::Tab::Installed, BrewModel::Tab::Updates}) {
+            panel.model().setSelectedTab(tab);
             // The pages cross-fade: the picture shows the new one.
             QTest::qWait(400);
-            failure = shoot(QStringLiteral("upgrading-") + QString::fromLatin1(tab).toLower());
+            failure = shoot(QStringLiteral("upgrading-") +
+                            QString::fromLatin1(tabs.valueToKey(int(tab))).toLower());
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
         }
         ModelTestSeam::setPrompt(panel.model(), false, QString());

@@ -325,30 +325,27 @@ private Q_SLOTS:
     }
 
     void tabsSwitchTheContent_data() {
-        QTest::addColumn<QString>("selected");
+        QTest::addColumn<BrewModel::Tab>("selected");
         QTest::addColumn<QString>("page");
         QTest::addColumn<QString>("highlighted");
-        QTest::newRow("Maintenance") << "Maintenance"
-                                     << "maintenancePage"
+        QTest::newRow("Maintenance") << BrewModel::Tab::Maintenance << "maintenancePage"
                                      << "Maintenance";
-        QTest::newRow("Installed") << "Installed"
-                                   << "installedPage"
+        QTest::newRow("Installed") << BrewModel::Tab::Installed << "installedPage"
                                    << "Installed";
-        QTest::newRow("Updates") << "Updates"
-                                 << "updatesPage"
+        QTest::newRow("Updates") << BrewModel::Tab::Updates << "updatesPage"
                                  << "Updates";
-        QTest::newRow("unknown value") << "Packages"
-                                       << "maintenancePage"
+        // A value outside the enumeration, as a QML number could carry.
+        QTest::newRow("unknown value") << static_cast<BrewModel::Tab>(7) << "maintenancePage"
                                        << "";
     }
     void tabsSwitchTheContent() {
-        QFETCH(QString, selected);
+        QFETCH(BrewModel::Tab, selected);
         QFETCH(QString, page);
         QFETCH(QString, highlighted);
         DashboardHarness panel;
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        panel.model().setSelectedTab(QStringLiteral("Installed"));
+        panel.model().setSelectedTab(BrewModel::Tab::Installed);
         QTRY_COMPARE(panel.find(QStringLiteral("installedPage"))->opacity(), 1.0);
         panel.model().setSelectedTab(selected);
         const QStringList pages{QStringLiteral("maintenancePage"), QStringLiteral("installedPage"),
@@ -363,7 +360,7 @@ private Q_SLOTS:
                  !highlighted.isEmpty());
         // A click on a tab selects it, whatever was selected before.
         panel.click(panel.find(QStringLiteral("tab_Updates")));
-        QCOMPARE(panel.model().selectedTab(), QStringLiteral("Updates"));
+        QCOMPARE(panel.model().selectedTab(), BrewModel::Tab::Updates);
     }
 
     void shortcutsFollowTheirControls() {
@@ -372,14 +369,14 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         // Tabs always answer.
         panel.press(QStringLiteral("Ctrl+2"));
-        QCOMPARE(panel.model().selectedTab(), QStringLiteral("Installed"));
+        QCOMPARE(panel.model().selectedTab(), BrewModel::Tab::Installed);
         panel.press(QStringLiteral("Ctrl+1"));
-        QCOMPARE(panel.model().selectedTab(), QStringLiteral("Maintenance"));
+        QCOMPARE(panel.model().selectedTab(), BrewModel::Tab::Maintenance);
 
         // A disabled "check" does nothing.
         ModelTestSeam::setBusy(panel.model(), true);
         panel.press(QStringLiteral("Ctrl+R"));
-        QCOMPARE(panel.model().selectedTab(), QStringLiteral("Maintenance"));
+        QCOMPARE(panel.model().selectedTab(), BrewModel::Tab::Maintenance);
         // "focusinput" answers in every state.
         QSignalSpy focusRequests(panel.model().commandLine(),
                                  &CommandLine::focusInputRequestChanged);
@@ -395,13 +392,13 @@ private Q_SLOTS:
         QTRY_VERIFY(panel.find(QStringLiteral("consoleInput"))->hasActiveFocus());
         QVERIFY(!panel.model().commandLine()->focusInputRequest());
         panel.press(QStringLiteral("Ctrl+R"));
-        QCOMPARE(panel.model().selectedTab(), QStringLiteral("Updates"));
+        QCOMPARE(panel.model().selectedTab(), BrewModel::Tab::Updates);
         QTRY_VERIFY_WITH_TIMEOUT(called(panel, outdatedCall), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 20000);
 
         // A maintenance action's shortcut goes back to its tab and runs it.
         panel.press(QStringLiteral("Ctrl+D"));
-        QCOMPARE(panel.model().selectedTab(), QStringLiteral("Maintenance"));
+        QCOMPARE(panel.model().selectedTab(), BrewModel::Tab::Maintenance);
         QTRY_VERIFY_WITH_TIMEOUT(called(panel, {QStringLiteral("doctor")}), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 20000);
 

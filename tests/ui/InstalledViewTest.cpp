@@ -20,8 +20,8 @@ const QStringList inventoryRead{QStringLiteral("info"), QStringLiteral("--json=v
 
 // Opens the Installed tab in installed mode and waits for the first read of the inventory.
 bool showInstalled(DashboardHarness& panel) {
-    panel.model().inventory()->setInstalledTabMode(QStringLiteral("Installed"));
-    panel.model().setSelectedTab(QStringLiteral("Installed"));
+    panel.model().inventory()->setInstalledTabMode(Inventory::Mode::Installed);
+    panel.model().setSelectedTab(BrewModel::Tab::Installed);
     return QTest::qWaitFor(
         [&] {
             return panel.model().inventory()->inventoryLoaded() && !panel.model().session()->busy();
@@ -68,8 +68,8 @@ private Q_SLOTS:
         Inventory* inventory = panel.model().inventory();
 
         // Search mode first: never a read.
-        inventory->setInstalledTabMode(QStringLiteral("Search"));
-        panel.model().setSelectedTab(QStringLiteral("Installed"));
+        inventory->setInstalledTabMode(Inventory::Mode::Search);
+        panel.model().setSelectedTab(BrewModel::Tab::Installed);
         QTRY_VERIFY(shown(panel, QStringLiteral("searchMode")));
         QVERIFY(!shown(panel, QStringLiteral("installedMode")));
         QCOMPARE(calls(panel, inventoryRead), 0);
@@ -77,17 +77,17 @@ private Q_SLOTS:
 
         // The installed mode shows: one read.
         panel.click(modeTab(panel, QStringLiteral("Installed")));
-        QCOMPARE(inventory->installedTabMode(), QStringLiteral("Installed"));
+        QCOMPARE(inventory->installedTabMode(), Inventory::Mode::Installed);
         QTRY_VERIFY_WITH_TIMEOUT(inventory->inventoryLoaded() && !panel.model().session()->busy(),
                                  20000);
         QCOMPARE(calls(panel, inventoryRead), 1);
 
         // Back and forth between modes and tabs: no second read.
         panel.click(modeTab(panel, QStringLiteral("Search")));
-        QCOMPARE(inventory->installedTabMode(), QStringLiteral("Search"));
+        QCOMPARE(inventory->installedTabMode(), Inventory::Mode::Search);
         panel.click(modeTab(panel, QStringLiteral("Installed")));
-        panel.model().setSelectedTab(QStringLiteral("Maintenance"));
-        panel.model().setSelectedTab(QStringLiteral("Installed"));
+        panel.model().setSelectedTab(BrewModel::Tab::Maintenance);
+        panel.model().setSelectedTab(BrewModel::Tab::Installed);
         QTRY_VERIFY(shown(panel, QStringLiteral("installedMode")));
         QCOMPARE(calls(panel, inventoryRead), 1);
     }
@@ -97,7 +97,7 @@ private Q_SLOTS:
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         ModelTestSeam::setReady(panel.model(), false);
-        panel.model().setSelectedTab(QStringLiteral("Installed"));
+        panel.model().setSelectedTab(BrewModel::Tab::Installed);
         QTRY_VERIFY(shown(panel, QStringLiteral("installedMode")));
         QCOMPARE(calls(panel, inventoryRead), 0);
         QCOMPARE(text(panel, QStringLiteral("installedEmptyText")),
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QQuickItem* field =
             findIn(panel.find(QStringLiteral("installedSearch")), QStringLiteral("searchField"));
         type(panel, field, search);
-        QCOMPARE(panel.model().inventory()->search(), search);
+        QCOMPARE(panel.model().inventory()->filterText(), search);
         QCOMPARE(panel.model().inventory()->filteredPackageList()->count(), rows);
         QCOMPARE(text(panel, QStringLiteral("installedSummary")),
                  rows == 1 ? QStringLiteral("1 package · Homebrew only")
@@ -161,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(DashboardHarness::shown(clear), !search.isEmpty());
         if (!search.isEmpty()) {
             panel.click(clear);
-            QCOMPARE(panel.model().inventory()->search(), QString());
+            QCOMPARE(panel.model().inventory()->filterText(), QString());
             QVERIFY(!DashboardHarness::shown(clear));
         }
     }
@@ -189,7 +189,7 @@ private Q_SLOTS:
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(showInstalled(panel));
-        panel.model().inventory()->setSearch(filter);
+        panel.model().inventory()->setFilterText(filter);
         QTRY_VERIFY(shown(panel, row));
         QCOMPARE(inRow(panel, row, QStringLiteral("rowSymbol"))->property("symbol").toString(),
                  symbol);
@@ -201,7 +201,7 @@ private Q_SLOTS:
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(showInstalled(panel));
-        panel.model().inventory()->setSearch(QStringLiteral("wget"));
+        panel.model().inventory()->setFilterText(QStringLiteral("wget"));
         const QString row = QStringLiteral("installedRow_Formula:wget");
         QTRY_VERIFY(shown(panel, row));
         const QStringList uninstall{QStringLiteral("uninstall"), QStringLiteral("--formula"),
@@ -259,7 +259,7 @@ private Q_SLOTS:
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(showInstalled(panel));
-        panel.model().inventory()->setSearch(QStringLiteral("wget"));
+        panel.model().inventory()->setFilterText(QStringLiteral("wget"));
         const QString row = QStringLiteral("installedRow_Formula:wget");
         QTRY_VERIFY(shown(panel, row));
         QQuickItem* installedStrip = panel.find(QStringLiteral("installedSearch"));
@@ -279,8 +279,8 @@ private Q_SLOTS:
             QVERIFY(item->isEnabled());
 
         // Search mode: the search button and the Install buttons.
-        panel.model().inventory()->setInstalledTabMode(QStringLiteral("Search"));
-        panel.model().search()->setSearchQuery(QStringLiteral("git"));
+        panel.model().inventory()->setInstalledTabMode(Inventory::Mode::Search);
+        panel.model().search()->setQuery(QStringLiteral("git"));
         panel.model().search()->searchPackages(QStringLiteral("git"));
         QTRY_VERIFY_WITH_TIMEOUT(shown(panel, QStringLiteral("searchRow_Formula:git-lfs")) &&
                                      !panel.model().session()->busy(),
@@ -332,8 +332,8 @@ private Q_SLOTS:
         const QString error =
             panel.start(scenario.isEmpty() ? QStringList() : QStringList{scenario});
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        panel.model().inventory()->setInstalledTabMode(QStringLiteral("Search"));
-        panel.model().setSelectedTab(QStringLiteral("Installed"));
+        panel.model().inventory()->setInstalledTabMode(Inventory::Mode::Search);
+        panel.model().setSelectedTab(BrewModel::Tab::Installed);
         QTRY_VERIFY(shown(panel, QStringLiteral("searchIdle")));
         QCOMPARE(text(panel, QStringLiteral("searchSummary")),
                  QStringLiteral("Search formulae and casks, then install"));
@@ -342,7 +342,7 @@ private Q_SLOTS:
         type(panel,
              findIn(panel.find(QStringLiteral("packageSearch")), QStringLiteral("searchField")),
              query);
-        QCOMPARE(panel.model().search()->searchQuery(), query);
+        QCOMPARE(panel.model().search()->query(), query);
         panel.press(QStringLiteral("Return"));
         QVERIFY(panel.model().search()->searching());
         QVERIFY(shown(panel, QStringLiteral("searchLoading")));
@@ -360,7 +360,7 @@ private Q_SLOTS:
         // Clear goes back to the idle search.
         panel.click(findIn(panel.find(QStringLiteral("packageSearch")),
                            QStringLiteral("clearSearchButton")));
-        QCOMPARE(panel.model().search()->searchQuery(), QString());
+        QCOMPARE(panel.model().search()->query(), QString());
         QTRY_VERIFY(shown(panel, QStringLiteral("searchIdle")));
     }
 
@@ -368,8 +368,8 @@ private Q_SLOTS:
         DashboardHarness panel;
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        panel.model().inventory()->setInstalledTabMode(QStringLiteral("Search"));
-        panel.model().setSelectedTab(QStringLiteral("Installed"));
+        panel.model().inventory()->setInstalledTabMode(Inventory::Mode::Search);
+        panel.model().setSelectedTab(BrewModel::Tab::Installed);
         panel.model().search()->searchPackages(QStringLiteral("git"));
         QTRY_VERIFY_WITH_TIMEOUT(
             !panel.model().search()->searching() && !panel.model().session()->busy(), 20000);
@@ -411,8 +411,8 @@ private Q_SLOTS:
         DashboardHarness panel;
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        panel.model().inventory()->setInstalledTabMode(QStringLiteral("Search"));
-        panel.model().setSelectedTab(QStringLiteral("Installed"));
+        panel.model().inventory()->setInstalledTabMode(Inventory::Mode::Search);
+        panel.model().setSelectedTab(BrewModel::Tab::Installed);
         panel.model().search()->searchPackages(QStringLiteral("git"));
         QTRY_VERIFY_WITH_TIMEOUT(
             !panel.model().search()->searching() && !panel.model().session()->busy(), 20000);
@@ -448,7 +448,7 @@ private Q_SLOTS:
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(showInstalled(panel));
-        panel.model().inventory()->setSearch(QStringLiteral("wget"));
+        panel.model().inventory()->setFilterText(QStringLiteral("wget"));
         const QString row = QStringLiteral("installedRow_Formula:wget");
         QTRY_VERIFY(shown(panel, row));
         PackageDetails* details = panel.model().details();
@@ -494,7 +494,7 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(showInstalled(panel));
         panel.models.setScenarios(panel.model(), {QStringLiteral("info-json-fails")});
-        panel.model().inventory()->setSearch(QStringLiteral("wget"));
+        panel.model().inventory()->setFilterText(QStringLiteral("wget"));
         const QString row = QStringLiteral("installedRow_Formula:wget");
         QTRY_VERIFY(shown(panel, row));
         panel.click(inRow(panel, row, QStringLiteral("detailsButton")));

@@ -47,7 +47,7 @@ private Q_SLOTS:
         BrewModel& model = panel.model();
 
         // Installed, with a package about to be uninstalled.
-        model.setSelectedTab(QStringLiteral("Installed"));
+        model.setSelectedTab(BrewModel::Tab::Installed);
         QTRY_VERIFY_WITH_TIMEOUT(model.inventory()->inventoryLoaded() && idle(panel), 20000);
         // The list's rows are made a frame after the list is loaded.
         const QString installedRow = QStringLiteral("installedRow_Formula:ca-certificates");
@@ -58,7 +58,7 @@ private Q_SLOTS:
         model.inventory()->clearUninstallCandidate();
 
         // The details of a package with dependencies and caveats, over the list.
-        model.inventory()->setSearch(QStringLiteral("python"));
+        model.inventory()->setFilterText(QStringLiteral("python"));
         const QString row = QStringLiteral("installedRow_Formula:python@3.12");
         QTRY_VERIFY(shown(panel, row));
         panel.click(inRow(panel, row, QStringLiteral("detailsButton")));
@@ -66,11 +66,11 @@ private Q_SLOTS:
         save(panel, stem + QStringLiteral("-popover"));
         model.details()->dismissInfo();
         QTRY_VERIFY(!popoverOpen(panel, row));
-        model.inventory()->setSearch(QString());
+        model.inventory()->setFilterText(QString());
 
         // Search results with an install confirmation.
-        model.inventory()->setInstalledTabMode(QStringLiteral("Search"));
-        model.search()->setSearchQuery(QStringLiteral("git"));
+        model.inventory()->setInstalledTabMode(Inventory::Mode::Search);
+        model.search()->setQuery(QStringLiteral("git"));
         model.search()->searchPackages(QStringLiteral("git"));
         QTRY_VERIFY_WITH_TIMEOUT(!model.search()->searching() && idle(panel), 20000);
         QTRY_VERIFY(shown(panel, QStringLiteral("searchRow_Formula:git-lfs")));
@@ -81,7 +81,7 @@ private Q_SLOTS:
         model.search()->clearInstallCandidate();
 
         // Updates after the first check.
-        model.setSelectedTab(QStringLiteral("Updates"));
+        model.setSelectedTab(BrewModel::Tab::Updates);
         QTRY_VERIFY_WITH_TIMEOUT(model.updates()->updatesLoaded() && idle(panel), 20000);
         QTRY_VERIFY(shown(panel, QStringLiteral("updateRow_Formula:wget")));
         save(panel, stem + QStringLiteral("-updates"));

@@ -18,7 +18,7 @@ const QStringList outdatedCall{QStringLiteral("outdated"), QStringLiteral("--jso
 
 // Opens the Updates tab and waits for its first check to end.
 bool showUpdates(DashboardHarness& panel) {
-    panel.model().setSelectedTab(QStringLiteral("Updates"));
+    panel.model().setSelectedTab(BrewModel::Tab::Updates);
     return QTest::qWaitFor(
         [&] {
             return panel.model().updates()->updatesLoaded() && !panel.model().session()->busy();
@@ -58,7 +58,7 @@ private Q_SLOTS:
         QCOMPARE(calls(panel, outdatedCall), 0);
         QCOMPARE(text(panel, QStringLiteral("updatesChecked")),
                  QStringLiteral("Checks Homebrew formulae and casks"));
-        panel.model().setSelectedTab(QStringLiteral("Updates"));
+        panel.model().setSelectedTab(BrewModel::Tab::Updates);
         QTRY_VERIFY(panel.model().updates()->checkingUpdates());
         QTRY_VERIFY(shown(panel, QStringLiteral("updatesLoading")));
         QVERIFY(!shown(panel, QStringLiteral("noUpdates")));
@@ -67,8 +67,8 @@ private Q_SLOTS:
             panel.model().updates()->updatesLoaded() && !panel.model().session()->busy(), 40000);
         QVERIFY(!shown(panel, QStringLiteral("updatesLoading")));
         QCOMPARE(calls(panel, outdatedCall), 1);
-        panel.model().setSelectedTab(QStringLiteral("Maintenance"));
-        panel.model().setSelectedTab(QStringLiteral("Updates"));
+        panel.model().setSelectedTab(BrewModel::Tab::Maintenance);
+        panel.model().setSelectedTab(BrewModel::Tab::Updates);
         QTRY_VERIFY(shown(panel, QStringLiteral("updatesView")));
         QCOMPARE(calls(panel, outdatedCall), 1);
 
@@ -157,8 +157,8 @@ private Q_SLOTS:
         QQuickItem* field =
             findIn(panel.find(QStringLiteral("updatesSearch")), QStringLiteral("searchField"));
         type(panel, field, filter);
-        QCOMPARE(panel.model().updates()->updateSearch(), filter);
-        QCOMPARE(panel.model().updates()->filteredUpdateList()->count(), rows.size());
+        QCOMPARE(panel.model().updates()->filterText(), filter);
+        QCOMPARE(panel.model().updates()->filteredOutdatedList()->count(), rows.size());
         for (const QString& row : rows)
             QTRY_VERIFY(shown(panel, row));
         QCOMPARE(text(panel, QStringLiteral("updatesSummary")),
@@ -166,8 +166,8 @@ private Q_SLOTS:
         QVERIFY(!shown(panel, QStringLiteral("noUpdates")));
         panel.click(findIn(panel.find(QStringLiteral("updatesSearch")),
                            QStringLiteral("clearSearchButton")));
-        QCOMPARE(panel.model().updates()->updateSearch(), QString());
-        QCOMPARE(panel.model().updates()->filteredUpdateList()->count(), 3);
+        QCOMPARE(panel.model().updates()->filterText(), QString());
+        QCOMPARE(panel.model().updates()->filteredOutdatedList()->count(), 3);
     }
 
     void upgradeRulesFollowPinsAndStaleness_data() {

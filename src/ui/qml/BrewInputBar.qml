@@ -13,7 +13,7 @@ Rectangle {
     required property BrewModel model
     property theme theme
     readonly property CommandLine line: model.commandLine
-    readonly property bool fieldEnabled: model.session.ready && !model.session.busy
+    readonly property bool fieldEnabled: model.session.canRun
     readonly property bool canRun: line.consoleInput.length > 0 && fieldEnabled
 
     Layout.fillWidth: true

@@ -212,11 +212,12 @@ FocusScope {
                 theme: dashboard.theme
                 selection: dashboard.model.selectedTab
                 tabs: [
-                    { tag: "Maintenance", title: qsTr("Maintenance") },
-                    { tag: "Installed", title: qsTr("Installed") },
-                    { tag: "Updates", title: dashboard.model.updates.updatesLoaded
-                                             ? qsTr("Updates (%1)").arg(dashboard.model.updates.updates.count)
-                                             : qsTr("Updates") }
+                    { tag: BrewModel.Maintenance, name: "Maintenance", title: qsTr("Maintenance") },
+                    { tag: BrewModel.Installed, name: "Installed", title: qsTr("Installed") },
+                    { tag: BrewModel.Updates, name: "Updates",
+                      title: dashboard.model.updates.updatesLoaded
+                             ? qsTr("Updates (%1)").arg(dashboard.model.updates.outdated.count)
+                             : qsTr("Updates") }
                 ]
                 onActivated: (tag) => dashboard.model.selectedTab = tag
             }

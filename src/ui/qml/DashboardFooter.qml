@@ -81,7 +81,7 @@ RowLayout {
     PanelButton {
         objectName: "footerRetryButton"
         Layout.alignment: Qt.AlignVCenter
-        visible: !footer.session.ready && !footer.session.busy
+        visible: footer.session.canRetry
         theme: footer.theme
         text: qsTr("Retry")
         help: qsTr("Look for Homebrew again")

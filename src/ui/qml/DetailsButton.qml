@@ -24,7 +24,7 @@ IconButton {
 
     signal openUrlRequested(url address)
 
-    enabled: model.session.ready && !model.session.busy
+    enabled: model.session.canRun
     symbol: "info.circle"
     help: qsTr("Show package details")
     accessibleName: qsTr("Show details for %1").arg(packageName)

@@ -16,7 +16,7 @@ ColumnLayout {
 
     readonly property Inventory inventory: model.inventory
     readonly property CommandSession session: model.session
-    readonly property bool canRun: session.ready && !session.busy
+    readonly property bool canRun: session.canRun
     readonly property color errorColor: Qt.rgba(0.85, 0.2, 0.17, 1)
 
     signal openUrlRequested(url address)
@@ -26,15 +26,15 @@ ColumnLayout {
     SearchStrip {
         objectName: "installedSearch"
         theme: mode.theme
-        text: mode.inventory.search
+        text: mode.inventory.filterText
         placeholder: qsTr("Search installed apps and formulae")
         accessibleName: qsTr("Search installed packages")
         mainSymbol: "arrow.clockwise"
         mainHelp: qsTr("Refresh installed packages")
         mainAccessibleName: qsTr("Refresh installed packages")
         mainEnabled: mode.canRun
-        onEdited: (text) => mode.inventory.search = text
-        onCleared: mode.inventory.search = ""
+        onEdited: (text) => mode.inventory.filterText = text
+        onCleared: mode.inventory.filterText = ""
         onMainTriggered: mode.inventory.refreshInstalled()
     }
 
@@ -101,7 +101,7 @@ ColumnLayout {
             text: qsTr("Confirm Uninstall")
             destructive: true
             enabled: mode.canRun
-            onClicked: mode.inventory.uninstall(mode.inventory.uninstallCandidate)
+            onClicked: mode.inventory.uninstall(mode.inventory.uninstallCandidate.id)
         }
     }
 
@@ -126,7 +126,7 @@ ColumnLayout {
             horizontalAlignment: Text.AlignHCenter
             text: !mode.inventory.inventoryLoaded
                   ? qsTr("Your installed packages will appear here")
-                  : mode.inventory.search.length === 0
+                  : mode.inventory.filterText.length === 0
                     ? qsTr("No Homebrew packages installed")
                     : qsTr("No matching packages")
             font.pixelSize: 11
@@ -175,7 +175,7 @@ ColumnLayout {
                 destructive: true
                 enabled: mode.canRun && row.record.canUninstall
                 Accessible.name: qsTr("Uninstall %1").arg(row.record.name)
-                onClicked: mode.inventory.uninstallCandidate = row.record
+                onClicked: mode.inventory.requestUninstall(row.record.id)
             }
         }
     }

@@ -10,7 +10,7 @@ Item {
 
     required property BrewModel model
     property theme theme
-    readonly property bool searchMode: model.inventory.installedTabMode === "Search"
+    readonly property bool searchMode: model.inventory.installedTabMode === Inventory.Search
 
     signal openUrlRequested(url address)
 
@@ -41,8 +41,8 @@ Item {
             theme: view.theme
             selection: view.model.inventory.installedTabMode
             tabs: [
-                { tag: "Installed", title: qsTr("Installed") },
-                { tag: "Search", title: qsTr("Search & Install") }
+                { tag: Inventory.Installed, name: "Installed", title: qsTr("Installed") },
+                { tag: Inventory.Search, name: "Search", title: qsTr("Search & Install") }
             ]
             onActivated: (tag) => view.model.inventory.installedTabMode = tag
             Accessible.name: qsTr("Installed tab mode")

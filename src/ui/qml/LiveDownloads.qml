@@ -14,39 +14,21 @@ Rectangle {
     id: view
     objectName: "liveDownloads"
 
-    required property RecordListModel downloads
+    required property DownloadListModel downloads
     property theme theme
     // The desktop's usual green for a finished download.
     readonly property color doneColor: "#34c759"
-    // Entries with `done`, counted again whenever a row changes.
-    property int doneCount: 0
     // Rows shown before the list scrolls.
     property int maximumShownRows: 5
     readonly property int shownRows: Math.min(downloads.count, maximumShownRows)
     // Every row is one line of the name's font.
     readonly property int rowHeight: Math.max(14, Math.ceil(rowFont.height))
 
-    function countDone() {
-        let done = 0
-        for (let i = 0; i < downloads.count; ++i) {
-            if (downloads.get(i).done)
-                ++done
-        }
-        doneCount = done
-    }
-
     Layout.fillWidth: true
     implicitHeight: column.implicitHeight + 20
     color: Qt.rgba(theme.accent.r, theme.accent.g, theme.accent.b, 0.08)
     Accessible.role: Accessible.List
     Accessible.name: header.text
-
-    Component.onCompleted: countDone()
-    Connections {
-        target: view.downloads as QtObject
-        function onContentChanged() { view.countDone() }
-        function onCountChanged() { view.countDone() }
-    }
 
     FontMetrics {
         id: rowFont
@@ -83,7 +65,7 @@ Rectangle {
             // Fixed-width digits, so that the counter does not jitter as it counts.
             Text {
                 objectName: "downloadsDone"
-                text: qsTr("%1/%2 done").arg(view.doneCount).arg(view.downloads.count)
+                text: qsTr("%1/%2 done").arg(view.downloads.doneCount).arg(view.downloads.count)
                 font.family: "monospace"
                 font.pixelSize: 10
                 font.weight: Font.Medium

@@ -13,7 +13,7 @@ ColumnLayout {
     required property BrewModel model
     property theme theme
     required property ShortcutKeys keys
-    readonly property bool canStart: !model.session.busy && model.session.ready
+    readonly property bool canStart: model.session.canRun
 
     spacing: 10
 

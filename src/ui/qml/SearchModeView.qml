@@ -16,7 +16,7 @@ ColumnLayout {
 
     readonly property PackageSearch search: model.search
     readonly property CommandSession session: model.session
-    readonly property bool canRun: session.ready && !session.busy
+    readonly property bool canRun: session.canRun
     readonly property color errorColor: Qt.rgba(0.85, 0.2, 0.17, 1)
 
     signal openUrlRequested(url address)
@@ -26,17 +26,17 @@ ColumnLayout {
     SearchStrip {
         objectName: "packageSearch"
         theme: mode.theme
-        text: mode.search.searchQuery
+        text: mode.search.query
         placeholder: qsTr("Search Homebrew to install (press Return)")
         accessibleName: qsTr("Search Homebrew packages to install")
         mainSymbol: "return"
         mainHelp: qsTr("Search Homebrew")
         mainAccessibleName: qsTr("Run search")
         mainEnabled: mode.canRun
-        onEdited: (text) => mode.search.searchQuery = text
+        onEdited: (text) => mode.search.query = text
         onCleared: mode.search.clearSearch()
-        onAccepted: mode.search.searchPackages(mode.search.searchQuery)
-        onMainTriggered: mode.search.searchPackages(mode.search.searchQuery)
+        onAccepted: mode.search.searchPackages(mode.search.query)
+        onMainTriggered: mode.search.searchPackages(mode.search.query)
     }
 
     RowLayout {
@@ -93,7 +93,7 @@ ColumnLayout {
             theme: mode.theme
             text: qsTr("Confirm Install")
             enabled: mode.canRun
-            onClicked: mode.search.install(mode.search.installCandidate)
+            onClicked: mode.search.install(mode.search.installCandidate.id)
         }
     }
 
@@ -178,7 +178,7 @@ ColumnLayout {
                     text: qsTr("Install")
                     enabled: mode.canRun && row.record.valid
                     Accessible.name: qsTr("Install %1").arg(row.record.name)
-                    onClicked: mode.search.installCandidate = row.record
+                    onClicked: mode.search.requestInstall(row.record.id)
                 }
             ]
         }

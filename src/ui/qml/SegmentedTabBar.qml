@@ -9,7 +9,8 @@ import Cellarix.Ui
 // `selection` and asks for a change through `activated(tag)`, so the owner keeps its binding:
 //   SegmentedTabBar {
 //       theme: panel.theme
-//       tabs: [{ tag: "Maintenance", title: "Maintenance" }, { tag: "Installed", title: "Installed" }]
+//       tabs: [{ tag: BrewModel.Maintenance, name: "Maintenance", title: qsTr("Maintenance") },
+//              { tag: BrewModel.Installed, name: "Installed", title: qsTr("Installed") }]
 //       selection: model.selectedTab
 //       onActivated: (tag) => model.selectedTab = tag
 //   }
@@ -18,13 +19,15 @@ Rectangle {
     id: bar
     objectName: "segmentedTabBar"
 
-    property string selection
+    // The selected tab's tag: a string or an enumeration value, compared with `===`.
+    property var selection
     property theme theme
-    // The tabs in order, each { tag, title }; `tag` is the identity the selection holds.
+    // The tabs in order, each { tag, title } and an optional `name`; `tag` is the identity the
+    // selection holds, the button is called "tab_" + `name` (the tag when there is no name).
     property var tabs: []
 
     // Clicking a tab (the selected one too) asks for its tag.
-    signal activated(string tag)
+    signal activated(var tag)
 
     readonly property int selectedIndex: {
         for (let i = 0; i < tabs.length; ++i) {
@@ -153,7 +156,7 @@ Rectangle {
                 required property int index
                 readonly property bool isSelected: tab.index === bar.selectedIndex
 
-                objectName: "tab_" + tab.modelData.tag
+                objectName: "tab_" + (tab.modelData.name ?? tab.modelData.tag)
                 text: tab.modelData.title
                 // The selection is the bar's; a click only reports it.
                 checkable: false

@@ -12,7 +12,7 @@ Item {
 
     required property BrewModel model
     required property ShortcutKeys keys
-    readonly property bool canStart: !model.session.busy && model.session.ready
+    readonly property bool canStart: model.session.canRun
 
     width: 0
     height: 0
@@ -28,15 +28,15 @@ Item {
 
     KeyBinding {
         shortcutId: "tab1"
-        onActivated: group.model.selectedTab = "Maintenance"
+        onActivated: group.model.selectedTab = BrewModel.Maintenance
     }
     KeyBinding {
         shortcutId: "tab2"
-        onActivated: group.model.selectedTab = "Installed"
+        onActivated: group.model.selectedTab = BrewModel.Installed
     }
     KeyBinding {
         shortcutId: "tab3"
-        onActivated: group.model.selectedTab = "Updates"
+        onActivated: group.model.selectedTab = BrewModel.Updates
     }
     // One binding per maintenance action that has a shortcut, in catalogue order.
     Repeater {
@@ -49,7 +49,7 @@ Item {
                 enabled: group.canStart && group.keys.has(actionKey.record.command)
                 sequence: enabled ? group.keys.sequence(actionKey.record.command) : ""
                 onActivated: {
-                    group.model.selectedTab = "Maintenance"
+                    group.model.selectedTab = BrewModel.Maintenance
                     group.model.tools.perform(actionKey.record)
                 }
             }
@@ -59,7 +59,7 @@ Item {
         shortcutId: "export"
         enabled: group.canStart
         onActivated: {
-            group.model.selectedTab = "Maintenance"
+            group.model.selectedTab = BrewModel.Maintenance
             group.model.tools.exportBrewfile()
         }
     }
@@ -67,7 +67,7 @@ Item {
         shortcutId: "restore"
         enabled: group.canStart
         onActivated: {
-            group.model.selectedTab = "Maintenance"
+            group.model.selectedTab = BrewModel.Maintenance
             group.model.tools.chooseBrewfileToRestore()
         }
     }
@@ -75,7 +75,7 @@ Item {
         shortcutId: "check"
         enabled: group.canStart
         onActivated: {
-            group.model.selectedTab = "Updates"
+            group.model.selectedTab = BrewModel.Updates
             group.model.updates.checkUpdates(false)
         }
     }
@@ -83,7 +83,7 @@ Item {
         shortcutId: "refreshdef"
         enabled: group.canStart
         onActivated: {
-            group.model.selectedTab = "Updates"
+            group.model.selectedTab = BrewModel.Updates
             group.model.updates.refreshDefinitions()
         }
     }

@@ -10,8 +10,9 @@ Item {
     required property BrewModel model
     property theme theme
     required property ShortcutKeys keys
-    readonly property string shown: model.selectedTab === "Installed" || model.selectedTab === "Updates"
-                                    ? model.selectedTab : "Maintenance"
+    readonly property int shown: model.selectedTab === BrewModel.Installed
+                                 || model.selectedTab === BrewModel.Updates ? model.selectedTab
+                                                                            : BrewModel.Maintenance
 
     // A package's homepage to open in the browser.
     signal openUrlRequested(url address)
@@ -19,16 +20,16 @@ Item {
     // The area would be as tall as the view it shows (the panel follows); the view fading out
     // is clipped to it. On a short screen the panel gives it less, down to `minimumHeight`:
     // each view then shortens its own scrolling list, so nothing scrolls inside a scroll.
-    implicitHeight: shown === "Installed" ? installed.implicitHeight
-                                          : shown === "Updates" ? updates.implicitHeight
-                                                                : maintenance.implicitHeight
+    implicitHeight: shown === BrewModel.Installed ? installed.implicitHeight
+                                                  : shown === BrewModel.Updates ? updates.implicitHeight
+                                                                                : maintenance.implicitHeight
     // Enough for the view's controls and a row or two of its list.
     readonly property real minimumHeight: Math.min(implicitHeight, 150)
     clip: true
 
     component Page: Item {
-        required property string tag
-        required property string shown
+        required property int tag
+        required property int shown
         anchors.fill: parent
         opacity: shown === tag ? 1 : 0
         visible: opacity > 0
@@ -44,7 +45,7 @@ Item {
     Page {
         id: maintenancePage
         objectName: "maintenancePage"
-        tag: "Maintenance"
+        tag: BrewModel.Maintenance
         shown: content.shown
         MaintenanceSection {
             id: maintenance
@@ -56,7 +57,7 @@ Item {
     }
     Page {
         objectName: "installedPage"
-        tag: "Installed"
+        tag: BrewModel.Installed
         shown: content.shown
         InstalledView {
             id: installed
@@ -68,7 +69,7 @@ Item {
     }
     Page {
         objectName: "updatesPage"
-        tag: "Updates"
+        tag: BrewModel.Updates
         shown: content.shown
         UpdatesView {
             id: updates

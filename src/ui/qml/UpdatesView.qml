@@ -19,10 +19,8 @@ Item {
 
     readonly property Updates updates: model.updates
     readonly property CommandSession session: model.session
-    readonly property bool canRun: session.ready && !session.busy
+    readonly property bool canRun: session.canRun
     readonly property color errorColor: Qt.rgba(0.85, 0.2, 0.17, 1)
-    // Pinned entries of the whole list (the filter does not change the counts).
-    property int pinnedCount: 0
 
     signal openUrlRequested(url address)
 
@@ -31,15 +29,6 @@ Item {
         id: uiFont
     }
 
-    function countPinned() {
-        const list = updates.updates
-        let pinned = 0
-        for (let i = 0; i < list.count; ++i) {
-            if (list.get(i).pinned)
-                ++pinned
-        }
-        pinnedCount = pinned
-    }
     function loadIfShown() {
         if (visible)
             updates.loadUpdatesIfNeeded()
@@ -51,21 +40,7 @@ Item {
             view.loadIfShown()
         }
     }
-    Connections {
-        target: view.updates.updates as QtObject
-        function onContentChanged() {
-            view.countPinned()
-        }
-    }
-    Component.onCompleted: {
-        countPinned()
-        loadIfShown()
-    }
-
-    UpgradeAllAvailability {
-        id: upgradeAll
-        model: view.model
-    }
+    Component.onCompleted: loadIfShown()
 
     implicitHeight: 270
 
@@ -84,11 +59,11 @@ Item {
                 theme: view.theme
                 spacing: 6
                 opacity: enabled ? 1 : 0.55
-                text: view.updates.updateSearch
+                text: view.updates.filterText
                 placeholder: qsTr("Search updates")
                 accessibleName: qsTr("Search updates")
-                onEdited: (text) => view.updates.updateSearch = text
-                onCleared: view.updates.updateSearch = ""
+                onEdited: (text) => view.updates.filterText = text
+                onCleared: view.updates.filterText = ""
             }
             PanelButton {
                 objectName: "checkButton"
@@ -114,8 +89,8 @@ Item {
                 Layout.fillWidth: true
                 // No count before the first check: "0 available" would be news it is not.
                 text: view.updates.updatesLoaded
-                      ? qsTr("%n available", "", view.updates.updates.count) + " · "
-                        + qsTr("%n pinned", "", view.pinnedCount)
+                      ? qsTr("%n available", "", view.updates.outdated.count) + " · "
+                        + qsTr("%n pinned", "", view.updates.pinnedCount)
                       : qsTr("Not checked yet")
                 font.pixelSize: 11
                 color: view.theme.secondaryText
@@ -124,7 +99,7 @@ Item {
                 objectName: "upgradeAllButton"
                 theme: view.theme
                 text: qsTr("Upgrade All")
-                enabled: upgradeAll.available
+                enabled: view.updates.canUpgradeAll
                 onClicked: view.updates.upgradeAll()
             }
         }
@@ -171,7 +146,7 @@ Item {
         ListNotice {
             objectName: "noUpdates"
             visible: !view.updates.checkingUpdates && view.updates.updatesLoaded
-                     && view.updates.updates.count === 0
+                     && view.updates.outdated.count === 0
             Layout.fillWidth: true
             padding: 18
             spacing: 6
@@ -206,7 +181,7 @@ Item {
             // after rows come and go, redrawing the list for seconds over thousands of rows.
             highlightFollowsCurrentItem: false
             boundsBehavior: Flickable.StopAtBounds
-            model: view.updates.filteredUpdates
+            model: view.updates.filteredOutdated
             ScrollBar.vertical: ScrollBar {}
 
             delegate: PackageRow {

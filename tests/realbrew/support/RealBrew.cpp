@@ -100,7 +100,7 @@ std::optional<SearchResult> searchResult(const BrewModel& model, const QString& 
 }
 
 std::optional<PackageUpdate> update(const BrewModel& model, const QString& name) {
-    for (const PackageUpdate& update : model.updates()->updates()) {
+    for (const PackageUpdate& update : model.updates()->outdated()) {
         if (PackageName::shortName(update.name) == PackageName::shortName(name))
             return update;
     }
