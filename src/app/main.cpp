@@ -4,6 +4,7 @@
 #include "app/RendererChoice.h"
 #include "app/Translations.h"
 #include "app/TrayHost.h"
+#include "platform/ShutdownNotice.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
 
@@ -81,10 +82,14 @@ int main(int argc, char** argv) {
                      [&cellarix](int number) {
                          cellarix.quitFromSystem(QStringLiteral("signal %1").arg(number));
                      });
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &cellarix,
-                     [&cellarix](QSessionManager&) {
-                         cellarix.quitFromSystem(QStringLiteral("the session ends"));
-                     });
+    // So is the end of the session, as the session manager (XSMP) or logind (power off,
+    // reboot) announces it.
+    const auto sessionEnds = [&cellarix] {
+        cellarix.quitFromSystem(QStringLiteral("the session ends"));
+    };
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &cellarix, sessionEnds);
+    ShutdownNotice shutdown;
+    QObject::connect(&shutdown, &ShutdownNotice::shutdownStarting, &cellarix, sessionEnds);
     QObject::connect(&instance, &SingleInstance::requestReceived, &cellarix,
                      &CellarixApp::handleLaunchRequest);
     // At login the app often starts before the panel that hosts the tray; it follows the tray

@@ -177,14 +177,24 @@ private Q_SLOTS:
 
     void terminationSignalStopsTheRunningCommandFirst_data() {
         QTest::addColumn<int>("number");
-        QTest::newRow("SIGTERM") << int(SIGTERM);
-        QTest::newRow("SIGINT") << int(SIGINT);
-        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << QByteArray("signal 15");
+        QTest::newRow("SIGINT") << int(SIGINT) << QByteArray("signal 2");
+        QTest::newRow("SIGHUP") << int(SIGHUP) << QByteArray("signal 1");
+        // logind announces a power off or reboot on the system bus (none: no signal is sent).
+        QTest::newRow("system shutdown") << 0 << QByteArray("the session ends");
     }
 
     void terminationSignalStopsTheRunningCommandFirst() {
         QFETCH(int, number);
+        QFETCH(QByteArray, reason);
+        // The app's system bus, where a stand-in owns logind's name.
+        PrivateBus systemBus;
+        QVERIFY2(systemBus.error().isEmpty(), qPrintable(systemBus.error()));
+        QDBusConnection logind = systemBus.connect(QStringLiteral("logind"));
+        QVERIFY(logind.registerService(QStringLiteral("org.freedesktop.login1")));
         AppSession session;
+        session.environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBus.address());
         // A brew of the session's own path, so that its processes can be told from any other
         // test's; every command it runs ignores SIGINT and SIGTERM (only the escalation's
         // SIGKILL ends it).
@@ -201,9 +211,17 @@ private Q_SLOTS:
         // Once the command is under way (a stop in the instant its process is being spawned is
         // a separate case).
         QTest::qWait(1000);
-        QCOMPARE(::kill(pid_t(app.process().processId()), number), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(app.count("quit requested: signal " + QByteArray::number(number)),
-                                  1, 10000);
+        if (number != 0) {
+            QCOMPARE(::kill(pid_t(app.process().processId()), number), 0);
+        } else {
+            QDBusMessage shutdown =
+                QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/login1"),
+                                           QStringLiteral("org.freedesktop.login1.Manager"),
+                                           QStringLiteral("PrepareForShutdown"));
+            shutdown << true;
+            QVERIFY(logind.send(shutdown));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(app.count("quit requested: " + reason), 1, 10000);
         // Still there while its command is being stopped.
         QVERIFY2(app.process().state() == QProcess::Running, app.log().constData());
         QVERIFY(app.process().waitForFinished(30000));

@@ -22,6 +22,8 @@ import json
 import os
 import shutil
 import signal
+import socket
+import struct
 import subprocess
 import sys
 import tempfile
@@ -59,6 +61,24 @@ class SessionError(Exception):
     pass
 
 
+def x_server_accepts(number):
+    """True when the X server of display `number` completes a client's connection setup, through
+    the abstract socket or the socket file, as libxcb tries them."""
+    # Little-endian, protocol 11.0, no authorization.
+    request = b"l\0" + struct.pack("<HHHH", 11, 0, 0, 0) + b"\0\0"
+    for address in ("\0/tmp/.X11-unix/X" + number, "/tmp/.X11-unix/X" + number):
+        try:
+            with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as connection:
+                connection.settimeout(5)
+                connection.connect(address)
+                connection.sendall(request)
+                if connection.recv(1) == b"\1":
+                    return True
+        except OSError:
+            continue
+    return False
+
+
 class PrivateDesktop:
     """An X server, a session bus and an accessibility bus of this run's own, in a temporary
     folder that also holds the app's HOME and XDG folders."""
@@ -67,6 +87,7 @@ class PrivateDesktop:
         self.root = tempfile.mkdtemp(prefix="cellarix-a11y-")
         self.processes = []
         self.env = {}
+        self.x_server = None
 
     def path(self, name):
         return os.path.join(self.root, name)
@@ -101,11 +122,32 @@ class PrivateDesktop:
         if not shutil.which("Xvfb"):
             raise SessionError("Xvfb is not installed (Debian package xvfb)")
         read_end, write_end = os.pipe()
-        self.spawn(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0",
-                    "1280x1024x24"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+        # -noreset: by default the server starts over whenever its last client leaves, and a
+        # client that connects in that moment is turned away. The accessibility bus launcher and
+        # libatspi each connect only for a moment, just as the app connects, which the app did
+        # not survive ("could not connect to display").
+        with open(self.path("xvfb.log"), "wb") as log:
+            self.x_server = self.spawn(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp",
+                                        "-noreset", "-screen", "0", "1280x1024x24"],
+                                       pass_fds=(write_end,), stderr=log)
         os.close(write_end)
         number = self._read_line(read_end, "Xvfb")
+        deadline = time.monotonic() + 20
+        while not x_server_accepts(number):
+            if self.x_server.poll() is not None or time.monotonic() > deadline:
+                raise SessionError("Xvfb on :%s takes no clients; %s" % (number,
+                                                                         self.x_server_state()))
+            time.sleep(0.1)
         return ":" + number
+
+    def x_server_state(self):
+        """How the X server is doing, with the end of its output once it has exited."""
+        code = self.x_server.poll()
+        if code is None:
+            return "the X server still runs"
+        with open(self.path("xvfb.log"), "rb") as log:
+            tail = log.read().decode(errors="replace").strip().splitlines()[-5:]
+        return "the X server exited (%d): %s" % (code, " | ".join(tail))
 
     def _start_session_bus(self):
         if not shutil.which("dbus-daemon"):
@@ -400,7 +442,8 @@ def walk(desktop, command, steps, args):
         while not os.path.exists(desktop.path("tray-items")) \
                 or find_application(pyatspi, app.pid) is None:
             if app.poll() is not None or time.monotonic() > deadline:
-                print("accessibility walk: the app did not come up in the tray", file=sys.stderr)
+                print("accessibility walk: the app did not come up in the tray (%s)"
+                      % desktop.x_server_state(), file=sys.stderr)
                 return 1
             time.sleep(0.5)
         shown = [node for node in read_tree(pyatspi, find_application(pyatspi, app.pid))
@@ -432,6 +475,8 @@ def walk(desktop, command, steps, args):
             print("== step %d" % number)
             print("\n".join(node.line() for node in nodes))
         if failure:
+            if app.poll() is not None:
+                failure += " (%s)" % desktop.x_server_state()
             failures.append("step %d: %s" % (number, failure))
             break
         for want in missing:
