@@ -3,6 +3,7 @@
 #include "console/DownloadEntry.h"
 #include "console/DownloadState.h"
 #include "console/RecoveryHint.h"
+#include "model/BrewJob.h"
 #include "model/ConsoleLines.h"
 #include "model/KeyedListModel.h"
 #include "model/ModelConfig.h"
@@ -60,6 +61,8 @@ class CommandSession : public QObject {
     Q_PROPERTY(RecordListModel* downloads READ downloadList CONSTANT)
     Q_PROPERTY(bool hasRecovery READ hasRecovery NOTIFY hasRecoveryChanged)
     Q_PROPERTY(RecoveryHint recovery READ recovery NOTIFY recoveryChanged)
+    // The command running now, or the last one to end; null before the first.
+    Q_PROPERTY(BrewJob* currentJob READ currentJob NOTIFY currentJobChanged)
 
 public:
     // Console text is trimmed to this many UTF-8 bytes, keeping the newest lines.
@@ -99,7 +102,15 @@ public:
     Q_INVOKABLE void dismissRecovery();
 
     // --- for the other areas, through the root's ModelContext
-    bool canRun() const { return m_ready && !m_busy && !m_brewPath.isEmpty(); }
+    // A command's completion runs while the command still counts as busy, so a follow-up it
+    // starts continues the same busy stretch: `busy` falls only once nothing was chained.
+    bool canRun() const {
+        return m_ready && !m_closed && !m_brewPath.isEmpty() && !m_running &&
+               (!m_busy || m_completing);
+    }
+    // The app is quitting: from now on no command starts, whoever asks (a completion's
+    // follow-up included); the running one is stopped when `stopRunning`.
+    void closeForQuit(bool stopRunning);
     // Work between the child's exit and the command's end, while the command still counts as
     // running; it calls `finish` when done (at once or later, on this thread).
     using Settle = std::function<void(int status, bool cancelled, std::function<void()> finish)>;
@@ -128,6 +139,7 @@ public:
     const QString& output() const;
     // The console text as rows, changed by what each flush changed (for the console view).
     ConsoleLines* lines() const { return m_lines; }
+    BrewJob* currentJob() const { return m_currentJob; }
     const QList<DownloadEntry>& downloads() const { return m_downloadList->rows(); }
 
     // Line breaks of a command without a terminal: a bare LF becomes CR LF, as a terminal's
@@ -157,6 +169,7 @@ Q_SIGNALS:
     void terminalColumnsChanged();
     void hasRecoveryChanged();
     void recoveryChanged();
+    void currentJobChanged();
     // The console was cleared by the user (the command line drops its pending confirmation).
     void cleared();
 
@@ -179,6 +192,8 @@ private:
     void rerunOriginal(const QStringList& arguments);
     void setExitCode(std::optional<int> code);
     void setRecovery(std::optional<RecoveryHint> hint);
+    // Moves the running command's job to `state`.
+    void setJobState(BrewJob::State state);
     void showConsole();
     // The console's last `count` lines joined with "\n", for the detectors that read its end.
     QString consoleTail(qsizetype count) const;
@@ -218,6 +233,8 @@ private:
     std::shared_ptr<AskpassBroker> m_askpass;
     Environment m_environment;
     std::unique_ptr<CommandRunner> m_runner;
+    // Owned by the session; replaced (and deleted later) when the next command starts.
+    BrewJob* m_currentJob = nullptr;
     std::unique_ptr<ActivityInhibitor::Token> m_activity;
     // Bytes not yet decoded (an incomplete UTF-8 character) and decoded text held back because
     // it ends inside an escape sequence.
@@ -232,6 +249,11 @@ private:
     mutable QString m_output;
     mutable bool m_outputStale = false;
     bool m_usingPTY = false;
+    // A child runs or its result is being settled; false again before the completion runs.
+    bool m_running = false;
+    // The completion of the command that just ended runs (a follow-up may start).
+    bool m_completing = false;
+    bool m_closed = false;
     // Decodes command output off the GUI thread; last, so that it is the first to go and no
     // decoded result reaches a session being destroyed.
     OffThreadTask<ModelContext::Decoded> m_decoder;

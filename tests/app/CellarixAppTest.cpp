@@ -71,7 +71,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!app.model().session()->busy(), 10000);
         QVERIFY(app.model().session()->ready());
         // Before the panel was ever shown, quitting is always allowed.
-        QVERIFY(app.shouldTerminate());
+        QVERIFY(app.canQuit());
 
         app.start(false);
         QQuickView* panel = app.panel();
@@ -123,12 +123,12 @@ private Q_SLOTS:
                 alert->accept();
             }
         });
-        QVERIFY(!app.shouldTerminate());
+        QVERIFY(!app.canQuit());
         QCOMPARE(alertText,
                  QStringLiteral("Homebrew is still running|Use Stop in Cellarix and wait for the "
                                 "command to finish before quitting.|Keep Running"));
         ModelTestSeam::setBusy(app.model(), false);
-        QVERIFY(app.shouldTerminate());
+        QVERIFY(app.canQuit());
 
         const QImage frame = panel->grabWindow();
         QVERIFY(!frame.isNull());

@@ -198,9 +198,6 @@ private Q_SLOTS:
         // The panel's first tab loads the installed packages through the pipeline.
         QTRY_VERIFY_WITH_TIMEOUT(!brewProcesses(session.brew).isEmpty(), 30000);
 
-        // Once the command is under way (a stop in the instant its process is being spawned is
-        // a separate case).
-        QTest::qWait(1000);
         QCOMPARE(::kill(pid_t(app.process().processId()), number), 0);
         QTRY_COMPARE_WITH_TIMEOUT(app.count("quit requested: signal " + QByteArray::number(number)),
                                   1, 10000);
