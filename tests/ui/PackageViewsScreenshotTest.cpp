@@ -49,6 +49,9 @@ private Q_SLOTS:
         // Installed, with a package about to be uninstalled.
         model.setSelectedTab(QStringLiteral("Installed"));
         QTRY_VERIFY_WITH_TIMEOUT(model.inventory()->inventoryLoaded() && idle(panel), 20000);
+        // The list lays its rows out in a frame after the records arrive.
+        QTRY_VERIFY(inRow(panel, QStringLiteral("installedRow_Formula:ca-certificates"),
+                          QStringLiteral("uninstallButton")));
         panel.click(inRow(panel, QStringLiteral("installedRow_Formula:ca-certificates"),
                           QStringLiteral("uninstallButton")));
         QTRY_VERIFY(shown(panel, QStringLiteral("uninstallCard")));
