@@ -40,9 +40,27 @@
 // panel and with requests from later launches (the desktop tests read it).
 Q_LOGGING_CATEGORY(lcApp, "cellarix.app", QtWarningMsg)
 
+namespace {
+
+// The model's quit rule decides when; this only ends the event loop.
+class AppExit final : public AppTerminator {
+public:
+    explicit AppExit(CellarixApp* app) : m_app(app) {}
+    void quit() override {
+        if (m_app)
+            m_app->exitNow();
+    }
+
+private:
+    QPointer<CellarixApp> m_app;
+};
+
+} // namespace
+
 CellarixApp::CellarixApp(ModelConfig config, QObject* parent)
     : QObject(parent),
-      m_model(std::make_unique<BrewModel>(true, std::move(config), desktopPlatformServices())),
+      m_model(std::make_unique<BrewModel>(
+          true, std::move(config), desktopPlatformServices(std::make_shared<AppExit>(this)))),
       m_startAtLogin(std::make_unique<AutostartEntry>(QString::fromUtf8(BuildSettings::appId),
                                                       QCoreApplication::applicationFilePath())),
       m_notifier(std::make_unique<UpdateNotifier>(QDBusConnection::sessionBus(),
@@ -383,7 +401,7 @@ void CellarixApp::checkForUpdates() {
         m_model->updates()->checkUpdates(false);
 }
 
-bool CellarixApp::shouldTerminate() {
+bool CellarixApp::canQuit() {
     if (!m_delegateModel || !m_delegateModel->session()->busy())
         return true;
     QMessageBox alert;
@@ -398,7 +416,7 @@ bool CellarixApp::shouldTerminate() {
 }
 
 void CellarixApp::requestQuit() {
-    if (shouldTerminate())
+    if (canQuit())
         stopAndQuit();
 }
 
@@ -408,29 +426,10 @@ void CellarixApp::quitFromSystem(const QString& reason) {
 }
 
 void CellarixApp::stopAndQuit() {
-    if (!m_quitting) {
-        m_quitting = true;
-        // Queued: a command's completion may start the next one; the state is looked at once
-        // it has settled.
-        connect(m_model->session(), &CommandSession::busyChanged, this, &CellarixApp::quitIfStopped,
-                Qt::QueuedConnection);
-        connect(m_model->updates(), &Updates::backgroundCheckEnded, this,
-                &CellarixApp::quitIfStopped, Qt::QueuedConnection);
-    }
-    m_model->session()->stop();
-    m_model->updates()->stopBackgroundCheck();
-    quitIfStopped();
+    m_model->requestQuit(true);
 }
 
-void CellarixApp::quitIfStopped() {
-    if (m_model->session()->busy()) {
-        // One that a stopped command's completion started goes the same way.
-        if (!m_model->session()->stopping())
-            m_model->session()->stop();
-        return;
-    }
-    if (m_model->updates()->backgroundCheckRunning())
-        return;
+void CellarixApp::exitNow() {
     qCInfo(lcApp) << "quitting";
     if (m_panel)
         m_panel->hide();
@@ -440,7 +439,7 @@ void CellarixApp::quitIfStopped() {
 bool CellarixApp::eventFilter(QObject* watched, QEvent* event) {
     // Without a tray, closing the window is quitting, and it goes through the same guard.
     if (watched == m_panel.get() && event->type() == QEvent::Close && !m_trayMode) {
-        if (!shouldTerminate()) {
+        if (!canQuit()) {
             event->ignore();
             return true;
         }

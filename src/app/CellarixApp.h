@@ -54,9 +54,12 @@ public:
     // The panel header's version text: "Version 1.4.2 (57)", without the build when there is none.
     static QString versionText();
 
-    // The quit guard: false (after telling the user) while a command runs and the panel has
-    // been shown at least once.
-    bool shouldTerminate();
+    // The guard of a quit the user asks for (Quit, the tray menu, closing the only window):
+    // false (after telling the user) while a command runs and the panel has been shown at least
+    // once. A quit then goes through the model's one quit rule.
+    bool canQuit();
+    // Ends the event loop; only the model's quit rule calls it, once no `brew` of ours runs.
+    void exitNow();
 
     void showPanel();
     // Opens the panel on the Updates tab and checks for outdated packages.
@@ -107,10 +110,10 @@ private:
     void applyAppearance();
     void refreshTray();
     void watchDesktop();
-    // The one way out: stops whatever `brew` runs (the command, a background check) and exits
-    // once every one of them has ended, so that none is left running on its own.
+    // The one way out: the model stops whatever `brew` runs (the command, a background check),
+    // starts nothing more and exits once every one of them has ended, so that none is left
+    // running on its own.
     void stopAndQuit();
-    void quitIfStopped();
 
     std::unique_ptr<BrewModel> m_model;
     std::unique_ptr<QQuickView> m_panel;
@@ -129,5 +132,4 @@ private:
     bool m_trayMode = false;
     // What the open tray panel hangs from (see showPanelAt()).
     QRect m_anchor;
-    bool m_quitting = false;
 };

@@ -73,15 +73,10 @@ public:
     bool open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
-class DesktopTerminator final : public AppTerminator {
-public:
-    void quit() override { QCoreApplication::quit(); }
-};
-
 } // namespace
 
-PlatformServices desktopPlatformServices() {
+PlatformServices desktopPlatformServices(std::shared_ptr<AppTerminator> terminator) {
     return {std::make_shared<LogindActivityInhibitor>(), std::make_shared<DesktopClipboard>(),
             std::make_shared<DesktopFileDialogs>(), std::make_shared<DesktopUrlOpener>(),
-            std::make_shared<DesktopTerminator>()};
+            std::move(terminator)};
 }

@@ -2,9 +2,10 @@
 
 #include "platform/PlatformServices.h"
 
-// The desktop's own clipboard, file dialogs, browser, sleep inhibitor and quit, for the model
-// of the running application (tests use inert or scripted services instead).
-PlatformServices desktopPlatformServices();
+// The desktop's own clipboard, file dialogs, browser and sleep inhibitor, for the model of the
+// running application (tests use inert or scripted services instead). The end of the app is the
+// app's own: it passes the `terminator` the model calls once its quit rule allows.
+PlatformServices desktopPlatformServices(std::shared_ptr<AppTerminator> terminator);
 
 class QFileDialog;
 

@@ -30,7 +30,8 @@ BrewModel::BrewModel(bool prepareOnLaunch, ModelConfig config, PlatformServices 
     m_tools = new MaintenanceTools(context, m_services, this);
     m_appUpdate = new AppUpdater(updaterSettings(m_config), m_services,
                                  {[this] { return m_session->busy(); },
-                                  [this](const QString& text) { m_session->append(text); }},
+                                  [this](const QString& text) { m_session->append(text); },
+                                  [this] { requestQuit(false); }},
                                  this);
 
     connect(m_session, &CommandSession::busyChanged, this, [this] {
@@ -142,6 +143,28 @@ void BrewModel::noticeOutsideChange() {
     m_inventory->markStale();
     m_updates->markStale();
     m_updates->backgroundCheckUpdates();
+}
+
+void BrewModel::requestQuit(bool stopRunning) {
+    if (!m_quitRequested) {
+        m_quitRequested = true;
+        // Queued: the state is looked at once the signal's sender has settled.
+        connect(m_session, &CommandSession::busyChanged, this, &BrewModel::quitIfNothingRuns,
+                Qt::QueuedConnection);
+        connect(m_updates, &Updates::backgroundCheckEnded, this, &BrewModel::quitIfNothingRuns,
+                Qt::QueuedConnection);
+    }
+    m_session->closeForQuit(stopRunning);
+    // A silent count is worth nothing to an app that is going.
+    m_updates->stopBackgroundCheck();
+    quitIfNothingRuns();
+}
+
+void BrewModel::quitIfNothingRuns() {
+    if (m_terminated || m_session->busy() || m_updates->backgroundCheckRunning())
+        return;
+    m_terminated = true;
+    m_services.terminator->quit();
 }
 
 void BrewModel::markInventoryStale() {

@@ -70,6 +70,14 @@ public:
     // reload when next shown, and a silent count brings the badge up to date.
     Q_INVOKABLE void noticeOutsideChange();
 
+    // The one way out, whoever asks (Quit, the window's close, the tray, a signal, the
+    // self-update): from here on no command starts, not even a completion's follow-up; a silent
+    // check is stopped, and so is the running command when `stopRunning` (else it may finish);
+    // the platform's terminator ends the app once no `brew` of ours runs. Repeats only add the
+    // stop.
+    void requestQuit(bool stopRunning);
+    bool quitRequested() const { return m_quitRequested; }
+
 Q_SIGNALS:
     void appearanceChanged();
     void selectedTabChanged();
@@ -114,5 +122,8 @@ private:
     std::unique_ptr<QTimer> m_updateCheckTimer;
     // An own command changed the installed set while the list was loaded: reload it when idle.
     bool m_reloadInventory = false;
+    bool m_quitRequested = false;
+    bool m_terminated = false;
     void reloadInventoryAfterOwnChange();
+    void quitIfNothingRuns();
 };

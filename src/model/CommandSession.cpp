@@ -72,6 +72,11 @@ void CommandSession::setRecovery(std::optional<RecoveryHint> hint) {
     Q_EMIT recoveryChanged();
 }
 
+void CommandSession::setJobState(BrewJob::State state) {
+    if (m_currentJob && m_running)
+        m_currentJob->setState(state);
+}
+
 void CommandSession::append(const QString& text) {
     m_console->append(text);
 }
@@ -94,6 +99,7 @@ void CommandSession::execute(const QStringList& arguments,
     if (!canRun())
         return;
 
+    m_running = true;
     setBusy(true);
     setStopping(false);
     setFailed(false);
@@ -108,7 +114,17 @@ void CommandSession::execute(const QStringList& arguments,
     releaseAskpass();
 
     m_lastArguments = arguments;
-    setStarted(QDateTime::currentDateTime());
+    BrewJob* previous = m_currentJob;
+    m_currentJob = new BrewJob(arguments,
+                               {[this](bool yes) { answer(yes); },
+                                [this](const QString& password) { submitPassword(password); },
+                                [this] { stop(); }},
+                               this);
+    Q_EMIT currentJobChanged();
+    // A view may still hold the last job in this event.
+    if (previous)
+        previous->deleteLater();
+    setStarted(m_currentJob->started());
     setFinished(QDateTime());
     setCommand(QStringLiteral("brew ") + arguments.join(QLatin1Char(' ')));
     setStatus(tr("Running"));
@@ -172,6 +188,8 @@ void CommandSession::execute(const QStringList& arguments,
                     self->finishCommand(status, cancelled, completion);
             });
         });
+    // The runner spawns on its own thread; a stop from now on reaches the child.
+    setJobState(BrewJob::State::Running);
 }
 
 std::shared_ptr<TemporaryFile> CommandSession::createOutputFile(const QString& prefix,
@@ -208,9 +226,11 @@ void CommandSession::finishCommand(int status, bool cancelled,
                                    const ModelContext::Completion& completion) {
     flush(true);
     m_outputTimer.reset();
+    m_running = false;
+    if (m_currentJob)
+        m_currentJob->finish(status, cancelled);
     setExitCode(status);
     setFinished(QDateTime::currentDateTime());
-    setBusy(false);
     setStopping(false);
     setAwaitingInput(false);
     setPromptText(QString());
@@ -240,8 +260,15 @@ void CommandSession::finishCommand(int status, bool cancelled,
         m_runner.release()->deleteLater();
     m_activity.reset();
     m_heapRelease.start();
-    if (completion)
+    if (completion) {
+        m_completing = true;
         completion(status, cancelled);
+        m_completing = false;
+    }
+    // Idle only when the completion chained nothing: whoever waits for the end (a quit, the
+    // self-update) sees the whole chain, never the gap before its next command.
+    if (!m_running)
+        setBusy(false);
 }
 
 void CommandSession::flush(bool final) {
@@ -265,8 +292,16 @@ void CommandSession::stop() {
     clearDownload();
     setRecovery(std::nullopt);
     setStatus(tr("Stopping…"));
+    setJobState(BrewJob::State::Stopping);
     if (m_runner)
         m_runner->cancel();
+}
+
+void CommandSession::closeForQuit(bool stopRunning) {
+    m_closed = true;
+    Q_EMIT canRunChanged();
+    if (stopRunning)
+        stop();
 }
 
 void CommandSession::clear() {

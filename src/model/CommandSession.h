@@ -3,6 +3,7 @@
 #include "console/DownloadEntry.h"
 #include "console/DownloadState.h"
 #include "console/RecoveryHint.h"
+#include "model/BrewJob.h"
 #include "model/ConsoleBuffer.h"
 #include "model/ConsoleLines.h"
 #include "model/DownloadListModel.h"
@@ -63,6 +64,8 @@ class CommandSession : public QObject {
     Q_PROPERTY(DownloadListModel* downloads READ downloadList CONSTANT)
     Q_PROPERTY(bool hasRecovery READ hasRecovery NOTIFY hasRecoveryChanged)
     Q_PROPERTY(RecoveryHint recovery READ recovery NOTIFY recoveryChanged)
+    // The command running now, or the last one to end; null before the first.
+    Q_PROPERTY(BrewJob* currentJob READ currentJob NOTIFY currentJobChanged)
 
 public:
     // The terminal's width until the console view tells what it can show, and the narrowest
@@ -100,7 +103,15 @@ public:
     Q_INVOKABLE void dismissRecovery();
 
     // --- for the other areas, through the root's ModelContext
-    bool canRun() const { return m_ready && !m_busy && !m_brewPath.isEmpty(); }
+    // A command's completion runs while the command still counts as busy, so a follow-up it
+    // starts continues the same busy stretch: `busy` falls only once nothing was chained.
+    bool canRun() const {
+        return m_ready && !m_closed && !m_brewPath.isEmpty() && !m_running &&
+               (!m_busy || m_completing);
+    }
+    // The app is quitting: from now on no command starts, whoever asks (a completion's
+    // follow-up included); the running one is stopped when `stopRunning`.
+    void closeForQuit(bool stopRunning);
     bool canRetry() const { return !m_ready && !m_busy; }
     // Work between the child's exit and the command's end, while the command still counts as
     // running; it calls `finish` when done (at once or later, on this thread).
@@ -129,6 +140,7 @@ public:
     const QString& output() const { return m_console->output(); }
     // The console text as rows, changed by what each flush changed (for the console view).
     ConsoleLines* lines() const { return m_console->lines(); }
+    BrewJob* currentJob() const { return m_currentJob; }
     const QList<DownloadEntry>& downloads() const { return m_downloadList->rows(); }
 
 Q_SIGNALS:
@@ -156,6 +168,7 @@ Q_SIGNALS:
     void terminalColumnsChanged();
     void hasRecoveryChanged();
     void recoveryChanged();
+    void currentJobChanged();
     // The console was cleared by the user (the command line drops its pending confirmation).
     void cleared();
 
@@ -178,6 +191,8 @@ private:
     void rerunOriginal(const QStringList& arguments);
     void setExitCode(std::optional<int> code);
     void setRecovery(std::optional<RecoveryHint> hint);
+    // Moves the running command's job to `state`.
+    void setJobState(BrewJob::State state);
 
     CELLARIX_EDITABLE(bool, follow, setFollow) = true;
     CELLARIX_STATE(QString, status, setStatus) = tr("Preparing environment…");
@@ -215,11 +230,18 @@ private:
     std::shared_ptr<AskpassBroker> m_askpass;
     Environment m_environment;
     std::unique_ptr<CommandRunner> m_runner;
+    // Owned by the session; replaced (and deleted later) when the next command starts.
+    BrewJob* m_currentJob = nullptr;
     std::unique_ptr<ActivityInhibitor::Token> m_activity;
     std::unique_ptr<QTimer> m_outputTimer;
     // Returns freed heap to the system shortly after a Clear or a finished command.
     QTimer m_heapRelease;
     QUuid m_resolutionID = QUuid::createUuid();
+    // A child runs or its result is being settled; false again before the completion runs.
+    bool m_running = false;
+    // The completion of the command that just ended runs (a follow-up may start).
+    bool m_completing = false;
+    bool m_closed = false;
     // Decodes command output off the GUI thread; last, so that it is the first to go and no
     // decoded result reaches a session being destroyed.
     OffThreadTask<ModelContext::Decoded> m_decoder;

@@ -15,10 +15,12 @@ void CommandSession::detectPrompt() {
         if (!m_awaitingInput) {
             setAwaitingInput(true);
             setPromptText(line);
+            setJobState(BrewJob::State::AwaitingAnswer);
         }
     } else if (m_awaitingInput) {
         setAwaitingInput(false);
         setPromptText(QString());
+        setJobState(BrewJob::State::Running);
     }
 }
 
@@ -27,6 +29,7 @@ void CommandSession::answer(bool yes) {
         return;
     setAwaitingInput(false);
     setPromptText(QString());
+    setJobState(BrewJob::State::Running);
     if (m_runner)
         m_runner->send(yes ? QStringLiteral("y") : QStringLiteral("n"));
 }
@@ -36,6 +39,7 @@ void CommandSession::handlePasswordRequest() {
         return;
     setPasswordRejected(m_askpass && m_askpass->previousAnswerRejected());
     setAwaitingPassword(true);
+    setJobState(BrewJob::State::AwaitingPassword);
 }
 
 void CommandSession::submitPassword(const QString& password) {
@@ -43,6 +47,7 @@ void CommandSession::submitPassword(const QString& password) {
         return;
     setAwaitingPassword(false);
     setPasswordRejected(false);
+    setJobState(BrewJob::State::Running);
     if (m_askpass)
         m_askpass->sendPassword(password);
     setPasswordDraft(QString());
@@ -53,6 +58,7 @@ void CommandSession::cancelPassword() {
         return;
     setAwaitingPassword(false);
     setPasswordRejected(false);
+    setJobState(BrewJob::State::Running);
     if (m_askpass)
         m_askpass->declineOnce();
     setPasswordDraft(QString());

@@ -23,7 +23,7 @@ bool isExecutableFile(const QString& path) {
 } // namespace
 
 void CommandSession::prepare() {
-    if (m_busy)
+    if (m_busy || m_closed)
         return;
     setReady(false);
     setHomebrewMissing(false);

@@ -33,6 +33,12 @@ struct CommandSessionForeign {
     QML_NAMED_ELEMENT(CommandSession)
     QML_UNCREATABLE("Owned by the one model.")
 };
+struct BrewJobForeign {
+    Q_GADGET
+    QML_FOREIGN(BrewJob)
+    QML_NAMED_ELEMENT(BrewJob)
+    QML_UNCREATABLE("The command session creates one per command.")
+};
 struct CommandLineForeign {
     Q_GADGET
     QML_FOREIGN(CommandLine)

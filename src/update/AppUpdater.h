@@ -49,10 +49,13 @@ public:
         // The pause between starting the replacement script and quitting.
         std::chrono::milliseconds quitDelay{600};
     };
-    // What the updater needs from the rest of the app: whether a command runs, and the console.
+    // What the updater needs from the rest of the app: whether a command runs, the console, and
+    // the app's one way to quit (which lets nothing start any more and ends the app once nothing
+    // runs).
     struct Host {
         std::function<bool()> commandRunning;
         std::function<void(const QString&)> appendToConsole;
+        std::function<void()> requestQuit;
     };
 
     AppUpdater(Settings settings, PlatformServices services, Host host, QObject* parent = nullptr);

@@ -264,7 +264,7 @@ void AppUpdater::handOver(const QString& newApp, const QString& stageDir, const 
 
 void AppUpdater::quitWhenIdle() {
     // The script relaunches the new app once this one has gone, however long that takes.
-    whenIdle([this] { m_services.terminator->quit(); });
+    whenIdle([this] { m_host.requestQuit(); });
 }
 
 void AppUpdater::whenIdle(std::function<void()> step) {

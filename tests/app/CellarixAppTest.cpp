@@ -71,7 +71,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!app.model().session()->busy(), 10000);
         QVERIFY(app.model().session()->ready());
         // Before the panel was ever shown, quitting is always allowed.
-        QVERIFY(app.shouldTerminate());
+        QVERIFY(app.canQuit());
 
         app.start(false);
         QQuickView* panel = app.panel();
@@ -86,8 +86,6 @@ private Q_SLOTS:
         auto* status = root->findChild<QQuickItem*>(QStringLiteral("statusLabel"));
         QVERIFY(status);
         QCOMPARE(status->property("text").toString(), QStringLiteral("Ready"));
-        ModelTestSeam::setStatus(app.model(), QStringLiteral("Running"));
-        QCOMPARE(status->property("text").toString(), QStringLiteral("Running"));
 
         // A command typed into the panel runs through the model.
         auto* input = root->findChild<QQuickItem*>(QStringLiteral("consoleInput"));
@@ -105,16 +103,22 @@ private Q_SLOTS:
         QCOMPARE(app.model().commandLine()->commandHistory(),
                  QStringList{QStringLiteral("brew --version")});
 
-        // The question bar follows the model.
+        // The status line and the question bar follow a command that asks.
         auto* promptBar = root->findChild<QQuickItem*>(QStringLiteral("promptBar"));
         QVERIFY(promptBar);
         QVERIFY(!promptBar->isVisible());
-        ModelTestSeam::setPrompt(app.model(), true, QStringLiteral("Proceed? [y/n]"));
-        QVERIFY(promptBar->isVisible());
-        ModelTestSeam::setPrompt(app.model(), false, QStringLiteral("Proceed? [y/n]"));
+        harness.setScenarios(app.model(), {QStringLiteral("ask")});
+        ModelTestSeam::execute(app.model(), {QStringLiteral("install"), QStringLiteral("tree")});
+        QCOMPARE(status->property("text").toString(), QStringLiteral("Running"));
+        QTRY_VERIFY_WITH_TIMEOUT(promptBar->isVisible(), 15000);
+        app.model().session()->answer(false);
+        QVERIFY(!promptBar->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!app.model().session()->busy(), 15000);
 
         // While a command runs, a quit request is refused with an alert.
-        ModelTestSeam::setBusy(app.model(), true);
+        harness.setScenarios(app.model(), {QStringLiteral("slow-output")});
+        ModelTestSeam::execute(app.model(), {QStringLiteral("doctor")});
+        QVERIFY(app.model().session()->busy());
         QString alertText;
         QTimer::singleShot(100, this, [&alertText] {
             if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -123,12 +127,14 @@ private Q_SLOTS:
                 alert->accept();
             }
         });
-        QVERIFY(!app.shouldTerminate());
+        QVERIFY(!app.canQuit());
         QCOMPARE(alertText,
                  QStringLiteral("Homebrew is still running|Use Stop in Cellarix and wait for the "
                                 "command to finish before quitting.|Keep Running"));
-        ModelTestSeam::setBusy(app.model(), false);
-        QVERIFY(app.shouldTerminate());
+        app.model().session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!app.model().session()->busy(), 15000);
+        QVERIFY(app.canQuit());
+        QVERIFY(!app.model().quitRequested());
 
         const QImage frame = panel->grabWindow();
         QVERIFY(!frame.isNull());

@@ -96,6 +96,22 @@ QList<qint64> brewProcesses(const QString& brew) {
     return found;
 }
 
+// Whether process `pid` ignores both SIGINT and SIGTERM (its SigIgn mask in /proc).
+bool ignoresInterrupts(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigIgn:"))
+            continue;
+        bool ok = false;
+        const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+        const auto bit = [](int number) { return qulonglong(1) << (number - 1); };
+        return ok && (mask & bit(SIGINT)) && (mask & bit(SIGTERM));
+    }
+    return false;
+}
+
 } // namespace
 
 // The installed behaviour of the real executable in a private desktop session: one instance per
@@ -205,12 +221,11 @@ private Q_SLOTS:
                                    QStringLiteral("ignore-sigint-sigterm"));
         AppProcess app(session, {});
         QTRY_COMPARE_WITH_TIMEOUT(app.count("panel shown"), 1, 30000);
-        // The panel's first tab loads the installed packages through the pipeline.
+        // The panel's first tab loads the installed packages through the pipeline. The signal
+        // goes once that brew ignores interrupts: before, a stop would simply end it.
         QTRY_VERIFY_WITH_TIMEOUT(!brewProcesses(session.brew).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(ignoresInterrupts(brewProcesses(session.brew).value(0)), 30000);
 
-        // Once the command is under way (a stop in the instant its process is being spawned is
-        // a separate case).
-        QTest::qWait(1000);
         if (number != 0) {
             QCOMPARE(::kill(pid_t(app.process().processId()), number), 0);
         } else {

@@ -1,3 +1,4 @@
+#include "CatalogueState.h"
 #include "ModelHarness.h"
 #include "ReleaseFixture.h"
 #include "TestSupport.h"
@@ -341,7 +342,11 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         BrewModel& model = *setup.model;
-        ModelTestSeam::setBusy(model, true);
+        model.prepare();
+        QTRY_VERIFY_WITH_TIMEOUT(model.session()->canRun(), 20000);
+        setup.harness.setScenarios(model, {QStringLiteral("slow-output")});
+        ModelTestSeam::execute(model, {QStringLiteral("doctor")});
+        QVERIFY(model.session()->busy());
         model.appUpdate()->installUpdate();
         QVERIFY(!model.appUpdate()->installingUpdate());
         QCOMPARE(model.appUpdate()->appUpdateStatus(),
@@ -350,46 +355,83 @@ private Q_SLOTS:
         QCOMPARE(setup.release.server().requestCount(ReleaseFixture::assetPath(tag)), 0);
         QCOMPARE(setup.harness.leftoverTemporaryFiles(), QStringList());
         QCOMPARE(setup.harness.platform.quitRequests, 0);
+        model.session()->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!model.session()->busy(), 20000);
     }
 
     // A command that starts while the update is under way delays the hand-over (or the quit)
-    // until it has ended; then the update goes on and the app quits for the relaunch.
+    // until it has ended, with the follow-ups it chains (an upgrade's re-check); then the update
+    // goes on and the app quits for the relaunch, and nothing starts after that.
     void handOverWaitsForACommand_data() {
         QTest::addColumn<bool>("duringDownload");
-        QTest::newRow("command starts during the download") << true;
-        QTest::newRow("command starts before the quit") << false;
+        QTest::addColumn<QString>("command");
+        QTest::newRow("command starts during the download") << true << "doctor";
+        QTest::newRow("command starts before the quit") << false << "doctor";
+        QTest::newRow("upgrade and its re-check before the quit") << false << "upgrade";
     }
     void handOverWaitsForACommand() {
         QFETCH(bool, duringDownload);
+        QFETCH(QString, command);
         const QByteArray archive = zipArchive(bundleEntries("", "2.0"));
         Setup setup;
         prepare(setup, archive, checksumList(sha256(archive) + "  Cellarix-2.0.zip"));
         if (!duringDownload)
             setup.harness.config.updateQuitDelay = std::chrono::milliseconds(1000);
+        QCOMPARE(CatalogueState::keepInstalled(setup.harness, {"git", "wget"}, {}), QString());
         start(setup);
         if (QTest::currentTestFailed())
             return;
         BrewModel& model = *setup.model;
+        model.prepare();
+        QTRY_VERIFY_WITH_TIMEOUT(model.session()->canRun(), 20000);
+        QStringList expectedLast{command};
+        if (command == QStringLiteral("upgrade")) {
+            model.updates()->checkUpdates(false);
+            QTRY_VERIFY_WITH_TIMEOUT(!model.session()->busy(), 20000);
+            QVERIFY(model.updates()->canUpgradeAll());
+            expectedLast = QStringList{QStringLiteral("outdated"), QStringLiteral("--json=v2")};
+        }
+        // Each command prints for five seconds before its usual work.
+        setup.harness.setScenarios(model, {QStringLiteral("slow-output")});
+        const auto startCommand = [&] {
+            if (command == QStringLiteral("upgrade"))
+                model.updates()->upgradeAll();
+            else
+                ModelTestSeam::execute(model, {command});
+            QVERIFY(model.session()->busy());
+        };
+        QList<QStringList> callsAtQuit;
+        bool busyAtQuit = true;
+        setup.harness.platform.onQuit = [&] {
+            callsAtQuit = setup.harness.brewCalls();
+            busyAtQuit = model.session()->busy();
+        };
+
         const QString waiting = QStringLiteral("Waiting for the running command…");
         model.appUpdate()->installUpdate();
         QVERIFY(model.appUpdate()->installingUpdate());
         if (duringDownload) {
-            ModelTestSeam::setBusy(model, true);
+            startCommand();
             QTRY_COMPARE_WITH_TIMEOUT(model.appUpdate()->updateInstallStage(), waiting, 20000);
             // Staged and verified, but not handed over: no script ran.
             QVERIFY(!QFile::exists(setup.handover));
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(setup.handover), 20000);
-            ModelTestSeam::setBusy(model, true);
+            startCommand();
             QTRY_COMPARE_WITH_TIMEOUT(model.appUpdate()->updateInstallStage(), waiting, 20000);
         }
         QCOMPARE(setup.harness.platform.quitRequests, 0);
         QVERIFY(model.appUpdate()->installingUpdate());
 
-        ModelTestSeam::setBusy(model, false);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(setup.handover), 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(setup.harness.platform.quitRequests, 1, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(setup.handover), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(setup.harness.platform.quitRequests, 1, 30000);
         QVERIFY(installedIsUnchanged(setup));
+        // The quit came after the whole chain, and nothing started after it.
+        QVERIFY(!busyAtQuit);
+        QCOMPARE(callsAtQuit.value(callsAtQuit.size() - 1), expectedLast);
+        QTest::qWait(500);
+        QCOMPARE(setup.harness.brewCalls(), callsAtQuit);
+        QVERIFY(!model.session()->busy());
     }
 
     void retryAfterAFailedDownloadSucceeds() {

@@ -81,7 +81,11 @@ private:
 class RecordingTerminator final : public AppTerminator {
 public:
     explicit RecordingTerminator(RecordingPlatform* owner) : m_owner(owner) {}
-    void quit() override { ++m_owner->quitRequests; }
+    void quit() override {
+        ++m_owner->quitRequests;
+        if (m_owner->onQuit)
+            m_owner->onQuit();
+    }
 
 private:
     RecordingPlatform* m_owner;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // Records what the model asks of the desktop, and answers file dialogs from a script.
@@ -20,6 +21,8 @@ public:
     int activitiesBegun = 0;
     QList<QUrl> openedUrls;
     int quitRequests = 0;
+    // Called as the model ends the app, to look at its state at that moment.
+    std::function<void()> onQuit;
     // Answers of the next save/open dialogs, in order; nothing means "cancelled".
     QList<std::optional<QString>> dialogAnswers;
     // What the dialogs were asked: title, message, directory, proposed name.

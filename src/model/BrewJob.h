@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// One Homebrew command from its start to its end: what runs, where it stands, how it ended, and
+// the user's hooks into it (answer a question, give sudo its password, cancel). The command
+// session creates one per command it runs and moves it through its states; the views bind to
+// `model.session.currentJob`. A job never runs again: a follow-up is a job of its own.
+class BrewJob : public QObject {
+    Q_OBJECT
+
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    // Still going: neither succeeded, failed nor cancelled.
+    Q_PROPERTY(bool active READ active NOTIFY stateChanged)
+    Q_PROPERTY(QStringList arguments READ arguments CONSTANT)
+    // "brew <arguments>", as the console's header shows it.
+    Q_PROPERTY(QString command READ command CONSTANT)
+    Q_PROPERTY(QDateTime started READ started CONSTANT)
+    Q_PROPERTY(QDateTime ended READ ended NOTIFY finished)
+    Q_PROPERTY(bool hasExitCode READ hasExitCode NOTIFY finished)
+    Q_PROPERTY(int exitCode READ exitCode NOTIFY finished)
+
+public:
+    enum class State {
+        Starting,
+        Running,
+        AwaitingAnswer,
+        AwaitingPassword,
+        Stopping,
+        Succeeded,
+        Failed,
+        Cancelled
+    };
+    Q_ENUM(State)
+
+    // What the job's hooks do; the session that runs the job supplies them.
+    struct Controls {
+        std::function<void(bool yes)> answer;
+        std::function<void(const QString& password)> submitPassword;
+        std::function<void()> cancel;
+    };
+
+    BrewJob(const QStringList& arguments, Controls controls, QObject* parent = nullptr);
+
+    State state() const { return m_state; }
+    bool active() const { return !isEnd(m_state); }
+    const QStringList& arguments() const { return m_arguments; }
+    QString command() const;
+    const QDateTime& started() const { return m_started; }
+    const QDateTime& ended() const { return m_ended; }
+    bool hasExitCode() const { return m_exitCode.has_value(); }
+    int exitCode() const { return m_exitCode.value_or(0); }
+
+    // Answers the question the command asks; ignored unless it awaits an answer.
+    Q_INVOKABLE void answer(bool yes);
+    // Hands the typed password to sudo once; ignored unless it awaits a password. The view keeps
+    // the text it is typed into and passes it here only when the user submits it.
+    Q_INVOKABLE void submitPassword(const QString& password);
+    // Stops the command as Stop does; ignored once it has ended.
+    Q_INVOKABLE void cancel();
+
+    // --- for the session that runs the job
+    // Moves a running job to `state` (not to an end: finish() ends it); ignored once ended.
+    void setState(State state);
+    // The command has ended: the state follows from the exit code and whether it was stopped,
+    // `finished` is emitted once.
+    void finish(int exitCode, bool cancelled);
+
+    static bool isEnd(State state) {
+        return state == State::Succeeded || state == State::Failed || state == State::Cancelled;
+    }
+
+Q_SIGNALS:
+    void stateChanged();
+    void finished();
+
+private:
+    QStringList m_arguments;
+    Controls m_controls;
+    State m_state = State::Starting;
+    QDateTime m_started = QDateTime::currentDateTime();
+    QDateTime m_ended;
+    std::optional<int> m_exitCode;
+};

@@ -1,0 +1,132 @@
+#include "CatalogueState.h"
+#include "ModelHarness.h"
+#include "model/ModelTestSeam.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+// One job per command, driven by real commands on the stand-in: its states from start to end,
+// its exit code and times, and the hooks a view calls on it.
+class BrewJobTest : public QObject {
+    Q_OBJECT
+
+private:
+    using State = BrewJob::State;
+
+    // Every state `job` passes through from now on, in order.
+    static void recordStates(BrewJob* job, QList<State>& states) {
+        connect(job, &BrewJob::stateChanged, job, [job, &states] { states.append(job->state()); });
+    }
+
+private Q_SLOTS:
+    void jobFollowsTheCommandToItsEnd_data() {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("action"); // what the user does while it runs
+        QTest::addColumn<QList<State>>("states");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("succeeds") << QString() << QStringList{"--version"} << QString()
+                                  << QList<State>{State::Running, State::Succeeded} << 0;
+        QTest::newRow("fails with its own status")
+            << "exit-status" << QStringList{"doctor"} << QString()
+            << QList<State>{State::Running, State::Failed} << 3;
+        QTest::newRow("cancelled")
+            << "slow-output" << QStringList{"doctor"} << "cancel"
+            << QList<State>{State::Running, State::Stopping, State::Cancelled} << 130;
+        QTest::newRow("question answered yes")
+            << "ask" << QStringList{"install", "--formula", "tree"} << "yes"
+            << QList<State>{State::Running, State::AwaitingAnswer, State::Running, State::Succeeded}
+            << 0;
+        QTest::newRow("question answered no")
+            << "ask" << QStringList{"install", "--formula", "tree"} << "no"
+            << QList<State>{State::Running, State::AwaitingAnswer, State::Running, State::Failed}
+            << 1;
+    }
+    void jobFollowsTheCommandToItsEnd() {
+        QFETCH(QString, scenario);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, action);
+        QFETCH(QList<State>, states);
+        QFETCH(int, exitCode);
+        ModelHarness harness;
+        auto model =
+            harness.makeReadyModel(scenario.isEmpty() ? QStringList() : QStringList{scenario});
+        QVERIFY(model);
+        QCOMPARE(model->session()->currentJob(), nullptr);
+        QSignalSpy jobChanges(model->session(), &CommandSession::currentJobChanged);
+
+        bool done = false;
+        ModelTestSeam::execute(*model, arguments, std::nullopt, false,
+                               [&](int, bool) { done = true; });
+        QCOMPARE(jobChanges.count(), 1);
+        BrewJob* job = model->session()->currentJob();
+        QVERIFY(job);
+        QCOMPARE(job->arguments(), arguments);
+        QCOMPARE(job->command(), QStringLiteral("brew ") + arguments.join(QLatin1Char(' ')));
+        QCOMPARE(job->state(), State::Running);
+        QVERIFY(job->active());
+        QVERIFY(!job->hasExitCode());
+        QList<State> seen{job->state()};
+        recordStates(job, seen);
+        QSignalSpy finished(job, &BrewJob::finished);
+
+        // A hook that does not fit the state is ignored.
+        job->submitPassword(QStringLiteral("secret"));
+        if (action == QStringLiteral("cancel")) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                model->session()->output().contains(QStringLiteral("Still working: step 1 of 20")),
+                15000);
+            job->cancel();
+        } else if (!action.isEmpty()) {
+            job->answer(true); // no question yet: nothing is sent
+            QTRY_COMPARE_WITH_TIMEOUT(job->state(), State::AwaitingAnswer, 15000);
+            QVERIFY(model->session()->awaitingInput());
+            job->answer(action == QStringLiteral("yes"));
+            QVERIFY(!model->session()->awaitingInput());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+
+        QCOMPARE(seen, states);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!job->active());
+        QVERIFY(job->hasExitCode());
+        QCOMPARE(job->exitCode(), exitCode);
+        QCOMPARE(model->session()->exitCode(), exitCode);
+        QVERIFY(job->ended().isValid());
+        QVERIFY(job->started() <= job->ended());
+        // Ended jobs take no more orders and stay the current job until the next command.
+        job->cancel();
+        job->answer(true);
+        QCOMPARE(job->state(), states.last());
+        QCOMPARE(model->session()->currentJob(), job);
+        QCOMPARE(jobChanges.count(), 1);
+    }
+
+    // A follow-up is a job of its own: the upgrade's job has ended when its re-check's starts.
+    void followUpRunsAsANewJob() {
+        ModelHarness harness;
+        QCOMPARE(CatalogueState::keepInstalled(harness, {"git", "wget"}, {}), QString());
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        model->updates()->checkUpdates(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QVERIFY(model->updates()->canUpgradeAll());
+
+        QList<QStringList> jobs;
+        QList<bool> previousEnded;
+        BrewJob* previous = nullptr;
+        connect(model->session(), &CommandSession::currentJobChanged, this, [&] {
+            jobs.append(model->session()->currentJob()->arguments());
+            previousEnded.append(previous && !previous->active());
+            previous = model->session()->currentJob();
+        });
+        model->updates()->upgradeAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
+        QCOMPARE(jobs, (QList<QStringList>{{"upgrade"}, {"outdated", "--json=v2"}}));
+        QCOMPARE(previousEnded, (QList<bool>{false, true}));
+        QCOMPARE(model->session()->currentJob()->state(), State::Succeeded);
+    }
+};
+
+QTEST_GUILESS_MAIN(BrewJobTest)
+#include "BrewJobTest.moc"
