@@ -86,8 +86,10 @@ private Q_SLOTS:
             int status = 0;
             QVERIFY(runToCompletion(*model, {"install", "--cask", "vlc"}, &status));
             QVERIFY(model->session()->recoveryHint().has_value());
+            // The slow cleanup first: the remedy's own cleanup rule would end at once, and the
+            // quit must come while it runs.
             harness.setScenarios(*model,
-                                 {QStringLiteral("resume-error"), QStringLiteral("slow-output")});
+                                 {QStringLiteral("slow-output"), QStringLiteral("resume-error")});
             model->session()->performRecovery();
             first = QStringList{QStringLiteral("cleanup"), QStringLiteral("vlc")};
         }
