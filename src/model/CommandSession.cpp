@@ -267,8 +267,11 @@ void CommandSession::finishCommand(int status, bool cancelled,
     }
     // Idle only when the completion chained nothing: whoever waits for the end (a quit, the
     // self-update) sees the whole chain, never the gap before its next command.
-    if (!m_running)
+    if (!m_running) {
         setBusy(false);
+        // `canRun` also reads whether a child runs, which a change of `busy` alone does not tell.
+        Q_EMIT canRunChanged();
+    }
 }
 
 void CommandSession::flush(bool final) {

@@ -385,6 +385,9 @@ private Q_SLOTS:
         ModelTestSeam::setBusy(panel.model(), false);
         QTest::qWait(200);
         QVERIFY(!called(panel, outdatedCall));
+        // The Installed tab's first read, started by Ctrl+2, may still run on a slow machine;
+        // the command field takes focus only once nothing runs.
+        QTRY_VERIFY_WITH_TIMEOUT(panel.model().session()->canRun(), 20000);
 
         // Idle: "check" selects Updates and checks; "focusinput" focuses the command input.
         panel.find(QStringLiteral("copyButton"))->forceActiveFocus();
