@@ -121,10 +121,9 @@ void Inventory::checkTapTrust() {
 }
 
 std::optional<InstalledPackage> Inventory::uninstallable(const QString& id) {
-    const auto found = std::find_if(packages().cbegin(), packages().cend(),
-                                    [&](const InstalledPackage& p) { return p.id() == id; });
+    const InstalledPackage* found = m_packages->find(id);
     QString refusal;
-    if (found == packages().cend())
+    if (!found)
         refusal = tr("Not uninstalled: %1 is not in the installed list.").arg(id);
     else if (!found->canUninstall())
         refusal = tr("Not uninstalled: %1 is not a name Homebrew can be given safely.").arg(id);

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QVariant>
 
+#include <algorithm>
+
 // A list of records keyed by `Key(record)`. `assign` turns the old rows into the new ones with
 // the fewest row signals: rows whose key went are removed, new keys are inserted, rows that moved
 // are moved and a row whose record changed gets one dataChanged; nothing resets, so views keep
@@ -16,6 +18,12 @@ public:
     explicit KeyedListModel(QObject* parent = nullptr) : RecordListModel(parent) { trackCount(); }
 
     const QList<T>& rows() const { return m_rows; }
+    // The row whose key is `key`, or null (valid until the list next changes).
+    const T* find(const QString& key) const {
+        const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(),
+                                        [&](const T& row) { return Key{}(row) == key; });
+        return found == m_rows.cend() ? nullptr : &*found;
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(m_rows.size());

@@ -143,10 +143,9 @@ void PackageSearch::finishEnrich(int status, bool cancelled,
 }
 
 std::optional<SearchResult> PackageSearch::installable(const QString& id) {
-    const auto found = std::find_if(searchResults().cbegin(), searchResults().cend(),
-                                    [&](const SearchResult& r) { return r.id() == id; });
+    const SearchResult* found = m_results->find(id);
     QString refusal;
-    if (found == searchResults().cend())
+    if (!found)
         refusal = tr("Not installed: %1 is not among the search results.").arg(id);
     else if (found->installed)
         refusal = tr("Not installed: %1 is installed already.").arg(id);

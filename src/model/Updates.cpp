@@ -101,9 +101,7 @@ void Updates::upgrade(const PackageUpdate& update) {
     if (!m_context.canRun() || m_updatesStale || update.pinned || !update.valid())
         return;
     const QString id = update.id();
-    const bool listed = std::any_of(outdated().cbegin(), outdated().cend(),
-                                    [&](const PackageUpdate& u) { return u.id() == id; });
-    if (!listed)
+    if (!m_outdated->find(id))
         return;
     // What a background check started before the upgrade counts is out of date from here on.
     ++m_generation;
