@@ -99,7 +99,7 @@ void CommandSession::execute(const QStringList& arguments,
     if (!canRun())
         return;
 
-    m_running = true;
+    setRunning(true);
     setBusy(true);
     setStopping(false);
     setFailed(false);
@@ -226,7 +226,7 @@ void CommandSession::finishCommand(int status, bool cancelled,
                                    const ModelContext::Completion& completion) {
     flush(true);
     m_outputTimer.reset();
-    m_running = false;
+    setRunning(false);
     if (m_currentJob)
         m_currentJob->finish(status, cancelled);
     setExitCode(status);
@@ -267,11 +267,16 @@ void CommandSession::finishCommand(int status, bool cancelled,
     }
     // Idle only when the completion chained nothing: whoever waits for the end (a quit, the
     // self-update) sees the whole chain, never the gap before its next command.
-    if (!m_running) {
+    if (!m_running)
         setBusy(false);
-        // `canRun` also reads whether a child runs, which a change of `busy` alone does not tell.
-        Q_EMIT canRunChanged();
-    }
+}
+
+void CommandSession::setRunning(bool running) {
+    if (m_running == running)
+        return;
+    m_running = running;
+    // `canRun` reads it; `busy` alone does not tell when a child starts or ends.
+    Q_EMIT canRunChanged();
 }
 
 void CommandSession::flush(bool final) {

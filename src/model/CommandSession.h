@@ -193,6 +193,7 @@ private:
     void setRecovery(std::optional<RecoveryHint> hint);
     // Moves the running command's job to `state`.
     void setJobState(BrewJob::State state);
+    void setRunning(bool running);
 
     CELLARIX_EDITABLE(bool, follow, setFollow) = true;
     CELLARIX_STATE(QString, status, setStatus) = tr("Preparing environment…");
