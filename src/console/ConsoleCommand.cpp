@@ -21,19 +21,23 @@ bool isValidArgument(const QString& argument) {
     return pattern.match(argument).hasMatch();
 }
 
-std::optional<QString> bundleReason(const QStringList& arguments) {
-    const QString installs = Text::tr("installs everything listed in a Brewfile");
+// The subcommand of `brew bundle …` in lower case: its first word that is not a flag, "install"
+// when there is none (what a bare `brew bundle` does).
+QString bundleSubcommand(const QStringList& arguments) {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i].startsWith(QLatin1Char('-')))
-            continue;
-        const QString subcommand = arguments[i].toLower();
-        if (subcommand == u"install" || subcommand == u"exec")
-            return installs;
-        if (subcommand == u"dump")
-            return Text::tr("writes a Brewfile to disk");
-        return std::nullopt;
+        if (!arguments[i].startsWith(QLatin1Char('-')))
+            return arguments[i].toLower();
     }
-    return installs;
+    return QStringLiteral("install");
+}
+
+std::optional<QString> bundleReason(const QStringList& arguments) {
+    const QString subcommand = bundleSubcommand(arguments);
+    if (subcommand == u"install" || subcommand == u"exec")
+        return Text::tr("installs everything listed in a Brewfile");
+    if (subcommand == u"dump")
+        return Text::tr("writes a Brewfile to disk");
+    return std::nullopt;
 }
 
 } // namespace
@@ -133,11 +137,22 @@ std::optional<QString> destructiveReason(const QStringList& arguments) {
     return Text::tr("may modify your system");
 }
 
-bool changesInstalledSet(const QString& subcommand) {
-    static const QSet<QString> changing = {QStringLiteral("install"),   QStringLiteral("reinstall"),
-                                           QStringLiteral("uninstall"), QStringLiteral("zap"),
-                                           QStringLiteral("upgrade"),   QStringLiteral("cleanup"),
-                                           QStringLiteral("autoremove")};
+bool changesInstalledSet(const QStringList& arguments) {
+    if (arguments.isEmpty())
+        return false;
+    // `untap` of a tap with installed formulae asks, then uninstalls them; `rm` and `remove` are
+    // Homebrew's own names for `uninstall`.
+    static const QSet<QString> changing = {
+        QStringLiteral("install"), QStringLiteral("reinstall"), QStringLiteral("uninstall"),
+        QStringLiteral("rm"),      QStringLiteral("remove"),    QStringLiteral("zap"),
+        QStringLiteral("upgrade"), QStringLiteral("cleanup"),   QStringLiteral("autoremove"),
+        QStringLiteral("untap")};
+    const QString& subcommand = arguments.first();
+    if (subcommand == u"bundle") {
+        static const QSet<QString> changingBundle = {
+            QStringLiteral("install"), QStringLiteral("upgrade"), QStringLiteral("cleanup")};
+        return changingBundle.contains(bundleSubcommand(arguments));
+    }
     return changing.contains(subcommand);
 }
 

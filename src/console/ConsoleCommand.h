@@ -35,8 +35,8 @@ Parsed parse(const QString& text);
 // Why running `arguments` needs a confirmation, or nothing when the command only reads.
 std::optional<QString> destructiveReason(const QStringList& arguments);
 
-// True when a command with this first argument, exactly as typed, may change the installed set.
-bool changesInstalledSet(const QString& subcommand);
+// True when `arguments`, whose first one is taken exactly as typed, may change the installed set.
+bool changesInstalledSet(const QStringList& arguments);
 
 // True when `arguments` may make Homebrew run sudo (cask installs and removals, upgrades that may
 // touch casks).

@@ -45,9 +45,9 @@ void CommandLine::setPending(const QStringList& arguments, const QString& reason
 void CommandLine::runConsoleCommand(const QStringList& arguments) {
     // Exactly as typed: a differently cased subcommand is judged by the confirmation rule but
     // does not count as a change to the installed set.
-    const QString label = arguments.isEmpty() ? QString() : arguments.first();
-    m_context.execute(arguments, std::nullopt, false, [this, label](int, bool) {
-        if (ConsoleCommand::changesInstalledSet(label))
+    const bool changing = ConsoleCommand::changesInstalledSet(arguments);
+    m_context.execute(arguments, std::nullopt, false, [this, changing](int, bool) {
+        if (changing)
             m_context.markPackageListsStale();
     });
 }

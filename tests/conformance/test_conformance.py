@@ -217,6 +217,17 @@ class ConformanceTest(unittest.TestCase):
         self.assertIn("==> Would upgrade 1 outdated package\r\n", output)
         self.assertIn("==> Would upgrade 1 outdated package\r\n", foutput)
 
+    def test_untap_of_a_used_tap_asks_and_a_no_refuses(self):
+        output, status = self.real.tty("untap", "local/test", answer=b"n")
+        foutput, fstatus = self.fake.tty("untap", "someuser/tools", answer=b"n")
+        self.assertEqual((status, fstatus), (1, 1), output + foutput)
+        self.assertEqual(QUESTION.findall(output), ["changes"])
+        self.assertEqual(QUESTION.findall(foutput), ["changes"])
+        for text, tap in ((output, "local/test"), (foutput, "someuser/tools")):
+            self.assertIn(f"Would untap {tap} after uninstalling the following formulae:", text)
+            self.assertIn(f"Refusing to untap {tap} because it contains the following installed "
+                          "formulae:", text)
+
     def test_unknown_formula_texts_and_status(self):
         status, _, err = self.real.pipe("install", "nosuchformula")
         fstatus, _, ferr = self.fake.pipe("install", "nosuchformula")

@@ -367,6 +367,26 @@ class FakebrewTest(unittest.TestCase):
         self.assertEqual(piped.returncode, 0)
         self.assertNotIn(b"[y/n]", piped.stdout)
 
+    def test_untap_of_a_used_tap_asks_first(self):
+        # Homebrew 6 offers to uninstall the tap's formulae; "n", or no terminal, refuses.
+        refusal = ("Refusing to untap someuser/tools because it contains the following installed "
+                   "formulae:")
+        piped = self.brew.run("untap", "someuser/tools")
+        self.assertEqual(piped.returncode, 1)
+        self.assertIn(refusal, piped.stderr.decode())
+        for keys, status in (((b"n",), 1), ((b"y",), 0)):
+            with self.subTest(keys=keys):
+                output, code = self.brew.pty("untap", "someuser/tools", keys=keys)
+                text = output.decode()
+                self.assertEqual(code, status, text)
+                self.assertIn("==> Would untap someuser/tools after uninstalling the following "
+                              "formulae:\r\nsomeuser/tools/foo\r\n==> Do you want to proceed "
+                              "with the changes? [y/n]", text)
+                self.assertEqual(refusal in text, status == 1)
+                self.assertEqual("someuser/tools/foo" in self.brew.installed()[0], status == 1)
+        taps = [t["name"] for t in self.brew.json("tap-info", "--json", "--installed")]
+        self.assertNotIn("someuser/tools", taps)
+
     def test_untrusted_tap(self):
         # Homebrew 6: the lists drop an untrusted tap's formulae and exit 0, an upgrade refuses.
         listed = self.brew.json("info", "--json=v2", "--installed", scenario="untrusted-tap")

@@ -194,6 +194,12 @@ private Q_SLOTS:
         QTest::newRow("Upgrade capitalised") << "Upgrade" << false;
         QTest::newRow("read-only") << "info wget" << false;
         QTest::newRow("pin") << "pin wget" << false;
+        QTest::newRow("uninstall by its short name") << "rm wget" << true;
+        // Untapping a tap with installed formulae uninstalls them once the user agrees.
+        QTest::newRow("untap") << "untap someuser/tools" << true;
+        QTest::newRow("bundle cleanup") << "bundle cleanup" << true;
+        QTest::newRow("bare bundle installs") << "bundle --file=Missing.Brewfile" << true;
+        QTest::newRow("bundle list") << "bundle list --file=Missing.Brewfile" << false;
     }
     void changingCommandsMarkListsStale() {
         QFETCH(QString, typed);

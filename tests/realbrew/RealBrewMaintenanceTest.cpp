@@ -25,6 +25,22 @@ private:
         return QDir(QString::fromLatin1(RealBrew::prefix) + "/Cellar/" + name).exists();
     }
 
+    static bool tapExists() {
+        return QDir(QString::fromLatin1(RealBrew::prefix) +
+                    "/Homebrew/Library/Taps/local/homebrew-test")
+            .exists();
+    }
+
+    // A Brewfile that keeps the tap and no package: `brew bundle cleanup` with it would
+    // uninstall everything installed.
+    static QString tapOnlyBrewfile() {
+        const QString path = QDir::temp().filePath(QStringLiteral("TapOnly.Brewfile"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("tap \"local/test\"\n");
+        return path;
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         QString why;
@@ -123,6 +139,50 @@ private Q_SLOTS:
         QVERIFY2(!m_model->inventory()->inventoryStale(),
                  "the installed list still asks for a refresh after the app's own restore");
         QVERIFY(RealBrew::installed(*m_model, "tinyapp"));
+    }
+
+    // Commands a user may type that Homebrew 6 asks about on a terminal: the question reaches
+    // the yes/no bar, and a "no" changes nothing.
+    void typedQuestionsReachTheYesNoBar_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("question");
+        QTest::newRow("untap of a used tap")
+            << QStringLiteral("untap local/test")
+            << QStringLiteral("Do you want to proceed with the changes?");
+        QTest::newRow("bundle cleanup without --force")
+            << QStringLiteral("bundle cleanup --file=") + tapOnlyBrewfile()
+            << QStringLiteral("Do you want to proceed with the cleanup?");
+    }
+    void typedQuestionsReachTheYesNoBar() {
+        QFETCH(QString, typed);
+        QFETCH(QString, question);
+        RealBrew::QuestionAnswerer answerer(*m_model, false);
+        QVERIFY(RealBrew::type(*m_model, typed));
+        const QString output = m_model->session()->output();
+        QCOMPARE(answerer.questions().size(), 1);
+        QVERIFY2(answerer.questions().first().contains(question),
+                 qPrintable(answerer.questions().first()));
+        QCOMPARE(m_model->session()->exitCode(), 1);
+        QVERIFY(kegExists(QStringLiteral("tinyhello")));
+        QVERIFY(tapExists());
+    }
+
+    // Agreeing to untap a used tap uninstalls its formulae first: the installed list already on
+    // screen follows without a manual refresh.
+    void agreedUntapRemovesTheTapsFormulae() {
+        m_model->inventory()->refreshInstalled();
+        QVERIFY(RealBrew::waitIdle(*m_model));
+        QVERIFY(RealBrew::installed(*m_model, "tinyhello"));
+        RealBrew::QuestionAnswerer answerer(*m_model, true);
+        QVERIFY(RealBrew::type(*m_model, QStringLiteral("untap local/test")));
+        const QString output = m_model->session()->output();
+        QCOMPARE(answerer.questions().size(), 1);
+        QVERIFY2(m_model->session()->exitCode() == 0, qPrintable(output));
+        QVERIFY(!kegExists(QStringLiteral("tinyhello")));
+        QVERIFY(!tapExists());
+        QVERIFY2(!m_model->inventory()->inventoryStale(),
+                 "the installed list still asks for a refresh after a typed untap");
+        QVERIFY(!RealBrew::installed(*m_model, "tinyhello"));
     }
 
     void cleanupTestCase() {

@@ -13,17 +13,6 @@ private:
     RecordingPlatform m_platform;
     std::unique_ptr<BrewModel> m_model;
 
-    // Types a command into the console line and confirms it, as the user would, and waits for
-    // its end.
-    bool typeCommand(const QString& line) {
-        m_model->commandLine()->setConsoleInput(line);
-        m_model->commandLine()->runConsoleInput();
-        if (!m_model->commandLine()->consoleCommandCandidate().isEmpty())
-            m_model->commandLine()->confirmConsoleCommand();
-        return QTest::qWaitFor([&] { return m_model->session()->busy(); }, 5000) &&
-               RealBrew::waitIdle(*m_model);
-    }
-
     bool refreshInstalled() {
         m_model->inventory()->refreshInstalled();
         return RealBrew::waitIdle(*m_model);
@@ -124,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(m_model->session()->exitCode(), 0);
         QVERIFY(QFile::exists(QString::fromLatin1(RealBrew::prefix) + "/bin/tinycask"));
 
-        QVERIFY(typeCommand(QStringLiteral("pin tinyhello")));
+        QVERIFY(RealBrew::type(*m_model, QStringLiteral("pin tinyhello")));
         QCOMPARE(m_model->session()->exitCode(), 0);
         QVERIFY(RealBrew::run(*m_model, {QStringLiteral("list"), QStringLiteral("--pinned")}));
         QVERIFY2(m_model->session()->output().contains(QStringLiteral("tinyhello")),
@@ -218,8 +207,19 @@ private Q_SLOTS:
         QVERIFY(RealBrew::installed(*m_model, "tinylib"));
     }
 
+    void consoleInstallRefreshesTheInstalledList() {
+        QVERIFY(m_model->inventory()->inventoryLoaded());
+        QVERIFY(!RealBrew::installed(*m_model, "tinyapp"));
+        QVERIFY(RealBrew::type(*m_model, QStringLiteral("install tinyapp")));
+        QVERIFY2(m_model->session()->exitCode() == 0, qPrintable(m_model->session()->output()));
+        // The app typed the change itself: the list shows it without asking for a refresh.
+        QVERIFY2(!m_model->inventory()->inventoryStale(),
+                 "the installed list still asks for a refresh after a typed install");
+        QVERIFY(RealBrew::installed(*m_model, "tinyapp"));
+    }
+
     void unpinReleasesTheFormula() {
-        QVERIFY(typeCommand(QStringLiteral("unpin tinyhello")));
+        QVERIFY(RealBrew::type(*m_model, QStringLiteral("unpin tinyhello")));
         QCOMPARE(m_model->session()->exitCode(), 0);
         QVERIFY(RealBrew::run(*m_model, {QStringLiteral("list"), QStringLiteral("--pinned")}));
         QVERIFY2(!m_model->session()->output().contains(QStringLiteral("tinyhello")),

@@ -126,6 +126,26 @@ private Q_SLOTS:
         verifyUpgraded();
     }
 
+    void typedUpgradeAnswersBrewsQuestion() {
+        QVERIFY(RealBrew::update(*m_model, "tinyhello"));
+        RealBrew::QuestionAnswerer answerer(*m_model, true);
+        QVERIFY(RealBrew::type(*m_model, QStringLiteral("upgrade tinyhello")));
+        const QString output = m_model->session()->output();
+        QVERIFY2(!answerer.questions().isEmpty(), qPrintable(output));
+        QVERIFY2(answerer.questions().first().contains(
+                     QStringLiteral("Do you want to proceed with the upgrade?")),
+                 qPrintable(answerer.questions().first()));
+        QVERIFY2(m_model->session()->exitCode() == 0, qPrintable(output));
+        // The installed list follows the typed upgrade at once; the updates list is read again
+        // when next shown.
+        QVERIFY2(!m_model->inventory()->inventoryStale(),
+                 "the installed list still asks for a refresh after a typed upgrade");
+        QCOMPARE(RealBrew::installed(*m_model, "tinyhello")->version, QStringLiteral("1.1"));
+        QVERIFY(m_model->updates()->updatesStale());
+        QVERIFY(checkUpdates());
+        QVERIFY(!RealBrew::update(*m_model, "tinyhello"));
+    }
+
     void declinedUpgradeChangesNothing() {
         const std::optional<PackageUpdate> update = RealBrew::update(*m_model, "tinyhello");
         QVERIFY(update);

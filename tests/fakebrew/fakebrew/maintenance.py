@@ -3,7 +3,9 @@ services, taps and links."""
 
 from . import catalogue as cat
 from .downloads import Download, play_classic
-from .packages import named_or_usage, resolve
+from .errors import Abort
+from .packages import named_or_usage, resolve, uninstall_formula
+from .prompt import can_ask, confirm
 from .queries import print_json
 from .terminal import disk_usage_readable, pluralize, to_sentence
 
@@ -271,6 +273,25 @@ def cmd_tap(ctx, args, phases=None):
         changed.setdefault("taps", []).append(tap)
 
 
+def untap_installed(ctx, catalogue, tap, installed, args):
+    """Homebrew 6's ask mode: on a terminal it offers to uninstall the tap's formulae first; a
+    "no", or no terminal, ends in the refusal."""
+    names = [cat.full_name(record) for record in installed]
+    refusal = (f"Refusing to untap {tap} because it contains the following installed "
+               f"formulae:\n" + "\n".join(names))
+    if not can_ask(ctx.out) or ctx.env.get("HOMEBREW_NO_ASK"):
+        ctx.odie(refusal)
+    ctx.out.ohai(f"Would untap {tap} after uninstalling the following formulae:")
+    for name in names:
+        ctx.out.puts(name)
+    try:
+        confirm(ctx.out, "changes")
+    except Abort:
+        ctx.odie(refusal)
+    for record in installed:
+        uninstall_formula(ctx, catalogue, record, args)
+
+
 def cmd_untap(ctx, args, phases=None):
     named_or_usage(ctx, args, "tap")
     for name in args.named:
@@ -278,11 +299,11 @@ def cmd_untap(ctx, args, phases=None):
         document = ctx.store.read()
         if tap not in document.get("taps", []):
             ctx.odie(f"No available tap {tap}.")
-        installed = sorted(key.rsplit("/", 1)[-1] for key in document.get("formulae", {})
-                           if key.startswith(tap + "/"))
+        catalogue = ctx.catalogue(document)
+        installed = [record for record, _ in catalogue.installed_formulae()
+                     if record.get("tap") == tap]
         if installed and not args.has("--force", "-f"):
-            ctx.odie(f"Refusing to untap {tap} because it contains the following installed "
-                     f"formulae:\n" + "\n".join(installed))
+            untap_installed(ctx, catalogue, tap, installed, args)
         formulae = [r for r in ctx.catalogue(document).formulae.values() if r.get("tap") == tap]
         ctx.out.puts(f"Untapping {tap}...")
         ctx.out.puts(f"Untapped {pluralize('formula', len(formulae), True)} ({TAP_FILES} files, "

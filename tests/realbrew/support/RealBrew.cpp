@@ -49,6 +49,16 @@ bool run(BrewModel& model, const QStringList& arguments, int* status, int timeou
            waitIdle(model, timeoutMs);
 }
 
+bool type(BrewModel& model, const QString& line, int timeoutMs) {
+    CommandLine* commandLine = model.commandLine();
+    commandLine->setConsoleInput(line);
+    commandLine->runConsoleInput();
+    if (!commandLine->consoleCommandCandidate().isEmpty())
+        commandLine->confirmConsoleCommand();
+    return QTest::qWaitFor([&] { return model.session()->busy(); }, 5000) &&
+           waitIdle(model, timeoutMs);
+}
+
 bool waitIdle(BrewModel& model, int timeoutMs) {
     const auto idle = [&] {
         return !model.session()->busy() && !model.inventory()->loadingInventory() &&

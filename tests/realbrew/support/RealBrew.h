@@ -30,6 +30,10 @@ std::unique_ptr<BrewModel> readyModel(RecordingPlatform& platform, QString* why)
 bool run(BrewModel& model, const QStringList& arguments, int* status = nullptr,
          int timeoutMs = 120000);
 
+// Types `line` into the console's command line and confirms it, as the user would, then waits
+// for its end; false when it did not start or end in time.
+bool type(BrewModel& model, const QString& line, int timeoutMs = 180000);
+
 // Waits until no command runs and no list is being read.
 bool waitIdle(BrewModel& model, int timeoutMs = 120000);
 
