@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +52,16 @@ QStringList unlisted(const QStringList& cellar, const QStringList& listed) {
             missing.append(name);
     }
     return missing;
+}
+
+std::optional<QString> refusedTap(const QString& text) {
+    static const QRegularExpression refusal(
+        QStringLiteral("Refusing to load (?:formula|cask) \\S+ from untrusted tap "
+                       "([A-Za-z0-9_.-]+/[A-Za-z0-9_.-]+?)\\.?\\s"));
+    const QRegularExpressionMatch match = refusal.match(text + QLatin1Char('\n'));
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
 }
 
 QString notice(const QString& tap) {

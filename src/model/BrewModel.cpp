@@ -46,6 +46,8 @@ BrewModel::BrewModel(bool prepareOnLaunch, ModelConfig config, PlatformServices 
         }
     });
     connect(m_session, &CommandSession::cleared, m_commandLine, &CommandLine::cancelConsoleCommand);
+    connect(m_inventory, &Inventory::packagesRead, m_search,
+            [this] { m_search->followInstalled(m_inventory->packages()); });
     // Upgrade All's rule reads the session as well as the Updates area: the one rule that follows
     // both tells the area when its answer changes.
     auto* upgradeAll = new UpgradeAllAvailability(this, m_updates);

@@ -89,6 +89,7 @@ void Inventory::finishInventoryRead(int status, bool cancelled,
     setInventoryStale(false);
     m_context.append(ConsoleText::messageLine(
         tr("Loaded %n installed Homebrew package(s).", nullptr, int(packages().size()))));
+    Q_EMIT packagesRead();
     checkTapTrust();
 }
 

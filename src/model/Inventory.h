@@ -81,6 +81,8 @@ Q_SIGNALS:
     void untrustedTapNoticeChanged();
     void uninstallCandidateChanged();
     void installedTabModeChanged();
+    // A read of the installed list succeeded (the list may be the same as before).
+    void packagesRead();
 
 private:
     friend class ModelTestSeam;

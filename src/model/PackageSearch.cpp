@@ -3,10 +3,14 @@
 // one result.
 #include "model/PackageSearch.h"
 
+#include "catalogue/PackageKind.h"
+#include "catalogue/PackageName.h"
+#include "catalogue/TapTrust.h"
 #include "console/ConsoleText.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -80,6 +84,8 @@ void PackageSearch::finishSearch(int status, bool cancelled,
         // The console was started afresh for this search, so all of it is this command's.
         else if (status == 1 && reportsNoMatch(m_context.consoleText(), term))
             setSearchError(noMatchMessage(query));
+        else if (const std::optional<QString> tap = TapTrust::refusedTap(m_context.consoleText()))
+            setSearchError(TapTrust::notice(*tap));
         else
             setSearchError(tr("Search failed. See the console and retry."));
         return;
@@ -190,6 +196,26 @@ void PackageSearch::install(const QString& id) {
                           // below it.
                           m_context.refreshInstalled(true);
                       });
+}
+
+void PackageSearch::followInstalled(const QList<InstalledPackage>& installed) {
+    // By kind and short name: Homebrew names a tap's package with its tap in some lists and
+    // without in others.
+    const auto key = [](const QString& kind, const QString& token) {
+        return PackageKind::identity(kind, PackageName::shortName(token));
+    };
+    QSet<QString> keys;
+    for (const InstalledPackage& package : installed)
+        keys.insert(key(package.kind, package.token));
+    QList<SearchResult> results = searchResults();
+    bool changed = false;
+    for (SearchResult& shown : results) {
+        const bool now = keys.contains(key(shown.kind, shown.token));
+        changed = changed || now != shown.installed;
+        shown.installed = now;
+    }
+    if (changed)
+        setSearchResults(results);
 }
 
 void PackageSearch::clearSearch() {

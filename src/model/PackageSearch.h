@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/InstalledPackage.h"
 #include "catalogue/SearchResult.h"
 #include "model/KeyedListModel.h"
 #include "model/ModelContext.h"
@@ -49,6 +50,9 @@ public:
     Q_INVOKABLE void clearSearch();
     // Closes the install confirmation.
     Q_INVOKABLE void clearInstallCandidate() { setInstallCandidate({}); }
+    // The shown results say "installed" exactly for the packages of a fresh installed list, so a
+    // package removed (or added) elsewhere in the app is offered (or not) again here.
+    void followInstalled(const QList<InstalledPackage>& installed);
 
 Q_SIGNALS:
     void queryChanged();

@@ -54,6 +54,30 @@ private Q_SLOTS:
         QCOMPARE(TapTrust::unlisted({}, {"wget"}), QStringList{});
     }
 
+    void refusedTap_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<QString>>("tap");
+        // Recorded from Homebrew 6.0.18 (`brew search tiny` with local/test untrusted).
+        QTest::newRow("formula refusal")
+            << QStringLiteral("Error: Refusing to load formula local/test/tinylib from untrusted "
+                              "tap local/test.\nRun `brew trust --formula local/test/tinylib` or "
+                              "`brew trust local/test` to trust it.\n")
+            << std::optional<QString>(QStringLiteral("local/test"));
+        QTest::newRow("cask refusal, last line without a break")
+            << QStringLiteral("Error: Refusing to load cask some-user/my.tap/tinycask from "
+                              "untrusted tap some-user/my.tap.")
+            << std::optional<QString>(QStringLiteral("some-user/my.tap"));
+        QTest::newRow("another error")
+            << QStringLiteral("Error: No formulae or casks found for x.\n")
+            << std::optional<QString>();
+        QTest::newRow("empty") << QString() << std::optional<QString>();
+    }
+    void refusedTap() {
+        QFETCH(QString, text);
+        QFETCH(std::optional<QString>, tap);
+        QCOMPARE(TapTrust::refusedTap(text), tap);
+    }
+
     void noticeNamesTheTapAndTheCommand() {
         const QString line = TapTrust::notice(QStringLiteral("local/test"));
         QVERIFY(line.contains(QStringLiteral("local/test")));

@@ -319,6 +319,37 @@ private Q_SLOTS:
         QCOMPARE(CatalogueState::callCount(harness, {"info", "--json=v2", "--installed"}), 0);
     }
 
+    // A package installed or removed by a typed command: once the installed list is read again,
+    // the shown result says so, and can be installed again after its removal.
+    void resultsFollowTheInstalledListAfterTypedChanges() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        model->inventory()->refreshInstalled();
+        QTRY_VERIFY_WITH_TIMEOUT(model->inventory()->inventoryLoaded(), 30000);
+        QVERIFY(searchAndWait(*model, QStringLiteral("tree")));
+        QVERIFY(!shown(*model, QStringLiteral("tree"))->installed);
+        const QList<SearchResult> before = model->search()->searchResults();
+        const qsizetype row = before.indexOf(*shown(*model, QStringLiteral("tree")));
+
+        for (const bool installed : {true, false}) {
+            model->commandLine()->setConsoleInput(installed ? QStringLiteral("install tree")
+                                                            : QStringLiteral("uninstall tree"));
+            model->commandLine()->runConsoleInput();
+            model->commandLine()->confirmConsoleCommand();
+            QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() &&
+                                         !model->inventory()->loadingInventory() &&
+                                         !model->inventory()->inventoryStale(),
+                                     60000);
+            QCOMPARE(shown(*model, QStringLiteral("tree"))->installed, installed);
+            // Only that row changes.
+            QList<SearchResult> expected = before;
+            expected[row].installed = installed;
+            QCOMPARE(model->search()->searchResults(), expected);
+        }
+        QVERIFY(model->search()->requestInstall(shown(*model, QStringLiteral("tree"))->id()));
+    }
+
     void installIgnoresInstalledAndUnsafeResults() {
         ModelHarness harness;
         auto model = harness.makeReadyModel();

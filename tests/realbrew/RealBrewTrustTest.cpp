@@ -37,6 +37,16 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(RealBrew::trustStorePath()));
     }
 
+    void searchThatMeetsTheUntrustedTapNamesIt() {
+        // `brew search` fails outright once a match lies in the untrusted tap.
+        m_model->search()->searchPackages(QStringLiteral("tiny"));
+        QVERIFY(RealBrew::waitIdle(*m_model));
+        QVERIFY(m_model->search()->searchResults().isEmpty());
+        const QString error = m_model->search()->searchError();
+        QVERIFY2(error.contains(QStringLiteral("brew trust --tap local/test")), qPrintable(error));
+        QVERIFY(!QFile::exists(RealBrew::trustStorePath()));
+    }
+
     void installFromUntrustedTapIsRefusedWithoutTrustingIt() {
         RealBrew::QuestionAnswerer answerer(*m_model, true);
         int status = -1;
