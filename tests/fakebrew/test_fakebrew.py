@@ -400,6 +400,13 @@ class FakebrewTest(unittest.TestCase):
                          "Error: Refusing to load formula someuser/tools/foo from untrusted tap "
                          "someuser/tools.\nRun `brew trust --formula someuser/tools/foo` or "
                          "`brew trust someuser/tools` to trust it.\n")
+        # A search that matches one of its formulae stops at it, as Homebrew 6's does.
+        searched = self.brew.run("search", "foo", scenario="untrusted-tap")
+        self.assertEqual(searched.returncode, 1)
+        self.assertTrue(searched.stderr.decode().startswith(
+            "Error: Refusing to load formula someuser/tools/foo from untrusted tap "
+            "someuser/tools.\n"))
+        self.assertEqual(self.brew.run("search", "htop", scenario="untrusted-tap").returncode, 0)
         taps = self.brew.json("tap-info", "--json", "--installed", scenario="untrusted-tap")
         self.assertEqual([t["trusted"] for t in taps if t["name"] == "someuser/tools"], [False])
         trusted = self.brew.json("tap-info", "--json", "--installed")

@@ -219,6 +219,19 @@ private Q_SLOTS:
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 
+    void searchThatMeetsAnUntrustedTapNamesIt() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel({QStringLiteral("untrusted-tap")});
+        QVERIFY(model);
+        QVERIFY(searchAndWait(*model, QStringLiteral("foo")));
+        QVERIFY(model->search()->searchResults().isEmpty());
+        QCOMPARE(model->search()->searchError(),
+                 QStringLiteral("Homebrew leaves out the packages of the tap someuser/tools "
+                                "because it is not trusted. To trust it, run: brew trust --tap "
+                                "someuser/tools"));
+        QCOMPARE(harness.brewCalls(), (QList<QStringList>{{"search", "foo"}}));
+    }
+
     void queryChecks() {
         ModelHarness harness;
         auto model = harness.makeReadyModel({QStringLiteral("slow-output")});

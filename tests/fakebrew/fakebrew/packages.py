@@ -45,6 +45,13 @@ def untrusted(ctx, record):
     return record.get("tap", cat.CORE_TAP) in ctx.options.get("untrusted_taps", [])
 
 
+def refuse_untrusted(ctx, record):
+    """Homebrew 6's refusal to load a formula of an untrusted tap (exit 1)."""
+    tap, full = record.get("tap", cat.CORE_TAP), cat.full_name(record)
+    ctx.odie(f"Refusing to load formula {full} from untrusted tap {tap}.\n"
+             f"Run `brew trust --formula {full}` or `brew trust {tap}` to trust it.")
+
+
 def resolve(ctx, catalogue, args, name):
     """("formula" | "cask", record) for a name, or stops with Homebrew's error."""
     if not args.cask_only:
@@ -52,9 +59,7 @@ def resolve(ctx, catalogue, args, name):
         if record is not None:
             if untrusted(ctx, record) and ctx.argv[:1] in (["install"], ["upgrade"],
                                                            ["reinstall"]):
-                tap, full = record.get("tap", cat.CORE_TAP), cat.full_name(record)
-                ctx.odie(f"Refusing to load formula {full} from untrusted tap {tap}.\n"
-                         f"Run `brew trust --formula {full}` or `brew trust {tap}` to trust it.")
+                refuse_untrusted(ctx, record)
             return "formula", record
     if not args.formula_only:
         record = catalogue.cask(name)

@@ -5,7 +5,7 @@ import re
 import time
 
 from . import catalogue as cat
-from .packages import resolve, unavailable_message, untrusted
+from .packages import refuse_untrusted, resolve, unavailable_message, untrusted
 from .terminal import disk_usage_readable, number_readable, pluralize
 
 HOMEBREW_VERSION = "6.0.18"
@@ -273,6 +273,10 @@ def cmd_search(ctx, args, phases=None):
         cat.full_name(r) for r in catalogue.formulae.values()
         if matches(r["name"]) or matches(cat.full_name(r))
         or (args.has("--desc") and matches(r.get("desc") or "")))
+    # Homebrew 6 loads every matching formula, and stops at one from an untrusted tap.
+    for name in formulae:
+        if untrusted(ctx, catalogue.formula(name)):
+            refuse_untrusted(ctx, catalogue.formula(name))
     casks = [] if args.formula_only else sorted(
         cat.full_token(r) for r in catalogue.casks.values()
         if matches(r["token"]) or (args.has("--desc") and (
