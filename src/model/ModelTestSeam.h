@@ -87,6 +87,10 @@ public:
     static const QStringList& lastArguments(const BrewModel& model) {
         return model.m_session->m_lastArguments;
     }
+    static void setInventoryState(BrewModel& model, bool loading, bool stale) {
+        model.m_inventory->setLoadingInventory(loading);
+        model.m_inventory->setInventoryStale(stale);
+    }
     static void setPackages(BrewModel& model, const QList<InstalledPackage>& packages) {
         model.m_inventory->setPackages(packages);
     }

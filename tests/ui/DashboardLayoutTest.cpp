@@ -12,6 +12,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
+#include <vector>
+
 Q_IMPORT_QML_PLUGIN(Cellarix_UiPlugin)
 
 namespace {
@@ -151,6 +153,47 @@ private Q_SLOTS:
         QVERIFY2(warnings.seen().isEmpty(), qPrintable(warnings.seen().join(QLatin1Char('\n'))));
     }
 
+    // A failure's remedy above a typed command waiting for its confirmation: the remedy's message
+    // wraps whole inside its bar, clear of its buttons and of the bar below.
+    void recoveryBarKeepsItsMessageWhole_data() {
+        QTest::addColumn<RecoveryHint>("hint");
+        RecoveryHint download;
+        QTest::newRow("download, no package") << download;
+        download.token = QStringLiteral("visual-studio-code-insiders");
+        download.isCask = true;
+        QTest::newRow("download, long name") << download;
+        RecoveryHint app;
+        app.kind = RecoveryHint::Kind::StaleAppArtifact;
+        app.token = QStringLiteral("google-chrome");
+        app.isCask = true;
+        QTest::newRow("older app in place") << app;
+    }
+    void recoveryBarKeepsItsMessageWhole() {
+        QFETCH(RecoveryHint, hint);
+        LayoutWarnings warnings;
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        ModelTestSeam::setRecovery(panel.model(), hint);
+        ModelTestSeam::setCommandCandidate(panel.model(), {"install", "--cask", "firefox"},
+                                           "installs software and may run package scripts");
+        QQuickItem* bar = panel.find(QStringLiteral("recoveryBar"));
+        QQuickItem* confirm = panel.find(QStringLiteral("confirmBar"));
+        QTRY_VERIFY(DashboardHarness::shown(bar) && DashboardHarness::shown(confirm));
+        QQuickTest::qWaitForPolish(&panel.view());
+        panel.view().grabWindow();
+
+        QQuickItem* message = panel.find(QStringLiteral("recoveryText"));
+        QQuickItem* dismiss = panel.find(QStringLiteral("recoveryDismissButton"));
+        QVERIFY(message && dismiss);
+        QCOMPARE(message->property("text").toString(), hint.message());
+        QVERIFY(!message->property("truncated").toBool());
+        QVERIFY(sceneRect(bar).contains(sceneRect(message)));
+        QVERIFY(sceneRect(message).right() <= sceneRect(dismiss).left());
+        QVERIFY(sceneRect(bar).bottom() <= sceneRect(confirm).top());
+        QVERIFY2(warnings.seen().isEmpty(), qPrintable(warnings.seen().join(QLatin1Char('\n'))));
+    }
+
     void barsGrowWithTheirTextsAndStayApart() {
         LayoutWarnings warnings;
         DashboardHarness panel;
@@ -161,7 +204,8 @@ private Q_SLOTS:
         ModelTestSeam::setPrompt(panel.model(), true,
                                  QStringLiteral("==> Would you like to install the following "
                                                 "dependencies as well, which are needed by this "
-                                                "formula to build from source? [y/n]"));
+                                                "formula to build from source: gcc, gmp, isl, "
+                                                "libmpc, mpfr? [y/n]"));
         ModelTestSeam::requestPassword(panel.model());
         QQuickItem* prompt = panel.find(QStringLiteral("promptBar"));
         QQuickItem* password = panel.find(QStringLiteral("passwordBar"));
@@ -173,7 +217,9 @@ private Q_SLOTS:
         QQuickItem* message = panel.find(QStringLiteral("passwordMessage"));
         QQuickItem* field = panel.find(QStringLiteral("passwordField"));
         QVERIFY(promptText && message && field);
-        QCOMPARE(promptText->property("lineCount").toInt(), 2);
+        // Wrapped whole, down to its "[y/n]".
+        QVERIFY(promptText->property("lineCount").toInt() >= 3);
+        QVERIFY(!promptText->property("truncated").toBool());
         QVERIFY(sceneRect(prompt).contains(sceneRect(promptText)));
         QVERIFY(sceneRect(prompt).bottom() <= sceneRect(password).top());
         QVERIFY(sceneRect(message).bottom() <= sceneRect(field).top());
@@ -189,20 +235,27 @@ private Q_SLOTS:
         QTest::addColumn<BrewModel::Tab>("tab");
         QTest::addColumn<int>("available");
         QTest::addColumn<bool>("question");
+        QTest::addColumn<bool>("password");
         // 1366×768 and 1280×800 laptops, and a work area with a panel bar taken off.
         const QMetaEnum tabs = QMetaEnum::fromType<BrewModel::Tab>();
         for (const BrewModel::Tab tab :
              {BrewModel::Tab::Maintenance, BrewModel::Tab::Installed, BrewModel::Tab::Updates}) {
             const char* name = tabs.valueToKey(int(tab));
-            QTest::addRow("%s, 768", name) << tab << 768 << false;
-            QTest::addRow("%s, 800, question", name) << tab << 800 << true;
+            QTest::addRow("%s, 768", name) << tab << 768 << false << false;
+            QTest::addRow("%s, 800, question", name) << tab << 800 << true << false;
+            // Homebrew's question and sudo's password at once: the most the console shows.
+            QTest::addRow("%s, 768, question and password", name) << tab << 768 << true << true;
         }
-        QTest::addRow("Maintenance, 740, question") << BrewModel::Tab::Maintenance << 740 << true;
+        QTest::addRow("Maintenance, 740, question")
+            << BrewModel::Tab::Maintenance << 740 << true << false;
+        QTest::addRow("Maintenance, 740, question and password")
+            << BrewModel::Tab::Maintenance << 740 << true << true;
     }
     void panelFitsTheScreen() {
         QFETCH(BrewModel::Tab, tab);
         QFETCH(int, available);
         QFETCH(bool, question);
+        QFETCH(bool, password);
         LayoutWarnings warnings;
         DashboardHarness panel;
         const QString error = panel.start();
@@ -214,6 +267,8 @@ private Q_SLOTS:
         ModelTestSeam::setDownloads(panel.model(), manyDownloads(250));
         if (question)
             ModelTestSeam::setPrompt(panel.model(), true, QStringLiteral("Proceed? [y/n]"));
+        if (password)
+            ModelTestSeam::requestPassword(panel.model());
         QQuickTest::qWaitForPolish(&panel.view());
         panel.view().grabWindow();
         QTRY_COMPARE(panel.view().height(), qCeil(panel.root()->height()));
@@ -221,15 +276,22 @@ private Q_SLOTS:
         QVERIFY2(panel.view().height() <= available,
                  qPrintable(QStringLiteral("%1 px tall").arg(panel.view().height())));
         // The controls of the running command are on screen without scrolling.
-        for (const char* name : {"stopButton", "consoleInput", "downloadsDone", "footer"}) {
+        std::vector<const char*> controls = {"stopButton", "consoleInput", "downloadsDone",
+                                             "footer"};
+        if (password)
+            controls.insert(controls.end(), {"passwordField", "passwordCancelButton"});
+        for (const char* name : controls) {
             QQuickItem* item = panel.find(QLatin1String(name));
             QVERIFY2(item, name);
             QVERIFY2(inWindow(panel, item), name);
         }
-        // A few download rows show; the rest scroll inside the list.
+        // Nothing to scroll to: the whole panel is in sight.
+        QVERIFY(!panel.find(QStringLiteral("panelScroller"))->property("interactive").toBool());
+        // A few download rows show, two at least; the rest scroll inside the list.
         QQuickItem* rows = panel.find(QStringLiteral("downloadScroller"));
         QVERIFY(rows);
         QVERIFY(rows->height() < 6 * 24);
+        QVERIFY(rows->height() >= 2 * 14);
         QVERIFY(rows->property("contentHeight").toReal() > rows->height());
         QVERIFY2(warnings.seen().isEmpty(), qPrintable(warnings.seen().join(QLatin1Char('\n'))));
         ModelTestSeam::setPrompt(panel.model(), false, QString());

@@ -3,12 +3,17 @@
 
 #include <QAccessible>
 #include <QFile>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Cellarix_UiPlugin)
 
@@ -619,6 +624,46 @@ private Q_SLOTS:
         QTRY_VERIFY(DashboardHarness::shown(panel.find(QStringLiteral("menuShortcuts"))));
         panel.click(panel.find(QStringLiteral("menuShortcuts")));
         QCOMPARE(shortcuts.count(), 1);
+    }
+
+    // Tooltips are one shared popup for the whole panel: it takes the appearance's colours, so
+    // that it is no white box in the dark appearances, and follows a change of appearance.
+    void tooltipsTakeTheAppearancesColours_data() {
+        QTest::addColumn<QString>("appearance");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("Light") << "Light" << false;
+        QTest::newRow("Dark") << "Dark" << true;
+        QTest::newRow("Papery Light") << "Papery Light" << false;
+        QTest::newRow("Papery Dark") << "Papery Dark" << true;
+    }
+    void tooltipsTakeTheAppearancesColours() {
+        QFETCH(QString, appearance);
+        QFETCH(bool, dark);
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // Start from the other side, so that the change is what sets the colours.
+        panel.model().setAppearance(dark ? QStringLiteral("Light") : QStringLiteral("Dark"));
+        panel.model().setAppearance(appearance);
+        // The shared tooltip as any item of the panel's engine reaches it.
+        QQmlComponent probe(panel.view().engine());
+        probe.setData("import QtQuick\nimport QtQuick.Controls.Basic\nItem {\n"
+                      "    readonly property color base: ToolTip.toolTip.palette.toolTipBase\n"
+                      "    readonly property color text: ToolTip.toolTip.palette.toolTipText\n}\n",
+                      QUrl());
+        std::unique_ptr<QObject> tip(probe.create());
+        QVERIFY2(tip, qPrintable(probe.errorString()));
+        QQmlExpression theme(qmlContext(panel.root()), panel.root(),
+                             QStringLiteral("[theme.surface, theme.text]"));
+        const QVariantList themed = theme.evaluate().toList();
+        QVERIFY2(!theme.hasError(), qPrintable(theme.error().toString()));
+        QCOMPARE(themed.size(), 2);
+        const QColor base = tip->property("base").value<QColor>();
+        const QColor text = tip->property("text").value<QColor>();
+        QCOMPARE(base, themed.at(0).value<QColor>());
+        QCOMPARE(text, themed.at(1).value<QColor>());
+        QCOMPARE(base.lightnessF() < 0.5, dark);
+        QCOMPARE(text.lightnessF() > 0.5, dark);
     }
 
     void appearancePickerStoresTheMode() {

@@ -386,6 +386,37 @@ private Q_SLOTS:
         QVERIFY(DashboardHarness::shown(inRow(panel, github, QStringLiteral("installButton"))));
     }
 
+    // Search mode's note on the installed list (which decides "Installed" or "Install"): it says
+    // "updating" only while the list is read, and "out of date" when it waits for a refresh.
+    void searchNotesTheInstalledListsState_data() {
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<bool>("stale");
+        QTest::addColumn<QString>("note"); // empty: no note
+        QTest::newRow("current") << false << false << QString();
+        QTest::newRow("stale") << false << true << "Installed list may be out of date";
+        QTest::newRow("being read") << true << false << "Installed list updating…";
+        QTest::newRow("stale, being read") << true << true << "Installed list updating…";
+    }
+    void searchNotesTheInstalledListsState() {
+        QFETCH(bool, loading);
+        QFETCH(bool, stale);
+        QFETCH(QString, note);
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        BrewModel& model = panel.model();
+        model.setSelectedTab(BrewModel::Tab::Installed);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            model.inventory()->inventoryLoaded() && !model.inventory()->loadingInventory(), 20000);
+        model.inventory()->setInstalledTabMode(Inventory::Mode::Search);
+        QTRY_VERIFY(shown(panel, QStringLiteral("searchSummary")));
+        ModelTestSeam::setInventoryState(model, loading, stale);
+        QCOMPARE(shown(panel, QStringLiteral("searchStale")), !note.isEmpty());
+        if (!note.isEmpty())
+            QCOMPARE(text(panel, QStringLiteral("searchStale")), note);
+        ModelTestSeam::setInventoryState(model, false, false);
+    }
+
     void installAsksFirstAndRunsTheShownCommand_data() {
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("title");

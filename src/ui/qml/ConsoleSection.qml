@@ -26,15 +26,23 @@ Rectangle {
     readonly property alias toolbar: toolbar
     // The output's height: 140 points as designed, less on a short screen (the panel decides).
     property real outputHeight: 140
+    // Download rows shown before the list scrolls: 5 as designed, fewer on a short screen.
+    property int downloadRows: 5
+    readonly property alias downloads: downloads
     // The section's height without the output: its other rows as they are now, each with its
     // margins. Summed from the rows themselves, so that it does not depend on the output.
-    readonly property real heightWithoutOutput: {
+    readonly property real heightWithoutOutput: heightOfRows(true)
+    // The same without the download rows, which the panel fits into the room this leaves.
+    readonly property real heightWithoutOutputOrDownloadRows: heightOfRows(false)
+
+    function heightOfRows(withDownloadRows) {
         let sum = 0
         for (let i = 0; i < column.children.length; ++i) {
             const child = column.children[i]
             if (child === output || !child.visible)
                 continue
-            sum += child.implicitHeight
+            sum += child === downloads && !withDownloadRows ? downloads.heightWithoutRows
+                                                            : child.implicitHeight
         }
         return sum + 2 * 12 + 2 * 10 // the title row's and the toolbar's margins
     }
@@ -70,7 +78,9 @@ Rectangle {
         Divider { lineColor: section.theme.consoleBorder }
 
         LiveDownloads {
+            id: downloads
             visible: section.session.downloads.count > 0
+            maximumShownRows: section.downloadRows
             downloads: section.session.downloads
             theme: section.theme
         }

@@ -29,28 +29,24 @@ FocusScope {
 
     // The most the panel may be tall: the height of the screen's work area where it opens (the
     // application sets it). Taller content gives up height in the tab area first (each view
-    // shortens its own list), then in the console output (down to a few lines); what is still
-    // too tall scrolls as a whole. So Stop, the command input and the footer stay on screen
-    // whatever bars and downloads show.
+    // shortens its own list), then in the console output (down to a few lines), then in the
+    // download rows (down to two); what is still too tall scrolls as a whole. So Stop, the
+    // command input and the footer stay on screen whatever bars and downloads show.
     property real maximumHeight: Infinity
     readonly property real designOutputHeight: 140
     readonly property real minimumOutputHeight: 48
+    readonly property int designDownloadRows: 5
+    readonly property int minimumDownloadRows: 2
     // Everything but the tab area and the console output, padding and spacing included: the
     // regions' own heights, none of which depends on what the panel gives the two.
-    readonly property real fixedHeight: {
-        let sum = 40
-        let shown = 0
-        for (let i = 0; i < content.children.length; ++i) {
-            const child = content.children[i]
-            if (!child.visible)
-                continue
-            ++shown
-            if (child === tabContent)
-                continue
-            sum += child === consoleSection ? consoleSection.heightWithoutOutput
-                                            : child.implicitHeight
-        }
-        return sum + Math.max(0, shown - 1) * content.spacing
+    readonly property real fixedHeight: heightOfRegions(true)
+    // The download rows that fit beside everything else at its least. Reckoned without the rows
+    // themselves, so that the number does not feed back into the height it is taken from.
+    readonly property int downloadRows: {
+        const room = maximumHeight - heightOfRegions(false) - tabContent.minimumHeight
+                     - minimumOutputHeight
+        return Math.max(minimumDownloadRows,
+                        Math.min(designDownloadRows, consoleSection.downloads.rowsThatFit(room)))
     }
     // The panel's height with every region at its own height.
     readonly property real naturalHeight: fixedHeight + tabContent.implicitHeight
@@ -96,6 +92,25 @@ FocusScope {
             return true
         }
         return false
+    }
+
+    // The height of every region but the tab area and the console output, with or without the
+    // download rows.
+    function heightOfRegions(withDownloadRows) {
+        let sum = 40
+        let shown = 0
+        for (let i = 0; i < content.children.length; ++i) {
+            const child = content.children[i]
+            if (!child.visible)
+                continue
+            ++shown
+            if (child === tabContent)
+                continue
+            sum += child !== consoleSection ? child.implicitHeight
+                   : withDownloadRows ? consoleSection.heightWithoutOutput
+                   : consoleSection.heightWithoutOutputOrDownloadRows
+        }
+        return sum + Math.max(0, shown - 1) * content.spacing
     }
 
     // Every tooltip of the panel is the one shared tooltip, drawn in its palette: it takes the
@@ -240,6 +255,7 @@ FocusScope {
         ConsoleSection {
             id: consoleSection
             outputHeight: dashboard.outputHeight
+            downloadRows: dashboard.downloadRows
             model: dashboard.model
             theme: dashboard.theme
             keys: keys

@@ -18,11 +18,19 @@ Rectangle {
     property theme theme
     // The desktop's usual green for a finished download.
     readonly property color doneColor: "#34c759"
-    // Rows shown before the list scrolls.
+    // Rows shown before the list scrolls; on a short screen the panel asks for fewer.
     property int maximumShownRows: 5
     readonly property int shownRows: Math.min(downloads.count, maximumShownRows)
     // Every row is one line of the name's font.
     readonly property int rowHeight: Math.max(14, Math.ceil(rowFont.height))
+    // The list's height less its rows: the header, the gap under it and the margins, the same
+    // whatever number of rows shows. The panel picks the rows from the room left beside it.
+    readonly property real heightWithoutRows: headerRow.implicitHeight + column.spacing + 20
+
+    // How many rows fit in `room` points.
+    function rowsThatFit(room) {
+        return Math.floor((room + rowColumn.spacing) / (rowHeight + rowColumn.spacing))
+    }
 
     Layout.fillWidth: true
     implicitHeight: column.implicitHeight + 20
@@ -44,6 +52,7 @@ Rectangle {
         spacing: 7
 
         RowLayout {
+            id: headerRow
             Layout.fillWidth: true
             spacing: 8
             SymbolIcon {

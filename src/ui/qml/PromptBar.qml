@@ -22,10 +22,9 @@ BarFrame {
         font.pixelSize: 11
         font.weight: Font.Medium
         color: bar.theme.text
+        // Whole: the question is at the end of what Homebrew printed ("[y/n]"), and a cut would
+        // take it away.
         wrapMode: Text.WrapAnywhere
-        maximumLineCount: 2
-        // The question is at the end of what Homebrew printed: cut the tail, never the start.
-        elide: Text.ElideRight
         Accessible.ignored: true
     }
     actions: [

@@ -21,9 +21,8 @@ BarFrame {
         text: bar.hint.message
         font.pixelSize: 11
         color: bar.theme.text
+        // Whole, however many lines a long package name takes: it says what the remedy does.
         wrapMode: Text.Wrap
-        maximumLineCount: 3
-        elide: Text.ElideRight
         Accessible.ignored: true
     }
     actions: [
