@@ -7,9 +7,11 @@
 #include "platform/ShutdownNotice.h"
 #include "platform/SingleInstance.h"
 #include "platform/TerminationSignals.h"
+#include "ui/PasswordFieldAccessible.h"
 
 #include "BuildSettings.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QLocale>
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
         return options.exitCode;
 
     QApplication app(argc, argv);
+    // Before the panel exists: Qt Quick alone gives a password field no name.
+    QAccessible::installFactory(PasswordFieldAccessible::factory);
     RendererChoice::apply();
     QApplication::setApplicationName(AppInfo::name());
     QApplication::setApplicationVersion(AppInfo::version());

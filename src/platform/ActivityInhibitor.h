@@ -4,7 +4,8 @@
 
 #include <memory>
 
-// Keeps the machine awake while a Homebrew command runs. The activity lasts as long as the
+// Keeps the machine awake while a Homebrew command runs, and has a shutdown wait until the app
+// has stopped it. The activity lasts as long as the
 // returned token lives.
 class ActivityInhibitor {
 public:

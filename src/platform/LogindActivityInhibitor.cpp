@@ -4,10 +4,12 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -59,17 +61,27 @@ private:
 
 class LogindToken final : public ActivityInhibitor::Token {
 public:
-    explicit LogindToken(Inhibition* inhibition) : m_inhibition(inhibition) {}
+    explicit LogindToken(QList<QPointer<Inhibition>> inhibitions)
+        : m_inhibitions(std::move(inhibitions)) {}
     ~LogindToken() override {
-        if (m_inhibition)
-            m_inhibition->release();
+        for (const QPointer<Inhibition>& inhibition : std::as_const(m_inhibitions)) {
+            if (inhibition)
+                inhibition->release();
+        }
     }
     LogindToken(const LogindToken&) = delete;
     LogindToken& operator=(const LogindToken&) = delete;
 
 private:
-    QPointer<Inhibition> m_inhibition; // null once the inhibitor that owns it is gone
+    // Each is null once the inhibitor that owns it is gone.
+    QList<QPointer<Inhibition>> m_inhibitions;
 };
+
+// What a running command holds off, and how: sleep is refused outright (a suspended upgrade
+// resumes with stale downloads and locks); shutdown is only delayed, so that logind announces
+// it first (PrepareForShutdown, which the app takes as a quit request) and waits, up to its
+// InhibitDelayMaxSec, while the command is stopped the way Stop stops it.
+const std::pair<const char*, const char*> heldOff[] = {{"sleep", "block"}, {"shutdown", "delay"}};
 
 } // namespace
 
@@ -84,13 +96,16 @@ LogindActivityInhibitor::~LogindActivityInhibitor() = default;
 std::unique_ptr<ActivityInhibitor::Token> LogindActivityInhibitor::begin(const QString& reason) {
     if (!m_bus.isConnected())
         return std::make_unique<Token>();
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-        QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
-    call << QStringLiteral("sleep") << QStringLiteral("Cellarix") << reason
-         << QStringLiteral("block");
-    return std::make_unique<LogindToken>(
-        new Inhibition(m_bus.asyncCall(call), m_inhibitions.get()));
+    QList<QPointer<Inhibition>> inhibitions;
+    for (const auto& [what, mode] : heldOff) {
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("Inhibit"));
+        call << QString::fromLatin1(what) << QStringLiteral("Cellarix") << reason
+             << QString::fromLatin1(mode);
+        inhibitions.append(new Inhibition(m_bus.asyncCall(call), m_inhibitions.get()));
+    }
+    return std::make_unique<LogindToken>(std::move(inhibitions));
 }
 
 bool LogindActivityInhibitor::settled() const {

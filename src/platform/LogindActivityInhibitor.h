@@ -8,8 +8,9 @@
 
 class QObject;
 
-// Blocks system sleep through systemd-logind while a token lives. The Inhibit call is made
-// asynchronously, so taking and releasing never waits on the bus; the descriptor logind hands
+// Blocks system sleep, and delays shutdown (so that the app hears of it and stops the command
+// first), through systemd-logind while a token lives. The Inhibit calls are made
+// asynchronously, so taking and releasing never waits on the bus; each descriptor logind hands
 // back is held from the moment the reply arrives until the token goes. A token released before
 // the reply arrived releases the descriptor as soon as it does. Where no bus or logind is
 // reachable the token is inert and nothing is reported, so a command never fails or waits for

@@ -1,5 +1,6 @@
 #include "AppProcess.h"
 #include "FakeNotifications.h"
+#include "FakeXEmbedTray.h"
 #include "PrivateBus.h"
 #include "VirtualDisplay.h"
 
@@ -408,6 +409,46 @@ private Q_SLOTS:
         QVERIFY(host.registerService(watcherName));
         QTRY_COMPARE_WITH_TIMEOUT(watcher->items().size(), 2, 30000);
         QCOMPARE(app.count("moved to the tray"), 2);
+        QCOMPARE(app.process().state(), QProcess::Running);
+    }
+
+    // An X11 panel with an XEmbed tray (no StatusNotifier host on the bus) that comes up after
+    // the app: the app docks its item there and steps aside; when the panel goes, the window
+    // comes back, and it docks again when the panel returns.
+    void xembedTrayArrivingLaterTakesTheApp() {
+        VirtualDisplay display;
+        QVERIFY2(display.error().isEmpty(), qPrintable(display.error()));
+        PrivateBus bus;
+        QVERIFY2(bus.error().isEmpty(), qPrintable(bus.error()));
+        FakeXEmbedTray tray(display.name());
+        if (!tray.error().isEmpty())
+            QSKIP(qPrintable(tray.error()));
+
+        AppSession session;
+        session.environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        session.environment.insert(QStringLiteral("DISPLAY"), display.name());
+        session.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        AppProcess app(session, {});
+        QTRY_COMPARE_WITH_TIMEOUT(app.count("panel shown"), 1, 30000);
+        QCOMPARE(app.count("tray icon shown"), 0);
+        QCOMPARE(tray.dockRequests(), 0);
+
+        QString error = tray.appear();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(tray.dockRequests() > 0, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.count("moved to the tray"), 1, 10000);
+        QCOMPARE(app.count("tray icon shown"), 1);
+        QCOMPARE(app.count("panel shown"), 1);
+
+        const int docked = tray.dockRequests();
+        tray.disappear();
+        QTRY_COMPARE_WITH_TIMEOUT(app.count("the tray went away"), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.count("panel shown"), 2, 10000);
+
+        error = tray.appear();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(tray.dockRequests() > docked, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.count("moved to the tray"), 2, 10000);
         QCOMPARE(app.process().state(), QProcess::Running);
     }
 

@@ -9,6 +9,11 @@ roles and names a screen reader relies on are missing.
 Every process it starts, and anything those leave behind, is ended before it exits: it makes
 itself the reaper of its descendants and ends whatever is still its child at the end.
 
+The app's Homebrew stand-in plays cask upgrades that ask for the administrator password (its
+"sudo" scenario), through a stand-in sudo that asks the app's askpass helper as sudo -A does,
+so a step that presses a cask's Upgrade (and answers Homebrew's question) brings up the
+password bar. The stand-in sudo comes first on PATH through the private HOME's login profile.
+
 With --tray, a stand-in StatusNotifierWatcher (a tray host's registry) is on the bus before the
 app starts, so the app goes to the tray: it is started as at login (--autostart), must register
 its tray item and show nothing, and a second launch then asks it to open its panel.
@@ -30,6 +35,8 @@ import tempfile
 import time
 
 PR_SET_CHILD_SUBREAPER = 36
+# Seconds a pressed control's step waits for its expectations before pressing it again.
+PRESS_AGAIN_AFTER = 5.0
 LAUNCHER_PLACES = ("/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher")
 
 BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -54,6 +61,14 @@ WATCHER_INTROSPECTION = """<node>
 <method name="GetAll"><arg type="s" direction="in"/><arg type="a{sv}" direction="out"/></method>
 </interface>
 </node>
+"""
+
+
+# Stands in for sudo -A: asks the askpass helper once, as sudo does, and fails without an answer.
+FAKE_SUDO = """#!/bin/sh
+answer=$("$SUDO_ASKPASS" "[sudo] password for you: ") || exit 1
+[ -n "$answer" ] || exit 1
+exit 0
 """
 
 
@@ -93,8 +108,16 @@ class PrivateDesktop:
         return os.path.join(self.root, name)
 
     def start(self):
-        for folder in ("home", "config", "data", "cache", "state", "brew", "bus"):
+        for folder in ("home", "config", "data", "cache", "state", "brew", "bus", "bin"):
             os.mkdir(self.path(folder))
+        with open(self.path("bin/sudo"), "w", encoding="utf-8") as file:
+            file.write(FAKE_SUDO)
+        os.chmod(self.path("bin/sudo"), 0o755)
+        # The app runs brew with its login shell's environment, whose /etc/profile sets PATH
+        # afresh: the stand-in sudo comes first through the profile, as a user's own tools do.
+        for profile in (".profile", ".zprofile"):
+            with open(os.path.join(self.path("home"), profile), "w", encoding="utf-8") as file:
+                file.write('PATH="%s:$PATH"\nexport PATH\n' % self.path("bin"))
         os.mkdir(self.path("runtime"), 0o700)
         self.env = {
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
@@ -431,7 +454,8 @@ def walk(desktop, command, steps, args):
     from gi.repository import Atspi
 
     app_env = {"QT_QPA_PLATFORM": "xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-               "QT_QUICK_BACKEND": "software", "FAKEBREW_STATE": desktop.path("brew")}
+               "QT_QUICK_BACKEND": "software", "FAKEBREW_STATE": desktop.path("brew"),
+               "FAKEBREW_SCENARIO": "sudo"}
     if args.tray:
         desktop.start_watcher()
     # With a tray, the first start is a login start (hidden in the tray); once it is up, a
@@ -465,12 +489,14 @@ def walk(desktop, command, steps, args):
     failures = []
     for number, step in enumerate(steps, 1):
         if "press" in step:
-            failure = press(pyatspi, Atspi, app, step["press"], args.timeout)
-            if failure:
+            nodes, missing, failure, pressed = press_until(pyatspi, Atspi, app, step,
+                                                           args.timeout)
+            if not pressed:
                 failures.append("step %d: %s" % (number, failure))
                 break
-        nodes, missing, failure = read_until(pyatspi, Atspi, app, step.get("expect", []),
-                                             args.timeout)
+        else:
+            nodes, missing, failure = read_until(pyatspi, Atspi, app, step.get("expect", []),
+                                                 args.timeout)
         if args.dump or missing or failure:
             print("== step %d" % number)
             print("\n".join(node.line() for node in nodes))
@@ -521,6 +547,32 @@ def read_until(pyatspi, Atspi, app, expected, timeout):
     if len(nodes) <= 1:
         return nodes, missing, "the application node has no children"
     return nodes, missing, None
+
+
+def press_until(pyatspi, Atspi, app, step, timeout):
+    """Presses the step's control, then reads the tree until the step's expectations hold.
+
+    Qt Quick in Qt 6.4 reports every control as enabled, so the walk cannot wait for a control
+    to become enabled; a press that came while it was disabled (the Updates tab runs a check
+    when it opens, and its Upgrade buttons wait for it) did nothing. So the control is pressed
+    again every few seconds until the expectations hold or `timeout` seconds have passed.
+    Returns what read_until returns and whether a press was done at all (else the failure says
+    why not)."""
+    deadline = time.monotonic() + timeout
+    pressed = False
+    while True:
+        # A retry only presses a control that is still there: the first press may have taken
+        # it away (a row that went once its command ended).
+        wanted = step["press"]
+        failure = press(pyatspi, Atspi, app, wanted,
+                        max(deadline - time.monotonic(), 1.0) if not pressed else 1.0)
+        if failure and not pressed:
+            return [], [], failure, pressed
+        pressed = True
+        wait = min(PRESS_AGAIN_AFTER, max(deadline - time.monotonic(), 0.5))
+        nodes, missing, failure = read_until(pyatspi, Atspi, app, step.get("expect", []), wait)
+        if failure or not missing or time.monotonic() >= deadline:
+            return nodes, missing, failure, pressed
 
 
 def name_matches(name, wanted):

@@ -47,6 +47,26 @@ public:
         return ::poll(&entry, 1, 0) == 0;
     }
 
+    QString state(qsizetype index) const {
+        return descriptorHeld(index) ? QStringLiteral("held") : QStringLiteral("released");
+    }
+
+    // Each token makes two calls (sleep, then shutdown). Empty when both descriptors of token
+    // `token` (counted from 0 in the order taken) are held (`held`) or both released (not
+    // `held`); otherwise what was found.
+    QString tokenHeld(qsizetype token, bool held) const {
+        const qsizetype first = 2 * token;
+        if (readEnds.size() < first + 2)
+            return QStringLiteral("token %1 made %2 of its 2 calls")
+                .arg(token)
+                .arg(readEnds.size() - first);
+        if (descriptorHeld(first) != held || descriptorHeld(first + 1) != held)
+            return QStringLiteral("token %1: sleep %2, shutdown %3")
+                .arg(token)
+                .arg(state(first), state(first + 1));
+        return {};
+    }
+
     void setConnection(const QDBusConnection& connection) { m_connection = connection; }
 
 public Q_SLOTS:
@@ -109,11 +129,14 @@ private Q_SLOTS:
         LogindActivityInhibitor inhibitor(clientBus());
         auto token = inhibitor.begin(QStringLiteral("Homebrew maintenance"));
         QTRY_VERIFY(inhibitor.settled());
+        // Sleep waits for the command; shutdown is announced first, and waits only while the
+        // app stops the command.
         QCOMPARE(m_logind->calls,
-                 (QList<QStringList>{{"sleep", "Cellarix", "Homebrew maintenance", "block"}}));
-        QVERIFY(m_logind->descriptorHeld(0));
+                 (QList<QStringList>{{"sleep", "Cellarix", "Homebrew maintenance", "block"},
+                                     {"shutdown", "Cellarix", "Homebrew maintenance", "delay"}}));
+        QCOMPARE(m_logind->tokenHeld(0, true), QString());
         token.reset();
-        QVERIFY(!m_logind->descriptorHeld(0));
+        QCOMPARE(m_logind->tokenHeld(0, false), QString());
     }
 
     void beginDoesNotWaitForTheReply() {
@@ -122,24 +145,24 @@ private Q_SLOTS:
         // The fake answers on this thread: a call that waited for it could not get its reply.
         auto token = inhibitor.begin(QStringLiteral("x"));
         QVERIFY(!inhibitor.settled());
-        QTRY_COMPARE(m_logind->heldReplies.size(), 1);
+        QTRY_COMPARE(m_logind->heldReplies.size(), 2);
         QVERIFY(!inhibitor.settled());
         m_logind->sendHeldReplies();
         QTRY_VERIFY(inhibitor.settled());
-        QVERIFY(m_logind->descriptorHeld(0));
+        QCOMPARE(m_logind->tokenHeld(0, true), QString());
         token.reset();
-        QVERIFY(!m_logind->descriptorHeld(0));
+        QCOMPARE(m_logind->tokenHeld(0, false), QString());
     }
 
     void releaseBeforeTheReplyReleasesOnArrival() {
         m_logind->holdReplies = true;
         LogindActivityInhibitor inhibitor(clientBus());
         auto token = inhibitor.begin(QStringLiteral("x"));
-        QTRY_COMPARE(m_logind->heldReplies.size(), 1);
+        QTRY_COMPARE(m_logind->heldReplies.size(), 2);
         token.reset();
         m_logind->sendHeldReplies();
         QTRY_VERIFY(inhibitor.settled());
-        QTRY_VERIFY(!m_logind->descriptorHeld(0));
+        QTRY_COMPARE(m_logind->tokenHeld(0, false), QString());
     }
 
     void tokensAreIndependent() {
@@ -147,22 +170,22 @@ private Q_SLOTS:
         auto first = inhibitor.begin(QStringLiteral("one"));
         auto second = inhibitor.begin(QStringLiteral("two"));
         QTRY_VERIFY(inhibitor.settled());
-        QCOMPARE(m_logind->calls.size(), 2);
+        QCOMPARE(m_logind->calls.size(), 4);
         first.reset();
-        QVERIFY(!m_logind->descriptorHeld(0));
-        QVERIFY(m_logind->descriptorHeld(1));
+        QCOMPARE(m_logind->tokenHeld(0, false), QString());
+        QCOMPARE(m_logind->tokenHeld(1, true), QString());
         second.reset();
-        QVERIFY(!m_logind->descriptorHeld(1));
+        QCOMPARE(m_logind->tokenHeld(1, false), QString());
     }
 
     void inhibitorGoneBeforeTheReply() {
         m_logind->holdReplies = true;
         auto inhibitor = std::make_unique<LogindActivityInhibitor>(clientBus());
         auto token = inhibitor->begin(QStringLiteral("x"));
-        QTRY_COMPARE(m_logind->heldReplies.size(), 1);
+        QTRY_COMPARE(m_logind->heldReplies.size(), 2);
         inhibitor.reset();
         m_logind->sendHeldReplies();
-        QTRY_VERIFY(!m_logind->descriptorHeld(0));
+        QTRY_COMPARE(m_logind->tokenHeld(0, false), QString());
         token.reset(); // inert by now, and harmless
     }
 
@@ -170,9 +193,9 @@ private Q_SLOTS:
         auto inhibitor = std::make_unique<LogindActivityInhibitor>(clientBus());
         auto token = inhibitor->begin(QStringLiteral("x"));
         QTRY_VERIFY(inhibitor->settled());
-        QVERIFY(m_logind->descriptorHeld(0));
+        QCOMPARE(m_logind->tokenHeld(0, true), QString());
         inhibitor.reset();
-        QVERIFY(!m_logind->descriptorHeld(0));
+        QCOMPARE(m_logind->tokenHeld(0, false), QString());
         token.reset();
     }
 

@@ -41,6 +41,8 @@ Button {
                                    : qsTr("%1. %2. Run %3"))
                      .arg(title).arg(detail).arg(brewAction.commandLabel)
     Accessible.description: ToolTip.text
+    // Qt 6.4's Controls button does nothing on a screen reader's Press action; it clicks here.
+    Accessible.onPressAction: if (enabled) clicked()
 
     background: Rectangle {
         radius: 12

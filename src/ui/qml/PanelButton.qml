@@ -41,6 +41,8 @@ Button {
 
     Accessible.name: text
     Accessible.description: help
+    // Qt 6.4's Controls button does nothing on a screen reader's Press action; it clicks here.
+    Accessible.onPressAction: if (enabled) clicked()
 
     contentItem: Row {
         spacing: 4
