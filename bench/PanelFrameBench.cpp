@@ -360,6 +360,18 @@ void filterScenario(Figures& figures) {
     hints->setCursorFlashTime(flashTime);
 }
 
+// Items in the window's visual tree (the panel and its popups, loaded rows included): what
+// creating the content cost, counted once it is idle.
+int itemsIn(QQuickItem* top) {
+    int count = 0;
+    QList<QQuickItem*> pending{top};
+    while (!pending.isEmpty()) {
+        ++count;
+        pending.append(pending.takeFirst()->childItems());
+    }
+    return count;
+}
+
 // One start of a window in a process of its own: what it prints is read by startupScenario.
 // `kind` is "panel" (the model finds the stand-in first, then the panel is loaded and shown),
 // "app" (as the app starts: the panel is shown at once and the model finds the stand-in
@@ -377,6 +389,9 @@ int startupChild(const QString& kind, qint64 spawnedNs, int argc, char** argv) {
 #endif
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     const qint64 applicationNs = monotonicNs();
+    // CPU of the whole process by then, for each phase's share of it.
+    const double applicationCpu = processCpu();
+    double loadedCpu = -1;
     qint64 loadedNs = -1;
     const auto sinceSpawn = [spawnedNs](qint64 atNs) { return double(atNs - spawnedNs) / 1e6; };
     std::unique_ptr<DashboardHarness> panel;
@@ -391,6 +406,7 @@ int startupChild(const QString& kind, qint64 spawnedNs, int argc, char** argv) {
     };
     const auto countFrames = [&](QQuickWindow& window) {
         loadedNs = monotonicNs();
+        loadedCpu = processCpu();
         if (panel) {
             // A model that was ready before the panel was loaded counts from then.
             stampReady();
@@ -435,10 +451,12 @@ int startupChild(const QString& kind, qint64 spawnedNs, int argc, char** argv) {
     const qint64 shownNs = monotonicNs();
     const qint64 idleAt = waitForIdle(*frames, shownNs, 1000, 30000);
     std::printf("renderer=%s application_ms=%.1f loaded_ms=%.1f first_frame_ms=%.1f idle_ms=%.1f "
-                "rss_MiB=%.1f cpu_s=%.3f frames=%d",
+                "rss_MiB=%.1f cpu_s=%.3f application_cpu_s=%.3f loaded_cpu_s=%.3f frames=%d "
+                "items=%d",
                 qPrintable(rendererName(*window)), sinceSpawn(applicationNs), sinceSpawn(loadedNs),
                 sinceSpawn(firstFrameNs), sinceSpawn(idleAt < 0 ? monotonicNs() : idleAt),
-                residentMiB(), processCpu(), frames->frames());
+                residentMiB(), processCpu(), applicationCpu, loadedCpu, frames->frames(),
+                itemsIn(window->contentItem()));
     if (panel)
         std::printf(" ready_ms=%.1f", sinceSpawn(readyNs < 0 ? monotonicNs() : readyNs));
     std::printf("\n");

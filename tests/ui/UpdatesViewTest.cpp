@@ -56,10 +56,13 @@ private Q_SLOTS:
         const QString error = panel.start({QStringLiteral("outdated-slow")});
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(calls(panel, outdatedCall), 0);
-        QCOMPARE(text(panel, QStringLiteral("updatesChecked")),
-                 QStringLiteral("Checks Homebrew formulae and casks"));
+        // The tab's view is made when the tab is first shown, not with the panel.
+        QVERIFY(!panel.find(QStringLiteral("updatesView")));
         panel.model().setSelectedTab(BrewModel::Tab::Updates);
         QTRY_VERIFY(panel.model().updates()->checkingUpdates());
+        // Until the first check has ended, the line says what a check does.
+        QCOMPARE(text(panel, QStringLiteral("updatesChecked")),
+                 QStringLiteral("Checks Homebrew formulae and casks"));
         QTRY_VERIFY(shown(panel, QStringLiteral("updatesLoading")));
         QVERIFY(!shown(panel, QStringLiteral("noUpdates")));
         QVERIFY(!panel.find(QStringLiteral("checkButton"))->isEnabled());
@@ -67,9 +70,12 @@ private Q_SLOTS:
             panel.model().updates()->updatesLoaded() && !panel.model().session()->busy(), 40000);
         QVERIFY(!shown(panel, QStringLiteral("updatesLoading")));
         QCOMPARE(calls(panel, outdatedCall), 1);
+        QQuickItem* view = panel.find(QStringLiteral("updatesView"));
         panel.model().setSelectedTab(BrewModel::Tab::Maintenance);
         panel.model().setSelectedTab(BrewModel::Tab::Updates);
         QTRY_VERIFY(shown(panel, QStringLiteral("updatesView")));
+        // Shown again, the tab keeps the view it made.
+        QCOMPARE(panel.find(QStringLiteral("updatesView")), view);
         QCOMPARE(calls(panel, outdatedCall), 1);
 
         // The checked line gives the time only, in the user's short format.

@@ -19,7 +19,6 @@ RowLayout {
 
     readonly property alias closeButton: close
     readonly property alias quitButton: quit
-    readonly property alias optionsMenu: menu
 
     signal closeRequested()
     signal quitRequested()
@@ -84,16 +83,24 @@ RowLayout {
         symbol: "ellipsis.circle"
         help: qsTr("Cellarix options")
         Accessible.role: Accessible.ButtonMenu
-        onClicked: menu.opened ? menu.close() : menu.popup(options, 0, options.height + 2)
+        onClicked: {
+            menu.active = true
+            const shown = menu.item
+            shown.opened ? shown.close() : shown.popup(options, 0, options.height + 2)
+        }
 
-        OptionsMenu {
+        // Made when first opened and kept: most starts of the panel never open it.
+        Loader {
             id: menu
-            model: header.model
-            theme: header.theme
-            startAtLogin: header.startAtLogin
-            notifier: header.notifier
-            onShortcutsWindowRequested: header.shortcutsWindowRequested()
-            onDocumentationRequested: header.documentationRequested()
+            active: false
+            sourceComponent: OptionsMenu {
+                model: header.model
+                theme: header.theme
+                startAtLogin: header.startAtLogin
+                notifier: header.notifier
+                onShortcutsWindowRequested: header.shortcutsWindowRequested()
+                onDocumentationRequested: header.documentationRequested()
+            }
         }
     }
     PanelButton {

@@ -20,24 +20,43 @@ Item {
     // The area would be as tall as the view it shows (the panel follows); the view fading out
     // is clipped to it. On a short screen the panel gives it less, down to `minimumHeight`:
     // each view then shortens its own scrolling list, so nothing scrolls inside a scroll.
-    implicitHeight: shown === BrewModel.Installed ? installed.implicitHeight
-                                                  : shown === BrewModel.Updates ? updates.implicitHeight
-                                                                                : maintenance.implicitHeight
+    implicitHeight: shown === BrewModel.Installed ? installedPage.viewHeight
+                                                  : shown === BrewModel.Updates ? updatesPage.viewHeight
+                                                                                : maintenancePage.viewHeight
     // Enough for the view's controls and a row or two of its list.
     readonly property real minimumHeight: Math.min(implicitHeight, 150)
     clip: true
 
+    // A tab's page. Its view is made the first time the tab is shown and kept afterwards, with
+    // its filter, mode and scroll position: the panel opens without the tabs not looked at yet,
+    // which are most of its items.
     component Page: Item {
+        id: page
         required property int tag
         required property int shown
+        required property Component view
+        readonly property bool current: shown === tag
+        readonly property real viewHeight: loader.implicitHeight
         anchors.fill: parent
-        opacity: shown === tag ? 1 : 0
+        opacity: current ? 1 : 0
         visible: opacity > 0
-        enabled: shown === tag
+        enabled: current
         Behavior on opacity {
             NumberAnimation {
                 duration: 220
                 easing.type: Easing.InOutQuad
+            }
+        }
+        Loader {
+            id: loader
+            anchors.fill: parent
+            active: false
+            sourceComponent: page.view
+            // Once made, the view stays: hiding its tab leaves it as it was.
+            Binding on active {
+                when: page.current
+                value: true
+                restoreMode: Binding.RestoreNone
             }
         }
     }
@@ -47,33 +66,29 @@ Item {
         objectName: "maintenancePage"
         tag: BrewModel.Maintenance
         shown: content.shown
-        MaintenanceSection {
-            id: maintenance
-            anchors.fill: parent
+        view: MaintenanceSection {
             model: content.model
             theme: content.theme
             keys: content.keys
         }
     }
     Page {
+        id: installedPage
         objectName: "installedPage"
         tag: BrewModel.Installed
         shown: content.shown
-        InstalledView {
-            id: installed
-            anchors.fill: parent
+        view: InstalledView {
             model: content.model
             theme: content.theme
             onOpenUrlRequested: (address) => content.openUrlRequested(address)
         }
     }
     Page {
+        id: updatesPage
         objectName: "updatesPage"
         tag: BrewModel.Updates
         shown: content.shown
-        UpdatesView {
-            id: updates
-            anchors.fill: parent
+        view: UpdatesView {
             model: content.model
             theme: content.theme
             keys: content.keys
