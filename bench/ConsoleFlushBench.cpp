@@ -1,5 +1,6 @@
 // Cost of one console flush on a full console: screen model feed, trim, render, and the prompt
 // and download detectors that read the console's end.
+#include "ModelHarness.h"
 #include "model/ModelTestSeam.h"
 
 #include <benchmark/benchmark.h>
@@ -34,18 +35,30 @@ QByteArray progressBurst(qsizetype bytes) {
     return text;
 }
 
-// The model of a running pseudo-terminal command with a full console.
-std::unique_ptr<BrewModel> runningModel() {
-    auto model = std::make_unique<BrewModel>(false);
-    ModelTestSeam::setBusy(*model, true);
-    ModelTestSeam::setUsingPTY(*model, true);
-    ModelTestSeam::feedPending(*model, fullConsole());
-    ModelTestSeam::flush(*model, false);
-    return model;
+// A model running a pseudo-terminal stand-in command that prints nothing after its first line,
+// its console filled with `fullConsole()`; null when the command did not start.
+struct RunningModel {
+    ModelHarness harness;
+    std::unique_ptr<BrewModel> model;
+};
+
+std::unique_ptr<RunningModel> runningModel() {
+    auto running = std::make_unique<RunningModel>();
+    running->model = running->harness.makeReadyModel();
+    if (!running->model || !startCommandThatRunsUntilStopped(*running->model))
+        return nullptr;
+    ModelTestSeam::feedPending(*running->model, fullConsole());
+    ModelTestSeam::flush(*running->model, false);
+    return running;
 }
 
 void BM_FlushOneLineOnFullConsole(benchmark::State& state) {
-    auto model = runningModel();
+    const std::unique_ptr<RunningModel> running = runningModel();
+    if (!running) {
+        state.SkipWithError("the stand-in command did not start");
+        return;
+    }
+    BrewModel* model = running->model.get();
     const QByteArray line = "==> Installing dependencies for wget: libunistring, libidn2\r\n";
     for (auto _ : state) {
         ModelTestSeam::feedPending(*model, line);
@@ -59,7 +72,12 @@ BENCHMARK(BM_FlushOneLineOnFullConsole)->Unit(benchmark::kMillisecond);
 // A producer at 10 MB/s hands the console 1 MB per 0.1 s flush; the flush must take well under
 // 0.1 s so that the pending buffer never grows.
 void BM_FlushTenthOfASecondAt10MBps(benchmark::State& state) {
-    auto model = runningModel();
+    const std::unique_ptr<RunningModel> running = runningModel();
+    if (!running) {
+        state.SkipWithError("the stand-in command did not start");
+        return;
+    }
+    BrewModel* model = running->model.get();
     const QByteArray burst = progressBurst(1000000);
     for (auto _ : state) {
         ModelTestSeam::feedPending(*model, burst);
@@ -74,6 +92,9 @@ BENCHMARK(BM_FlushTenthOfASecondAt10MBps)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
+    qputenv("LC_ALL", "C.UTF-8");
+    if (qEnvironmentVariableIsEmpty("CELLARIX_FAKEBREW_DIR"))
+        qputenv("CELLARIX_FAKEBREW_DIR", CELLARIX_BENCH_SOURCE_DIR "/tests/fakebrew");
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -2,6 +2,7 @@
 // then the frame, for the console view and for the text view it replaced, on consoles of
 // 50 KB, 200 KB and 500 KB. Offscreen with the software renderer, as a machine without a GPU
 // draws the panel.
+#include "ModelHarness.h"
 #include "model/ModelTestSeam.h"
 
 #include <benchmark/benchmark.h>
@@ -170,9 +171,13 @@ void polishAll(QQuickItem* item) {
 // A running command's model with a console of `bytes`, shown by `view` in an offscreen window.
 class ShownConsole {
 public:
-    ShownConsole(View view, qsizetype bytes) : m_model(std::make_unique<BrewModel>(false)) {
-        ModelTestSeam::setBusy(*m_model, true);
-        ModelTestSeam::setUsingPTY(*m_model, true);
+    ShownConsole(View view, qsizetype bytes) : m_model(m_harness.makeReadyModel()) {
+        // A pseudo-terminal stand-in command that prints nothing after its first line: the rest
+        // of the console is what the bench feeds it.
+        if (!m_model || !startCommandThatRunsUntilStopped(*m_model)) {
+            m_error = QStringLiteral("the stand-in command did not start");
+            return;
+        }
         ModelTestSeam::feedPending(*m_model, filler(bytes));
         ModelTestSeam::flush(*m_model, false);
 
@@ -227,6 +232,7 @@ public:
     }
 
 private:
+    ModelHarness m_harness;
     std::unique_ptr<BrewModel> m_model;
     QQmlEngine m_engine;
     QQuickWindow m_window;
@@ -298,6 +304,9 @@ BENCHMARK(BM_TextView_ProgressRedraw)->Apply(sizes);
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
+    qputenv("LC_ALL", "C.UTF-8");
+    if (qEnvironmentVariableIsEmpty("CELLARIX_FAKEBREW_DIR"))
+        qputenv("CELLARIX_FAKEBREW_DIR", CELLARIX_BENCH_SOURCE_DIR "/tests/fakebrew");
     QGuiApplication app(argc, argv);
     qmlRegisterType<BaselineTextSync>("Baseline", 1, 0, "ConsoleTextSync");
     benchmark::Initialize(&argc, argv);

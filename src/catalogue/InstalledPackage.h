@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PackageKind.h"
 #include "ParseResult.h"
 
 #include <QByteArray>
@@ -16,6 +17,8 @@ struct InstalledPackage {
     Q_PROPERTY(QString detail MEMBER detail)
     Q_PROPERTY(QString version MEMBER version)
     Q_PROPERTY(QString kind MEMBER kind)
+    Q_PROPERTY(PackageKind::Kind packageKind READ packageKind)
+    Q_PROPERTY(QString kindTitle READ kindTitle)
     Q_PROPERTY(QString id READ id)
     Q_PROPERTY(bool canUninstall READ canUninstall)
     Q_PROPERTY(QStringList uninstallArguments READ uninstallArguments)
@@ -33,6 +36,9 @@ public:
     bool canUninstall() const;
     // "uninstall", the kind flag, `token`.
     QStringList uninstallArguments() const;
+    // `kind` as views compare it, and the kind's name as they show it.
+    PackageKind::Kind packageKind() const { return PackageKind::fromText(kind); }
+    QString kindTitle() const { return PackageKind::title(packageKind()); }
 
     // Installed formulae and casks, sorted by the package sort rule; entries without a name or
     // without any installed version are left out. Fails when the output is not the expected JSON.

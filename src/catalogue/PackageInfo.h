@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PackageKind.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QMetaType>
@@ -14,6 +16,8 @@ struct PackageInfo {
     Q_PROPERTY(QString token MEMBER token)
     Q_PROPERTY(QString name MEMBER name)
     Q_PROPERTY(QString kind MEMBER kind)
+    Q_PROPERTY(PackageKind::Kind packageKind READ packageKind)
+    Q_PROPERTY(QString kindTitle READ kindTitle)
     Q_PROPERTY(QString description MEMBER description)
     Q_PROPERTY(QString homepage MEMBER homepage)
     Q_PROPERTY(QString version MEMBER version)
@@ -33,6 +37,9 @@ public:
     QStringList dependencies;           // names of the packages it depends on
     std::optional<QString> installSize; // formatted size of the installed copy (formulae only)
     std::optional<QString> caveats;     // trimmed caveats text; absent when empty
+    // `kind` as views compare it, and the kind's name as they show it.
+    PackageKind::Kind packageKind() const { return PackageKind::fromText(kind); }
+    QString kindTitle() const { return PackageKind::title(packageKind()); }
 
     // True exactly for an http or https address (scheme in any case) with a host: the only
     // addresses handed to the browser.

@@ -1,25 +1,32 @@
 #include "PackageKind.h"
 
-namespace PackageKind {
+#include <QCoreApplication>
 
-QString formula() {
+QString PackageKind::formula() {
     return QStringLiteral("Formula");
 }
 
-QString app() {
+QString PackageKind::app() {
     return QStringLiteral("App");
 }
 
-QString flag(const QString& kind) {
-    return kind == app() ? QStringLiteral("--cask") : QStringLiteral("--formula");
+PackageKind::Kind PackageKind::fromText(const QString& kind) {
+    return kind == app() ? Kind::App : Kind::Formula;
 }
 
-QString identity(const QString& kind, const QString& name) {
+QString PackageKind::title(Kind kind) {
+    return kind == Kind::App ? QCoreApplication::translate("PackageKind", "App")
+                             : QCoreApplication::translate("PackageKind", "Formula");
+}
+
+QString PackageKind::flag(const QString& kind) {
+    return fromText(kind) == Kind::App ? QStringLiteral("--cask") : QStringLiteral("--formula");
+}
+
+QString PackageKind::identity(const QString& kind, const QString& name) {
     return kind + u':' + name;
 }
 
-QStringList arguments(const QString& verb, const QString& kind, const QString& name) {
+QStringList PackageKind::arguments(const QString& verb, const QString& kind, const QString& name) {
     return {verb, flag(kind), name};
 }
-
-} // namespace PackageKind

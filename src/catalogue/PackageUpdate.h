@@ -17,6 +17,8 @@ struct PackageUpdate {
     Q_PROPERTY(QString currentVersion MEMBER currentVersion)
     Q_PROPERTY(bool pinned MEMBER pinned)
     Q_PROPERTY(QString kind MEMBER kind)
+    Q_PROPERTY(PackageKind::Kind packageKind READ packageKind)
+    Q_PROPERTY(QString kindTitle READ kindTitle)
     Q_PROPERTY(QString id READ id)
     Q_PROPERTY(QString displayName READ displayName)
     Q_PROPERTY(bool valid READ valid)
@@ -37,6 +39,9 @@ public:
     // "upgrade", "--cask", "--force", name for a cask; "upgrade", "--formula", name otherwise,
     // with the name without its tap (PackageName::shortName).
     QStringList arguments() const;
+    // `kind` as views compare it, and the kind's name as they show it.
+    PackageKind::Kind packageKind() const { return PackageKind::fromText(kind); }
+    QString kindTitle() const { return PackageKind::title(packageKind()); }
 
     // Outdated formulae then casks, sorted by the package sort rule. All or nothing: one element
     // that does not decode fails the whole list, with a message naming the element and the key.

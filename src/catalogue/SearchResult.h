@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PackageKind.h"
 #include "ParseResult.h"
 
 #include <QByteArray>
@@ -18,6 +19,8 @@ struct SearchResult {
     Q_PROPERTY(QString detail MEMBER detail)
     Q_PROPERTY(QString version MEMBER version)
     Q_PROPERTY(QString kind MEMBER kind)
+    Q_PROPERTY(PackageKind::Kind packageKind READ packageKind)
+    Q_PROPERTY(QString kindTitle READ kindTitle)
     Q_PROPERTY(bool installed MEMBER installed)
     Q_PROPERTY(QString id READ id)
     Q_PROPERTY(bool valid READ valid)
@@ -30,6 +33,9 @@ public:
     QString version;        // current stable version, or "—"
     QString kind;           // "Formula" or "App"
     bool installed = false; // already installed
+    // `kind` as views compare it, and the kind's name as they show it.
+    PackageKind::Kind packageKind() const { return PackageKind::fromText(kind); }
+    QString kindTitle() const { return PackageKind::title(packageKind()); }
 
     // `kind` + ":" + `token`.
     QString id() const;

@@ -110,7 +110,6 @@ void CommandSession::execute(const QStringList& arguments,
     setRecovery(std::nullopt);
     setAwaitingPassword(false);
     setPasswordRejected(false);
-    setPasswordDraft(QString());
     releaseAskpass();
 
     m_lastArguments = arguments;
@@ -237,7 +236,6 @@ void CommandSession::finishCommand(int status, bool cancelled,
     clearDownload();
     setAwaitingPassword(false);
     setPasswordRejected(false);
-    setPasswordDraft(QString());
     releaseAskpass();
     setFailed(status != 0 && !cancelled);
     setStatus(cancelled ? tr("Cancelled") : status != 0 ? tr("Needs attention") : tr("Succeeded"));
@@ -295,7 +293,6 @@ void CommandSession::stop() {
     setPromptText(QString());
     setAwaitingPassword(false);
     setPasswordRejected(false);
-    setPasswordDraft(QString());
     releaseAskpass();
     clearDownload();
     setRecovery(std::nullopt);

@@ -59,8 +59,6 @@ class CommandSession : public QObject {
     Q_PROPERTY(bool awaitingPassword READ awaitingPassword NOTIFY awaitingPasswordChanged)
     Q_PROPERTY(int terminalColumns READ terminalColumns NOTIFY terminalColumnsChanged)
     Q_PROPERTY(bool passwordRejected READ passwordRejected NOTIFY passwordRejectedChanged)
-    Q_PROPERTY(
-        QString passwordDraft READ passwordDraft WRITE setPasswordDraft NOTIFY passwordDraftChanged)
     Q_PROPERTY(DownloadListModel* downloads READ downloadList CONSTANT)
     Q_PROPERTY(bool hasRecovery READ hasRecovery NOTIFY hasRecoveryChanged)
     Q_PROPERTY(RecoveryHint recovery READ recovery NOTIFY recoveryChanged)
@@ -163,7 +161,6 @@ Q_SIGNALS:
     void awaitingInputChanged();
     void promptTextChanged();
     void awaitingPasswordChanged();
-    void passwordDraftChanged();
     void passwordRejectedChanged();
     void terminalColumnsChanged();
     void hasRecoveryChanged();
@@ -214,7 +211,6 @@ private:
     CELLARIX_STATE(int, terminalColumns, setTerminalColumns) = defaultTerminalColumns;
     // The password request being shown follows a password sudo did not accept.
     CELLARIX_STATE(bool, passwordRejected, setPasswordRejected) = false;
-    CELLARIX_EDITABLE(QString, passwordDraft, setPasswordDraft);
 
 private:
     ModelContext& m_context;

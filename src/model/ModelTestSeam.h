@@ -4,8 +4,9 @@
 #include "process/CommandRunner.h"
 
 // The one door tests and benchmarks have into state the areas keep to themselves: starting a
-// command directly, feeding the output pipeline, and setting a field a view cannot write. The
-// areas name it as a friend; production code never includes it.
+// command directly, feeding the output pipeline, and setting a field a view cannot write. Whether
+// a command runs, its status and its question are not among those fields: tests reach them by
+// running stand-in commands. The areas name it as a friend; production code never includes it.
 class ModelTestSeam {
 public:
     using Completion = ModelContext::Completion;
@@ -35,7 +36,6 @@ public:
         model.m_session->m_console->receive(bytes);
     }
     static void flush(BrewModel& model, bool final) { model.m_session->flush(final); }
-    static void setBusy(BrewModel& model, bool busy) { model.m_session->setBusy(busy); }
     static void setReady(BrewModel& model, bool ready) { model.m_session->setReady(ready); }
     static void setHomebrewMissing(BrewModel& model, bool missing) {
         model.m_session->setHomebrewMissing(missing);
@@ -62,13 +62,6 @@ public:
     static void setUsingPTY(BrewModel& model, bool pty) {
         model.m_session->m_console->beginOutput(pty ? OutputDecoder::Source::Terminal
                                                     : OutputDecoder::Source::Pipe);
-    }
-    static void setStatus(BrewModel& model, const QString& status) {
-        model.m_session->setStatus(status);
-    }
-    static void setPrompt(BrewModel& model, bool awaiting, const QString& text) {
-        model.m_session->setPromptText(text);
-        model.m_session->setAwaitingInput(awaiting);
     }
     static void setRecovery(BrewModel& model, const std::optional<RecoveryHint>& hint) {
         model.m_session->setRecovery(hint);

@@ -50,7 +50,6 @@ void CommandSession::submitPassword(const QString& password) {
     setJobState(BrewJob::State::Running);
     if (m_askpass)
         m_askpass->sendPassword(password);
-    setPasswordDraft(QString());
 }
 
 void CommandSession::cancelPassword() {
@@ -61,5 +60,4 @@ void CommandSession::cancelPassword() {
     setJobState(BrewJob::State::Running);
     if (m_askpass)
         m_askpass->declineOnce();
-    setPasswordDraft(QString());
 }

@@ -97,15 +97,30 @@ void Updates::refreshDefinitions() {
         });
 }
 
-void Updates::upgrade(const PackageUpdate& update) {
-    if (!m_context.canRun() || m_updatesStale || update.pinned || !update.valid())
+std::optional<PackageUpdate> Updates::upgradable(const QString& id) {
+    const PackageUpdate* found = m_outdated->find(id);
+    QString refusal;
+    if (!found)
+        refusal = tr("Not upgraded: %1 is not in the outdated list.").arg(id);
+    else if (found->pinned)
+        refusal = tr("Not upgraded: %1 is pinned.").arg(id);
+    else if (!found->valid())
+        refusal = tr("Not upgraded: %1 is not a name Homebrew can be given safely.").arg(id);
+    if (refusal.isEmpty())
+        return *found;
+    m_context.append(ConsoleText::messageLine(refusal));
+    return std::nullopt;
+}
+
+void Updates::upgrade(const QString& id) {
+    if (!m_context.canRun() || m_updatesStale)
         return;
-    const QString id = update.id();
-    if (!m_outdated->find(id))
+    const std::optional<PackageUpdate> update = upgradable(id);
+    if (!update)
         return;
     // What a background check started before the upgrade counts is out of date from here on.
     ++m_generation;
-    m_context.execute(update.arguments(), std::nullopt, false,
+    m_context.execute(update->arguments(), std::nullopt, false,
                       [this, id](int status, bool cancelled) {
                           m_context.markInventoryStale();
                           if (status != 0 || cancelled) {

@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 class CommandRunner;
 class TemporaryFile;
@@ -56,8 +57,9 @@ public:
     Q_INVOKABLE void loadUpdatesIfNeeded();
     // Runs `brew update`, then a check; the list is stale until that check succeeds.
     Q_INVOKABLE void refreshDefinitions();
-    // Upgrades one listed, unpinned package; refused while the list is stale.
-    Q_INVOKABLE void upgrade(const PackageUpdate& update);
+    // Upgrades the listed, unpinned package with this id; refused while the list is stale, and
+    // with a console line when the id is not listed, pinned or unsafe to hand to Homebrew.
+    Q_INVOKABLE void upgrade(const QString& id);
     // Upgrades everything outdated; refused while the list is stale or holds only pinned packages.
     Q_INVOKABLE void upgradeAll();
     // Whether Upgrade All would run now: Homebrew found and idle, a loaded list that is not
@@ -120,6 +122,10 @@ private:
     CELLARIX_STATE(qint64, updateCount, setUpdateCount) = 0;
 
 private:
+    // The listed, upgradable package with this id; nothing, with the reason in the console,
+    // otherwise.
+    std::optional<PackageUpdate> upgradable(const QString& id);
+
     ModelContext& m_context;
     UpdateListModel* m_outdated;
     RecordFilterModel* m_filtered;

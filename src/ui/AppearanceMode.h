@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 
 #include <optional>
@@ -11,9 +12,13 @@ enum class ColorScheme { Light, Dark };
 // One of the five appearance modes the user picks in the panel. Needs only Qt Core, so the
 // model can hold one without knowing about views.
 class AppearanceMode {
+    Q_GADGET
+
 public:
-    // In picker order.
+    // In picker order. Views compare these (`AppearanceMode.PaperyDark`); the stored preference
+    // is the raw value.
     enum class Case { System, Light, Dark, PaperyLight, PaperyDark };
+    Q_ENUM(Case)
 
     constexpr AppearanceMode(Case value) : m_case(value) {}
     // The lenient form: any string that is not exactly one of the five raw values is `System`

@@ -2,6 +2,7 @@
 
 #include "catalogue/InstalledPackage.h"
 #include "catalogue/PackageInfo.h"
+#include "catalogue/PackageKind.h"
 #include "catalogue/PackageUpdate.h"
 #include "catalogue/SearchResult.h"
 #include "console/BrewAction.h"
@@ -122,6 +123,14 @@ struct RecordFilterModelForeign {
     QML_FOREIGN(RecordFilterModel)
     QML_NAMED_ELEMENT(RecordFilterModel)
     QML_UNCREATABLE("Owned by the one model.")
+};
+
+// The package kinds as views compare them: `record.packageKind === PackageKind.App`.
+struct PackageKindForeign {
+    Q_GADGET
+    QML_FOREIGN(PackageKind)
+    QML_NAMED_ELEMENT(PackageKind)
+    QML_UNCREATABLE("Only its enum is for views.")
 };
 
 // The records views show, as value types: `model.record.name` in a delegate,

@@ -11,10 +11,21 @@ namespace {
 
 } // namespace
 
-QStringList Themes::appearanceModes() const {
-    QStringList modes;
+namespace {
+
+std::optional<AppearanceMode> modeOf(int value) {
     for (const AppearanceMode& mode : AppearanceMode::allCases())
-        modes.append(mode.rawValue());
+        if (int(mode.value()) == value)
+            return mode;
+    return std::nullopt;
+}
+
+} // namespace
+
+QList<int> Themes::appearanceModes() const {
+    QList<int> modes;
+    for (const AppearanceMode& mode : AppearanceMode::allCases())
+        modes.append(int(mode.value()));
     return modes;
 }
 
@@ -22,15 +33,19 @@ Theme Themes::resolve(const QString& appearance, bool systemIsDark) const {
     return Theme::resolve(AppearanceMode(appearance), systemIsDark);
 }
 
-int Themes::appearanceIndex(const QString& appearance) const {
+int Themes::appearanceMode(const QString& appearance) const {
     const std::optional<AppearanceMode> mode = AppearanceMode::fromRawValue(appearance);
-    return mode ? int(AppearanceMode::allCases().indexOf(*mode)) : -1;
+    return mode ? int(mode->value()) : -1;
 }
 
-QString Themes::appearanceTitle(const QString& appearance) const {
-    if (!AppearanceMode::fromRawValue(appearance))
-        return {};
-    return tr(appearance.toUtf8().constData());
+QString Themes::storedAppearance(int mode) const {
+    const std::optional<AppearanceMode> found = modeOf(mode);
+    return found ? found->rawValue() : QString();
+}
+
+QString Themes::appearanceTitle(int mode) const {
+    const std::optional<AppearanceMode> found = modeOf(mode);
+    return found ? tr(found->rawValue().toUtf8().constData()) : QString();
 }
 
 bool Themes::isDark(const QString& appearance, bool systemIsDark) const {

@@ -189,10 +189,10 @@ private Q_SLOTS:
         QTRY_VERIFY(panel->height() <= area.height());
         QCOMPARE(panel->position(), QPoint(area.x() + area.width() - panel->width(), area.y()));
         // A bar that comes up keeps the panel inside the screen.
-        ModelTestSeam::setPrompt(app.model(), true, QStringLiteral("Proceed? [y/n]"));
+        QVERIFY(startCommandThatAsks(app.model()));
         QTRY_VERIFY(panel->height() <= area.height());
         QVERIFY(area.contains(panel->geometry()));
-        ModelTestSeam::setPrompt(app.model(), false, QString());
+        QVERIFY(stopAndWaitForIdle(app.model()));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "ModelHarness.h"
 #include "app/CellarixApp.h"
 #include "model/ModelTestSeam.h"
 
@@ -37,7 +38,14 @@ private Q_SLOTS:
         QFETCH(bool, stale);
         QFETCH(QList<bool>, pinned);
         QFETCH(bool, enabled);
-        BrewModel model(false);
+        ModelHarness harness;
+        harness.config.firstBackgroundCheckDelay = std::chrono::hours(1);
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        // A command really running; it starts only while Homebrew is usable, so before the
+        // readiness is set.
+        if (busy)
+            QVERIFY(startCommandThatRunsUntilStopped(*model));
         QList<PackageUpdate> updates;
         for (const bool isPinned : pinned) {
             PackageUpdate update;
@@ -45,14 +53,14 @@ private Q_SLOTS:
             update.pinned = isPinned;
             updates << update;
         }
-        ModelTestSeam::setUpdates(model, updates);
+        ModelTestSeam::setUpdates(*model, updates);
         // A model that found Homebrew has its path; ready says whether it is usable.
-        ModelTestSeam::setBrewPath(model, QStringLiteral("/usr/local/bin/brew"));
-        ModelTestSeam::setReady(model, ready);
-        ModelTestSeam::setBusy(model, busy);
-        ModelTestSeam::setUpdatesLoaded(model, loaded);
-        ModelTestSeam::setUpdatesStale(model, stale);
-        QCOMPARE(CellarixApp::canUpgradeAll(model), enabled);
+        ModelTestSeam::setReady(*model, ready);
+        ModelTestSeam::setUpdatesLoaded(*model, loaded);
+        ModelTestSeam::setUpdatesStale(*model, stale);
+        QCOMPARE(CellarixApp::canUpgradeAll(*model), enabled);
+        if (busy)
+            QVERIFY(stopAndWaitForIdle(*model));
     }
 };
 

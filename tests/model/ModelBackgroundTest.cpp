@@ -130,14 +130,14 @@ private Q_SLOTS:
         QCOMPARE(wget.id(), QStringLiteral("Formula:wget"));
 
         QSignalSpy busy(model->session(), &CommandSession::busyChanged);
-        model->updates()->upgrade(wget);
+        model->updates()->upgrade(wget.id());
         model->updates()->upgradeAll();
         QCOMPARE(busy.count(), 0);
 
         model->updates()->checkUpdates(false);
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QVERIFY(!model->updates()->updatesStale());
-        model->updates()->upgrade(wget);
+        model->updates()->upgrade(wget.id());
         QVERIFY(model->session()->busy());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy() && !model->updates()->checkingUpdates(),
                                  30000);
@@ -255,7 +255,7 @@ private Q_SLOTS:
                 return u.name == QStringLiteral("wget");
             });
             QVERIFY(wget != listed.cend());
-            model->updates()->upgrade(*wget);
+            model->updates()->upgrade(wget->id());
         } else {
             // Meanwhile git is gone: a foreground check counts two.
             QCOMPARE(CatalogueState::keepInstalled(harness, {"wget"}, {"firefox"}), QString());

@@ -12,11 +12,12 @@ class ModelConsoleBufferTest : public QObject {
     Q_OBJECT
 
 private:
-    // A model that behaves as if a pseudo-terminal command were running.
+    // A model running a command on a pseudo-terminal that prints nothing after its first line:
+    // what the session reads from then on is what the test feeds it.
     std::unique_ptr<BrewModel> runningModel(ModelHarness& harness) {
-        auto model = harness.makeModel(false);
-        ModelTestSeam::setBusy(*model, true);
-        ModelTestSeam::setUsingPTY(*model, true);
+        auto model = harness.makeReadyModel();
+        if (!model || !startCommandThatRunsUntilStopped(*model))
+            return nullptr;
         return model;
     }
 
@@ -26,6 +27,7 @@ private Q_SLOTS:
     void questionWithoutATerminalRaisesNoBar() {
         ModelHarness harness;
         auto model = runningModel(harness);
+        QVERIFY(model);
         ModelTestSeam::setUsingPTY(*model, false);
         ModelTestSeam::feedPending(*model, "==> Planning\nProceed? [y/n] ");
         ModelTestSeam::flush(*model, false);
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void questionKeepsItsFirstTextAndIsDismissedByLaterOutput() {
         ModelHarness harness;
         auto model = runningModel(harness);
+        QVERIFY(model);
         ModelTestSeam::feedPending(*model, "Proceed? [y/n]");
         ModelTestSeam::flush(*model, false);
         QCOMPARE(model->session()->promptText(), QStringLiteral("Proceed? [y/n]"));

@@ -192,11 +192,16 @@ private Q_SLOTS:
             failedModel(harness, QStringLiteral("app-exists"), {"install", "--cask", "slack"});
         QVERIFY(model);
         const std::optional<RecoveryHint> hint = model->session()->recoveryHint();
-        ModelTestSeam::setBusy(*model, true);
+        QVERIFY(hint);
+        // A command starting clears the hint; the remedy is asked for while one runs, with the
+        // hint still offered.
+        QVERIFY(startCommandThatRunsUntilStopped(*model));
+        ModelTestSeam::setRecovery(*model, hint);
         model->session()->performRecovery();
-        ModelTestSeam::setBusy(*model, false);
         QCOMPARE(model->session()->recoveryHint(), hint);
-        QCOMPARE(harness.brewCalls().size(), 1);
+        QVERIFY(stopAndWaitForIdle(*model));
+        QCOMPARE(harness.brewCalls().size(), 2);
+        QCOMPARE(harness.brewCalls().last(), QStringList{QStringLiteral("config")});
     }
 
     void remedyWithoutAFailedCommandKeepsTheHint() {

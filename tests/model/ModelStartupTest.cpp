@@ -250,17 +250,22 @@ private Q_SLOTS:
         QSettings().remove(QStringLiteral("appearance"));
     }
 
-    // Views re-render on a notification, so one comes only with a new value.
+    // Views re-render on a notification, so one comes only with a new value: a second Stop
+    // while the first is under way sets the same status again.
     void onlyAChangeNotifies() {
         ModelHarness harness;
-        auto model = harness.makeModel(false);
-        QSignalSpy status(model->session(), &CommandSession::statusChanged);
-        ModelTestSeam::setStatus(*model, model->session()->status());
-        QCOMPARE(status.count(), 0);
-        ModelTestSeam::setStatus(*model, QStringLiteral("Running"));
-        ModelTestSeam::setStatus(*model, QStringLiteral("Running"));
-        QCOMPARE(status.count(), 1);
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        QVERIFY(startCommandThatRunsUntilStopped(*model));
         QCOMPARE(model->session()->status(), QStringLiteral("Running"));
+        QSignalSpy status(model->session(), &CommandSession::statusChanged);
+        model->session()->stop();
+        QCOMPARE(status.count(), 1);
+        model->session()->stop();
+        QCOMPARE(status.count(), 1);
+        QCOMPARE(model->session()->status(), QStringLiteral("Stopping…"));
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QCOMPARE(model->session()->status(), QStringLiteral("Cancelled"));
     }
 };
 

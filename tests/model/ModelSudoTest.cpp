@@ -80,9 +80,7 @@ QJsonObject answerPasswordRequests(const QStringList& answers, const QString& pa
 
     QJsonArray asked;
     QJsonArray rejected;
-    QJsonArray draftShown;
     QJsonArray awaitingAfterAnswer;
-    QJsonArray draftAfterAnswer;
     QElapsedTimer clock;
     for (const QString& answer : answers) {
         // Unanswered, sudo would wait for its helper for minutes; the bound only keeps a broken
@@ -94,27 +92,20 @@ QJsonObject answerPasswordRequests(const QStringList& answers, const QString& pa
         if (!session->awaitingPassword())
             break;
         rejected.append(session->passwordRejected());
-        draftShown.append(session->passwordDraft());
         clock.start();
-        // As the panel does it: the typed text is the draft, and submitting sends the draft. The
-        // draft is the right password even when the user cancels or stops, so that a draft sent
-        // by mistake would let sudo succeed.
-        session->setPasswordDraft(answer == QLatin1String("wrong") ? password + QStringLiteral("-x")
-                                                                   : password);
+        // As the panel does it: the typed text is sent once, on Submit.
         if (answer == QLatin1String("right") || answer == QLatin1String("wrong"))
-            session->submitPassword(session->passwordDraft());
+            session->submitPassword(
+                answer == QLatin1String("wrong") ? password + QStringLiteral("-x") : password);
         else if (answer == QLatin1String("cancel"))
             session->cancelPassword();
         else
             session->stop();
         awaitingAfterAnswer.append(session->awaitingPassword());
-        draftAfterAnswer.append(session->passwordDraft());
     }
     report.insert("asked", asked);
     report.insert("rejected", rejected);
-    report.insert("draftShown", draftShown);
     report.insert("awaitingAfterAnswer", awaitingAfterAnswer);
-    report.insert("draftAfterAnswer", draftAfterAnswer);
     report.insert("completed", QTest::qWaitFor([&] { return done; }, 30000));
     report.insert("millisecondsToEnd", double(clock.elapsed()));
     if (!done) {
@@ -130,7 +121,6 @@ QJsonObject answerPasswordRequests(const QStringList& answers, const QString& pa
     report.insert("requests", requests);
     report.insert("awaitingAtEnd", session->awaitingPassword());
     report.insert("rejectedAtEnd", session->passwordRejected());
-    report.insert("draftAtEnd", session->passwordDraft());
     report.insert("brokerAtEnd", ModelTestSeam::hasAskpass(*model));
     report.insert("passwordShown", session->output().contains(password));
     report.insert("output", session->output());
@@ -210,27 +200,22 @@ void ModelSudoTest::passwordRequestIsAnswered() {
 
     QVERIFY2(report.value("ranCaskInstall").toBool(), said.constData());
     QVERIFY(report.value("brokerWhileRunning").toBool());
-    // Asked once per answer: the first time plainly, every later time after a rejected one,
-    // each time with an empty field.
+    // Asked once per answer: the first time plainly, every later time after a rejected one.
     const int answerCount = int(answers.count(QLatin1Char(','))) + 1;
     QJsonArray askedEachTime;
     QJsonArray rejectedEachTime;
-    QJsonArray emptyEachTime;
     for (int i = 0; i < answerCount; ++i) {
         askedEachTime.append(true);
         rejectedEachTime.append(i > 0);
-        emptyEachTime.append(QString());
     }
     QCOMPARE(report.value("asked").toArray(), askedEachTime);
     QCOMPARE(report.value("rejected").toArray(), rejectedEachTime);
-    QCOMPARE(report.value("draftShown").toArray(), emptyEachTime);
     QCOMPARE(report.value("requests").toInt(), answerCount);
-    // The request is withdrawn and the typed text forgotten at once, whatever the answer.
+    // The request is withdrawn at once, whatever the answer.
     QJsonArray notAwaiting;
     for (int i = 0; i < answerCount; ++i)
         notAwaiting.append(false);
     QCOMPARE(report.value("awaitingAfterAnswer").toArray(), notAwaiting);
-    QCOMPARE(report.value("draftAfterAnswer").toArray(), emptyEachTime);
 
     QVERIFY2(report.value("completed").toBool(), said.constData());
     const int status = report.value("status").toInt(-1);
@@ -241,7 +226,6 @@ void ModelSudoTest::passwordRequestIsAnswered() {
     QCOMPARE(report.value("failed").toBool(), status != 0 && !cancelled);
     QCOMPARE(report.value("awaitingAtEnd").toBool(true), false);
     QCOMPARE(report.value("rejectedAtEnd").toBool(true), false);
-    QCOMPARE(report.value("draftAtEnd").toString(QStringLiteral("missing")), QString());
     QCOMPARE(report.value("brokerAtEnd").toBool(true), false);
     const QString output = report.value("output").toString();
     if (failedTries == 0)

@@ -136,7 +136,7 @@ private Q_SLOTS:
 
         // A stale list refuses upgrades until a check succeeds again.
         harness.setScenarios(*model, {});
-        model->updates()->upgrade(listed(*model, QStringLiteral("Formula:wget")));
+        model->updates()->upgrade(QStringLiteral("Formula:wget"));
         model->updates()->upgradeAll();
         QVERIFY(!model->session()->busy());
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("upgrade")), 0);
@@ -144,7 +144,7 @@ private Q_SLOTS:
         QCOMPARE(model->updates()->updatesError(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
         QVERIFY(!model->updates()->updatesStale());
-        model->updates()->upgrade(listed(*model, QStringLiteral("Formula:wget")));
+        model->updates()->upgrade(QStringLiteral("Formula:wget"));
         QVERIFY(model->session()->busy());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("upgrade")), 1);
@@ -219,7 +219,7 @@ private Q_SLOTS:
         auto model = checkedModel(harness);
         QVERIFY(model);
         QSignalSpy updates(model->updates()->outdatedList(), &RecordListModel::contentChanged);
-        model->updates()->upgrade(listed(*model, id));
+        model->updates()->upgrade(id);
         QVERIFY(model->session()->busy());
         // The row goes as soon as the upgrade succeeds, before the check that follows it.
         QTRY_VERIFY_WITH_TIMEOUT(updates.count() > 0, 30000);
@@ -243,7 +243,7 @@ private Q_SLOTS:
         QVERIFY(model);
         const QList<PackageUpdate> before = model->updates()->outdated();
         harness.setScenarios(*model, {QStringLiteral("exit-status")});
-        model->updates()->upgrade(listed(*model, QStringLiteral("Formula:wget")));
+        model->updates()->upgrade(QStringLiteral("Formula:wget"));
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
         QCOMPARE(model->session()->status(), QStringLiteral("Needs attention"));
         QCOMPARE(model->updates()->outdated(), before);
@@ -258,10 +258,7 @@ private Q_SLOTS:
         auto model = checkedModel(harness, {"git", "wget", "someuser/tools/foo"}, {"firefox"});
         QVERIFY(model);
         QCOMPARE(model->updates()->updateCount(), 3);
-        const PackageUpdate pinned = listed(*model, QStringLiteral("Formula:someuser/tools/foo"));
-        QVERIFY(pinned.pinned);
-        PackageUpdate unlisted = listed(*model, QStringLiteral("Formula:wget"));
-        unlisted.name = QStringLiteral("git");
+        QVERIFY(listed(*model, QStringLiteral("Formula:someuser/tools/foo")).pinned);
         PackageUpdate unsafe = listed(*model, QStringLiteral("Formula:wget"));
         unsafe.name = QStringLiteral("--force");
         QList<PackageUpdate> withUnsafe = model->updates()->outdated();
@@ -269,11 +266,18 @@ private Q_SLOTS:
         ModelTestSeam::setUpdates(*model, withUnsafe);
 
         QSignalSpy busy(model->session(), &CommandSession::busyChanged);
-        model->updates()->upgrade(pinned);
-        model->updates()->upgrade(unlisted);
-        model->updates()->upgrade(unsafe);
+        model->updates()->upgrade(QStringLiteral("Formula:someuser/tools/foo"));
+        model->updates()->upgrade(QStringLiteral("Formula:tree"));
+        model->updates()->upgrade(QStringLiteral("Formula:--force"));
         QCOMPARE(busy.count(), 0);
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("upgrade")), 0);
+        // Each refusal says why in the console.
+        const QString console = model->session()->output();
+        for (const char* line : {"Not upgraded: Formula:someuser/tools/foo is pinned.",
+                                 "Not upgraded: Formula:tree is not in the outdated list.",
+                                 "Not upgraded: Formula:--force is not a name Homebrew can be "
+                                 "given safely."})
+            QVERIFY2(console.contains(QLatin1String(line)), qPrintable(console));
     }
 
     void upgradeAllSkipsAListOfPinnedPackages() {

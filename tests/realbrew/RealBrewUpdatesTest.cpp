@@ -99,7 +99,7 @@ private Q_SLOTS:
         QVERIFY2(trust.contains("local/test"), trust.constData());
 
         RealBrew::QuestionAnswerer answerer(*m_model, true);
-        m_model->updates()->upgrade(*update);
+        m_model->updates()->upgrade(update->id());
         QVERIFY(RealBrew::waitIdle(*m_model, 180000));
         const QString output = m_model->session()->output();
         // Ask mode asks even for one named formula.
@@ -150,7 +150,7 @@ private Q_SLOTS:
         const std::optional<PackageUpdate> update = RealBrew::update(*m_model, "tinyhello");
         QVERIFY(update);
         RealBrew::QuestionAnswerer answerer(*m_model, false);
-        m_model->updates()->upgrade(*update);
+        m_model->updates()->upgrade(update->id());
         QVERIFY(RealBrew::waitIdle(*m_model, 180000));
         QVERIFY2(!answerer.questions().isEmpty(), qPrintable(m_model->session()->output()));
         QCOMPARE(m_model->session()->exitCode(), 1);

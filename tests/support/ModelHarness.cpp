@@ -200,3 +200,44 @@ bool runToCompletion(BrewModel& model, const QStringList& arguments, int* status
     });
     return QTest::qWaitFor([&] { return done; }, timeoutMs);
 }
+
+namespace {
+
+bool startHeldCommand(BrewModel& model, const QString& scenario, const std::function<bool()>& shows,
+                      int timeoutMs) {
+    CommandSession* session = model.session();
+    // A read the test started (a tab's first load) may still run.
+    if (!QTest::qWaitFor([session] { return session->canRun(); }, timeoutMs))
+        return false;
+    const QString scenarioVariable = QStringLiteral("FAKEBREW_SCENARIO");
+    const QString inForce = session->environment().value(scenarioVariable);
+    ModelTestSeam::setVariable(model, scenarioVariable,
+                               inForce.isEmpty() ? scenario
+                                                 : scenario + QLatin1Char(',') + inForce);
+    ModelTestSeam::execute(model, {QStringLiteral("config")});
+    // The child got its environment when it was started.
+    ModelTestSeam::setVariable(model, scenarioVariable, inForce);
+    return session->busy() && QTest::qWaitFor(shows, timeoutMs);
+}
+
+} // namespace
+
+bool startCommandThatRunsUntilStopped(BrewModel& model, int timeoutMs) {
+    return startHeldCommand(
+        model, QStringLiteral("runs-until-stopped"),
+        [&] {
+            return model.session()->output().contains(QStringLiteral("Running until stopped."));
+        },
+        timeoutMs);
+}
+
+bool startCommandThatAsks(BrewModel& model, int timeoutMs) {
+    return startHeldCommand(
+        model, QStringLiteral("asks-and-waits"), [&] { return model.session()->awaitingInput(); },
+        timeoutMs);
+}
+
+bool stopAndWaitForIdle(BrewModel& model, int timeoutMs) {
+    model.session()->stop();
+    return QTest::qWaitFor([&] { return !model.session()->busy(); }, timeoutMs);
+}

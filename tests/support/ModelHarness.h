@@ -73,3 +73,15 @@ private:
 // it did not complete in time.
 bool runToCompletion(BrewModel& model, const QStringList& arguments, int* status = nullptr,
                      bool* cancelled = nullptr, int timeoutMs = 20000);
+
+// Stand-in commands that hold the model in a state a test looks at, until the test stops them.
+// Both wait until a command may start, then run `brew config` under a scenario placed before
+// the ones in force, which the next commands get back. Each returns once the state shows; false
+// when it did not in time.
+//
+// Busy: the command prints one line, then waits without output (scenario "runs-until-stopped").
+bool startCommandThatRunsUntilStopped(BrewModel& model, int timeoutMs = 20000);
+// Awaiting an answer: the command prints a long [y/n] question and waits ("asks-and-waits").
+bool startCommandThatAsks(BrewModel& model, int timeoutMs = 20000);
+// Stops the running command and waits until nothing runs.
+bool stopAndWaitForIdle(BrewModel& model, int timeoutMs = 20000);

@@ -167,11 +167,11 @@ private Q_SLOTS:
         CommandLine* line = panel.model().commandLine();
         QQuickItem* field = panel.find(QStringLiteral("consoleInput"));
         field->setFocus(false);
-        ModelTestSeam::setBusy(panel.model(), true);
+        QVERIFY(startCommandThatRunsUntilStopped(panel.model()));
         line->setFocusInputRequest(true);
         QTRY_VERIFY(!line->focusInputRequest());
         QVERIFY(!field->hasActiveFocus());
-        ModelTestSeam::setBusy(panel.model(), false);
+        QVERIFY(stopAndWaitForIdle(panel.model()));
     }
 
     void disabledWhileBusyOrNotReady_data() {
@@ -197,8 +197,10 @@ private Q_SLOTS:
         const Theme theme = themeOf(bar);
         panel.model().commandLine()->setConsoleInput(QStringLiteral("info jq"));
 
+        // A command starts only while Homebrew is usable: the command first, then the readiness.
+        if (busy)
+            QVERIFY(startCommandThatRunsUntilStopped(panel.model()));
         ModelTestSeam::setReady(panel.model(), ready);
-        ModelTestSeam::setBusy(panel.model(), busy);
         QCOMPARE(field->isEnabled(), enabled);
         QCOMPARE(runButton->isEnabled(), enabled);
         QCOMPARE(runButton->property("labelColor").value<QColor>(),
@@ -208,7 +210,8 @@ private Q_SLOTS:
 
         // Nothing typed: Run is disabled even when the field is not.
         ModelTestSeam::setReady(panel.model(), true);
-        ModelTestSeam::setBusy(panel.model(), false);
+        if (busy)
+            QVERIFY(stopAndWaitForIdle(panel.model()));
         panel.model().commandLine()->setConsoleInput(QString());
         QVERIFY(field->isEnabled());
         QVERIFY(!runButton->isEnabled());

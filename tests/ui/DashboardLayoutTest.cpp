@@ -200,12 +200,9 @@ private Q_SLOTS:
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         // Every bar that can show at one time: the question and password of a running command.
-        ModelTestSeam::setBusy(panel.model(), true);
-        ModelTestSeam::setPrompt(panel.model(), true,
-                                 QStringLiteral("==> Would you like to install the following "
-                                                "dependencies as well, which are needed by this "
-                                                "formula to build from source: gcc, gmp, isl, "
-                                                "libmpc, mpfr? [y/n]"));
+        // The question is a long one: "==> Would you like to install the following dependencies
+        // as well, which are needed by this formula to build from source? [y/n]".
+        QVERIFY(startCommandThatAsks(panel.model()));
         ModelTestSeam::requestPassword(panel.model());
         QQuickItem* prompt = panel.find(QStringLiteral("promptBar"));
         QQuickItem* password = panel.find(QStringLiteral("passwordBar"));
@@ -227,8 +224,7 @@ private Q_SLOTS:
         QVERIFY(sceneRect(field).right() <=
                 sceneRect(panel.find(QStringLiteral("passwordCancelButton"))).left());
         QVERIFY2(warnings.seen().isEmpty(), qPrintable(warnings.seen().join(QLatin1Char('\n'))));
-        ModelTestSeam::setPrompt(panel.model(), false, QString());
-        ModelTestSeam::setBusy(panel.model(), false);
+        QVERIFY(stopAndWaitForIdle(panel.model()));
     }
 
     void panelFitsTheScreen_data() {
@@ -263,10 +259,9 @@ private Q_SLOTS:
         // An upgrade of everything in a large Homebrew: hundreds of downloads.
         panel.root()->setProperty("maximumHeight", available);
         panel.model().setSelectedTab(tab);
-        ModelTestSeam::setBusy(panel.model(), true);
+        QVERIFY(question ? startCommandThatAsks(panel.model())
+                         : startCommandThatRunsUntilStopped(panel.model()));
         ModelTestSeam::setDownloads(panel.model(), manyDownloads(250));
-        if (question)
-            ModelTestSeam::setPrompt(panel.model(), true, QStringLiteral("Proceed? [y/n]"));
         if (password)
             ModelTestSeam::requestPassword(panel.model());
         QQuickTest::qWaitForPolish(&panel.view());
@@ -294,8 +289,7 @@ private Q_SLOTS:
         QVERIFY(rows->height() >= 2 * 14);
         QVERIFY(rows->property("contentHeight").toReal() > rows->height());
         QVERIFY2(warnings.seen().isEmpty(), qPrintable(warnings.seen().join(QLatin1Char('\n'))));
-        ModelTestSeam::setPrompt(panel.model(), false, QString());
-        ModelTestSeam::setBusy(panel.model(), false);
+        QVERIFY(stopAndWaitForIdle(panel.model()));
     }
 
     void tallContentScrollsAsAWhole() {

@@ -53,19 +53,18 @@ private Q_SLOTS:
         panel.press(QStringLiteral("Escape"));
         QTRY_VERIFY(!DashboardHarness::shown(panel.find(QStringLiteral("menuDocumentation"))));
 
-        // Running: Homebrew asks before pulling in a dependency, then downloads for a while.
+        // Running: Homebrew asks before pulling in a dependency (the question bar under its
+        // plan), then downloads for a while.
         ModelTestSeam::execute(panel.model(), {QStringLiteral("install"), QStringLiteral("jq")});
         QTRY_VERIFY_WITH_TIMEOUT(session->awaitingInput(), 10000);
+        QTRY_VERIFY(panel.root()->height() == panel.root()->implicitHeight());
+        failure = panel.screenshot(stem + QStringLiteral("-question"));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
         session->answer(true);
         QTRY_VERIFY_WITH_TIMEOUT(session->downloadList()->count() > 0, 10000);
-        // The picture shows the question bar beside the downloads.
-        ModelTestSeam::setPrompt(panel.model(), true,
-                                 QStringLiteral("Do you want to proceed with the installation? "
-                                                "[y/n]"));
         QTRY_VERIFY(panel.root()->height() == panel.root()->implicitHeight());
         failure = panel.screenshot(stem + QStringLiteral("-running"));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        ModelTestSeam::setPrompt(panel.model(), false, QString());
         QTRY_VERIFY_WITH_TIMEOUT(!session->busy(), 30000);
 
         // Failed: a download that cannot be resumed offers its remedy.
@@ -132,11 +131,8 @@ private Q_SLOTS:
             entry.done = i % 7 == 6;
             downloads.append(entry);
         }
-        ModelTestSeam::setBusy(panel.model(), true);
+        QVERIFY(startCommandThatAsks(panel.model()));
         ModelTestSeam::setDownloads(panel.model(), downloads);
-        ModelTestSeam::setPrompt(panel.model(), true,
-                                 QStringLiteral("Do you want to proceed with the installation? "
-                                                "[y/n]"));
         ModelTestSeam::requestPassword(panel.model());
         const QMetaEnum tabs = QMetaEnum::fromType<BrewModel::Tab>();
         for (const BrewModel::Tab tab :
@@ -148,8 +144,7 @@ private Q_SLOTS:
                             QString::fromLatin1(tabs.valueToKey(int(tab))).toLower());
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
         }
-        ModelTestSeam::setPrompt(panel.model(), false, QString());
-        ModelTestSeam::setBusy(panel.model(), false);
+        QVERIFY(stopAndWaitForIdle(panel.model()));
     }
 };
 

@@ -1,7 +1,9 @@
 #include "DashboardHarness.h"
+#include "TestSupport.h"
 #include "model/ModelTestSeam.h"
 
 #include <QAccessible>
+#include <QDir>
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -117,12 +119,12 @@ private Q_SLOTS:
         DashboardHarness panel;
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        ModelTestSeam::setBusy(panel.model(), true);
+        QVERIFY(startCommandThatRunsUntilStopped(panel.model()));
         QQuickItem* doctor = tile(panel, QStringLiteral("doctor"));
         QVERIFY(!doctor->isEnabled());
         QCOMPARE(doctor->opacity(), 0.55);
         panel.click(doctor);
-        ModelTestSeam::setBusy(panel.model(), false);
+        QVERIFY(stopAndWaitForIdle(panel.model()));
         QTest::qWait(200);
         QVERIFY(!called(panel, {QStringLiteral("doctor")}));
         QCOMPARE(doctor->opacity(), 1.0);
@@ -175,9 +177,9 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QQuickItem* bar = panel.find(QStringLiteral("recoveryBar"));
         QVERIFY(bar);
-        ModelTestSeam::execute(
-            panel.model(),
-            {QStringLiteral("install"), QStringLiteral("--formula"), QStringLiteral("htop")});
+        const QStringList install{QStringLiteral("install"), QStringLiteral("--formula"),
+                                  QStringLiteral("htop")};
+        ModelTestSeam::execute(panel.model(), install);
         QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 20000);
         QVERIFY(panel.model().session()->failed());
         QVERIFY(panel.model().session()->hasRecovery());
@@ -189,12 +191,15 @@ private Q_SLOTS:
         QCOMPARE(panel.find(QStringLiteral("statusDot"))->property("color").value<QColor>(),
                  QColor(QStringLiteral("#e0412f")));
 
-        // Hidden while a command runs, back when it ends.
-        ModelTestSeam::setBusy(panel.model(), true);
+        // Hidden while a command runs (the same install, failing the same way again), back
+        // when it ends.
+        ModelTestSeam::execute(panel.model(), install);
+        QVERIFY(panel.model().session()->busy());
         QVERIFY(!DashboardHarness::shown(bar));
         QCOMPARE(panel.find(QStringLiteral("statusDot"))->property("color").value<QColor>(),
                  QColor(QStringLiteral("#f0950f")));
-        ModelTestSeam::setBusy(panel.model(), false);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 20000);
+        QVERIFY(panel.model().session()->hasRecovery());
         QVERIFY(DashboardHarness::shown(bar));
 
         // The remedy clears the cached download (Homebrew's message for a formula names no
@@ -379,7 +384,7 @@ private Q_SLOTS:
         QCOMPARE(panel.model().selectedTab(), BrewModel::Tab::Maintenance);
 
         // A disabled "check" does nothing.
-        ModelTestSeam::setBusy(panel.model(), true);
+        QVERIFY(startCommandThatRunsUntilStopped(panel.model()));
         panel.press(QStringLiteral("Ctrl+R"));
         QCOMPARE(panel.model().selectedTab(), BrewModel::Tab::Maintenance);
         // "focusinput" answers in every state.
@@ -387,7 +392,7 @@ private Q_SLOTS:
                                  &CommandLine::focusInputRequestChanged);
         panel.press(QStringLiteral("Ctrl+L"));
         QVERIFY(focusRequests.count() >= 1);
-        ModelTestSeam::setBusy(panel.model(), false);
+        QVERIFY(stopAndWaitForIdle(panel.model()));
         QTest::qWait(200);
         QVERIFY(!called(panel, outdatedCall));
         // The Installed tab's first read, started by Ctrl+2, may still run on a slow machine;
@@ -454,7 +459,7 @@ private Q_SLOTS:
         QCOMPARE(panel.find(QStringLiteral("quitButton"))->property("help").toString(),
                  QStringLiteral("Quit Cellarix"));
 
-        ModelTestSeam::setBusy(panel.model(), true);
+        QVERIFY(startCommandThatRunsUntilStopped(panel.model()));
         QCOMPARE(text(panel, QStringLiteral("footerHint")),
                  QStringLiteral("Safe to close this panel"));
         QVERIFY(!panel.find(QStringLiteral("quitButton"))->isEnabled());
@@ -462,7 +467,7 @@ private Q_SLOTS:
                  QStringLiteral("Stop the running command before quitting"));
         QVERIFY(panel.find(QStringLiteral("stopButton"))->isEnabled());
         QVERIFY(DashboardHarness::shown(panel.find(QStringLiteral("busySpinner"))));
-        ModelTestSeam::setBusy(panel.model(), false);
+        QVERIFY(stopAndWaitForIdle(panel.model()));
 
         // While a command runs, the counter counts up once a second.
         auto* timer = panel.root()->findChild<QObject*>(QStringLiteral("elapsedTimer"));
@@ -499,7 +504,7 @@ private Q_SLOTS:
         QVERIFY(timer);
         QVERIFY(!timer->property("running").toBool());
 
-        ModelTestSeam::setBusy(panel.model(), true);
+        QVERIFY(startCommandThatRunsUntilStopped(panel.model()));
         QVERIFY(DashboardHarness::shown(spinner));
         QVERIFY(timer->property("running").toBool());
         const int step = spinner->property("step").toInt();
@@ -513,7 +518,7 @@ private Q_SLOTS:
         panel.view().show();
         QTRY_VERIFY(timer->property("running").toBool());
 
-        ModelTestSeam::setBusy(panel.model(), false);
+        QVERIFY(stopAndWaitForIdle(panel.model()));
         QVERIFY(!DashboardHarness::shown(spinner));
         QVERIFY(!timer->property("running").toBool());
     }
@@ -546,43 +551,60 @@ private Q_SLOTS:
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         panel.root()->setProperty("trayMode", trayMode);
-        ModelTestSeam::setBusy(panel.model(), busy);
+        if (busy)
+            QVERIFY(startCommandThatRunsUntilStopped(panel.model()));
         QCOMPARE(panel.find(QStringLiteral("closeButton"))->property("help").toString(), closeHelp);
         QCOMPARE(text(panel, QStringLiteral("footerHint")), footerHint);
-        ModelTestSeam::setBusy(panel.model(), false);
+        if (busy)
+            QVERIFY(stopAndWaitForIdle(panel.model()));
     }
 
     // The dot, the status line and the footer agree about Homebrew: looking (orange, "Looking
-    // for Homebrew…"), not found (red), found (green, its path).
+    // for Homebrew…"), not found (red), found (green, its path). The search runs for real: the
+    // login shell waits until the test lets it answer, the first search finds no `brew`, and
+    // Retry finds the one put in place meanwhile.
     void statusDotAgreesWithTheSearchForHomebrew() {
         DashboardHarness panel;
-        const QString error = panel.start();
+        ModelHarness& models = panel.models;
+        const QString bin = models.root() + QStringLiteral("/bin");
+        QVERIFY(QDir().mkpath(bin));
+        models.config.layout.preferredDirectories = {bin};
+        models.config.layout.fallbackDirectories = {};
+        models.config.layout.firstCandidate = bin + QStringLiteral("/brew");
+        const QString answer = models.root() + QStringLiteral("/answer");
+        models.config.loginShell = TestSupport::writeExecutable(
+            models.root(), QStringLiteral("login-shell"),
+            "#!/bin/sh\nwhile [ ! -e '" + answer.toUtf8() +
+                "' ]; do sleep 0.05; done\nprintf 'PATH=/nonexistent\\000'\n");
+        const QString error = panel.startWhileFinding();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QQuickItem* dot = panel.find(QStringLiteral("statusDot"));
         QVERIFY(dot);
         const auto dotColour = [&] { return dot->property("color").value<QColor>().name(); };
-        const QString path = panel.model().session()->brewPath();
-        QCOMPARE(dotColour(), QStringLiteral("#34a853"));
 
-        ModelTestSeam::setReady(panel.model(), false);
-        ModelTestSeam::setBrewPath(panel.model(), QString());
-        ModelTestSeam::setBusy(panel.model(), true);
+        QVERIFY(panel.model().session()->busy());
         QCOMPARE(text(panel, QStringLiteral("brewPathLabel")),
                  QStringLiteral("Looking for Homebrew…"));
         QCOMPARE(dotColour(), QStringLiteral("#f0950f"));
 
-        ModelTestSeam::setBusy(panel.model(), false);
-        ModelTestSeam::setHomebrewMissing(panel.model(), true);
-        ModelTestSeam::setStatus(panel.model(), QStringLiteral("Homebrew not found"));
+        QFile answerFile(answer);
+        QVERIFY(answerFile.open(QIODevice::WriteOnly));
+        answerFile.close();
+        QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 10000);
+        QVERIFY(panel.model().session()->homebrewMissing());
         QCOMPARE(text(panel, QStringLiteral("brewPathLabel")),
                  QStringLiteral("Homebrew not found"));
         QCOMPARE(text(panel, QStringLiteral("statusLabel")), QStringLiteral("Homebrew not found"));
         QCOMPARE(dotColour(), QStringLiteral("#e0412f"));
-        QVERIFY(DashboardHarness::shown(panel.find(QStringLiteral("footerRetryButton"))));
+        QQuickItem* retry = panel.find(QStringLiteral("footerRetryButton"));
+        QVERIFY(DashboardHarness::shown(retry));
 
-        ModelTestSeam::setHomebrewMissing(panel.model(), false);
-        ModelTestSeam::setBrewPath(panel.model(), path);
-        ModelTestSeam::setReady(panel.model(), true);
+        QVERIFY(QFile::link(TestSupport::fakebrewDir() + QStringLiteral("/brew"),
+                            bin + QStringLiteral("/brew")));
+        panel.click(retry);
+        QTRY_VERIFY_WITH_TIMEOUT(panel.model().session()->ready(), 10000);
+        const QString path = panel.model().session()->brewPath();
+        QVERIFY(!path.isEmpty());
         QCOMPARE(text(panel, QStringLiteral("brewPathLabel")), path);
         QCOMPARE(dotColour(), QStringLiteral("#34a853"));
     }
@@ -605,9 +627,9 @@ private Q_SLOTS:
         QQuickItem* retry = panel.find(QStringLiteral("menuRetryDetection"));
         QCOMPARE(retry->property("text").toString(), QStringLiteral("Retry Homebrew Detection"));
         QVERIFY(retry->isEnabled());
-        ModelTestSeam::setBusy(panel.model(), true);
+        QVERIFY(startCommandThatRunsUntilStopped(panel.model()));
         QVERIFY(!retry->isEnabled());
-        ModelTestSeam::setBusy(panel.model(), false);
+        QVERIFY(stopAndWaitForIdle(panel.model()));
 
         panel.click(panel.find(QStringLiteral("menuDocumentation")));
         QCOMPARE(opened.count(), 1);
@@ -686,13 +708,6 @@ private Q_SLOTS:
         DashboardHarness panel;
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        // Bring every bar on screen, so that their controls are walked too.
-        ModelTestSeam::setPrompt(panel.model(), true, QStringLiteral("Proceed? [y/n]"));
-        RecoveryHint hint;
-        ModelTestSeam::setRecovery(panel.model(), hint);
-        panel.model().commandLine()->setConsoleInput(QStringLiteral("uninstall tree"));
-        panel.model().commandLine()->runConsoleInput();
-
         const QList<QAccessible::Role> interactive{
             QAccessible::Button,       QAccessible::CheckBox,   QAccessible::ComboBox,
             QAccessible::EditableText, QAccessible::ButtonMenu, QAccessible::PageTab,
@@ -700,22 +715,37 @@ private Q_SLOTS:
         QStringList names;
         QStringList unnamed;
         QList<QObject*> objects;
-        QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(&panel.view())};
-        QVERIFY(pending.first());
-        while (!pending.isEmpty()) {
-            QAccessibleInterface* node = pending.takeFirst();
-            for (int i = 0; i < node->childCount(); ++i)
-                if (QAccessibleInterface* child = node->child(i))
-                    pending.append(child);
-            objects.append(node->object());
-            if (node->state().invisible || !interactive.contains(node->role()))
-                continue;
-            const QString name = node->text(QAccessible::Name);
-            names.append(name);
-            if (name.trimmed().isEmpty())
-                unnamed.append(node->object() ? node->object()->objectName()
-                                              : QStringLiteral("<no object>"));
-        }
+        const auto walk = [&] {
+            QList<QAccessibleInterface*> pending{
+                QAccessible::queryAccessibleInterface(&panel.view())};
+            while (!pending.isEmpty()) {
+                QAccessibleInterface* node = pending.takeFirst();
+                if (!node)
+                    continue;
+                for (int i = 0; i < node->childCount(); ++i)
+                    if (QAccessibleInterface* child = node->child(i))
+                        pending.append(child);
+                objects.append(node->object());
+                if (node->state().invisible || !interactive.contains(node->role()))
+                    continue;
+                const QString name = node->text(QAccessible::Name);
+                names.append(name);
+                if (name.trimmed().isEmpty())
+                    unnamed.append(node->object() ? node->object()->objectName()
+                                                  : QStringLiteral("<no object>"));
+            }
+        };
+        QVERIFY(QAccessible::queryAccessibleInterface(&panel.view()));
+        // Bring every bar on screen, so that their controls are walked too: the remedy and the
+        // confirmation of a typed command while nothing runs, then a command's question.
+        RecoveryHint hint;
+        ModelTestSeam::setRecovery(panel.model(), hint);
+        panel.model().commandLine()->setConsoleInput(QStringLiteral("uninstall tree"));
+        panel.model().commandLine()->runConsoleInput();
+        walk();
+        QVERIFY(startCommandThatAsks(panel.model()));
+        walk();
+        QVERIFY(stopAndWaitForIdle(panel.model()));
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
         for (const QString& expected :
              {QStringLiteral("Close panel"), QStringLiteral("Quit Cellarix"),

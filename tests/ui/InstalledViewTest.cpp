@@ -270,11 +270,11 @@ private Q_SLOTS:
         for (QQuickItem* item : {refresh, field, uninstall, details})
             QVERIFY(item->isEnabled());
 
-        ModelTestSeam::setBusy(panel.model(), true);
+        QVERIFY(startCommandThatRunsUntilStopped(panel.model()));
         for (QQuickItem* item : {refresh, uninstall, details})
             QVERIFY(!item->isEnabled());
         QVERIFY(field->isEnabled());
-        ModelTestSeam::setBusy(panel.model(), false);
+        QVERIFY(stopAndWaitForIdle(panel.model()));
         for (QQuickItem* item : {refresh, uninstall, details})
             QVERIFY(item->isEnabled());
 
@@ -294,11 +294,11 @@ private Q_SLOTS:
                                           QStringLiteral("detailsButton"));
         for (QQuickItem* item : {run, install, searchDetails})
             QVERIFY(item->isEnabled());
-        ModelTestSeam::setBusy(panel.model(), true);
+        QVERIFY(startCommandThatRunsUntilStopped(panel.model()));
         for (QQuickItem* item : {run, install, searchDetails})
             QVERIFY(!item->isEnabled());
         QVERIFY(query->isEnabled());
-        ModelTestSeam::setBusy(panel.model(), false);
+        QVERIFY(stopAndWaitForIdle(panel.model()));
     }
 
     void searchShowsResultsNoneOrFailure_data() {

@@ -117,7 +117,7 @@ private Q_SLOTS:
         QVERIFY(session->awaitingPassword());
 
         panel.type(testPassword);
-        QCOMPARE(session->passwordDraft(), testPassword);
+        QCOMPARE(field->property("text").toString(), testPassword);
         QVERIFY(submit->isEnabled());
         QVERIFY(field->property("displayText").toString() != testPassword);
 
@@ -129,9 +129,8 @@ private Q_SLOTS:
             QCOMPARE(field->hasActiveFocus(), how == QLatin1String("field"));
             panel.press(QStringLiteral("Return"));
         }
-        // Sent, and nothing of it kept: not in the model, the field or its undo history.
+        // Sent, and nothing of it kept: not in the field or its undo history.
         QVERIFY(!session->awaitingPassword());
-        QCOMPARE(session->passwordDraft(), QString());
         QCOMPARE(field->property("text").toString(), QString());
         QVERIFY(!field->property("canUndo").toBool());
         QVERIFY(!DashboardHarness::shown(bar));
@@ -163,14 +162,13 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(session->awaitingPassword(), 20000);
         QTRY_VERIFY(field->hasActiveFocus());
         panel.type(QStringLiteral("half-typed"));
-        QCOMPARE(session->passwordDraft(), QStringLiteral("half-typed"));
+        QCOMPARE(field->property("text").toString(), QStringLiteral("half-typed"));
 
         if (how == QLatin1String("click"))
             panel.click(panel.find(QStringLiteral("passwordCancelButton")));
         else
             panel.press(how);
         QVERIFY(!session->awaitingPassword());
-        QCOMPARE(session->passwordDraft(), QString());
         QCOMPARE(field->property("text").toString(), QString());
         QVERIFY(!field->property("canUndo").toBool());
         QCOMPARE(closing.count(), 0);
@@ -207,6 +205,7 @@ private Q_SLOTS:
         QCOMPARE(note->property("text").toString(),
                  QStringLiteral("That password was not accepted."));
         QCOMPARE(field->property("text").toString(), QString());
+        QVERIFY(!field->property("canUndo").toBool());
         QCOMPARE(notes(log), QStringList{QStringLiteral("wrong")});
 
         QTRY_VERIFY(field->hasActiveFocus());
@@ -217,6 +216,36 @@ private Q_SLOTS:
         QVERIFY(!session->failed());
         QVERIFY(!DashboardHarness::shown(note));
         QVERIFY(!session->output().contains(testPassword));
+    }
+
+    // A request that ends without an answer (the command is stopped) leaves nothing typed in the
+    // field, and a new request starts empty.
+    void stoppingTheCommandEmptiesTheField() {
+        DashboardHarness panel;
+        QTemporaryDir bin;
+        QString log;
+        const QString error = startWithFakeSudo(panel, bin, &log);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        CommandSession* session = panel.model().session();
+        QQuickItem* field = panel.find(QStringLiteral("passwordField"));
+        QVERIFY(field);
+
+        askForPassword(panel);
+        QTRY_VERIFY_WITH_TIMEOUT(session->awaitingPassword(), 20000);
+        QTRY_VERIFY(field->hasActiveFocus());
+        panel.type(QStringLiteral("half-typed"));
+        session->stop();
+        QVERIFY(!session->awaitingPassword());
+        QCOMPARE(field->property("text").toString(), QString());
+        QVERIFY(!field->property("canUndo").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!session->busy(), 20000);
+
+        askForPassword(panel);
+        QTRY_VERIFY_WITH_TIMEOUT(session->awaitingPassword(), 20000);
+        QCOMPARE(field->property("text").toString(), QString());
+        session->cancelPassword();
+        QTRY_VERIFY_WITH_TIMEOUT(!session->busy(), 20000);
+        QVERIFY(!notes(log).contains(QStringLiteral("right")));
     }
 
     void textNamesThisDesktopsPassword() {

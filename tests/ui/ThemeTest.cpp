@@ -78,10 +78,22 @@ private Q_SLOTS:
         for (const AppearanceMode& mode : AppearanceMode::allCases())
             raws.append(mode.rawValue());
         QCOMPARE(raws, (QStringList{"System", "Light", "Dark", "Papery Light", "Papery Dark"}));
-        QCOMPARE(Themes().appearanceModes(), raws);
-        // Without a translation the picker shows the raw values themselves.
-        for (const QString& raw : raws)
-            QCOMPARE(Themes().appearanceTitle(raw), raw);
+        // The picker's modes in the same order; each is stored as its raw value, which names it
+        // again.
+        const QList<int> modes = Themes().appearanceModes();
+        QCOMPARE(modes, (QList<int>{
+                            int(AppearanceMode::Case::System), int(AppearanceMode::Case::Light),
+                            int(AppearanceMode::Case::Dark), int(AppearanceMode::Case::PaperyLight),
+                            int(AppearanceMode::Case::PaperyDark)}));
+        for (qsizetype i = 0; i < modes.size(); ++i) {
+            QCOMPARE(Themes().storedAppearance(modes[i]), raws[i]);
+            QCOMPARE(Themes().appearanceMode(raws[i]), modes[i]);
+            // Without a translation the picker shows the raw values themselves.
+            QCOMPARE(Themes().appearanceTitle(modes[i]), raws[i]);
+        }
+        // A value that is no mode has no stored text and no title.
+        QCOMPARE(Themes().storedAppearance(-1), QString());
+        QCOMPARE(Themes().appearanceTitle(modes.size()), QString());
     }
 
     void unknownStrings_data() {
@@ -98,8 +110,8 @@ private Q_SLOTS:
         QCOMPARE(AppearanceMode(stored).value(), AppearanceMode::Case::System);
         // The picker shows no selection, and the panel follows the desktop.
         Themes themes;
-        QCOMPARE(themes.appearanceIndex(stored), -1);
-        QCOMPARE(themes.appearanceTitle(stored), QString());
+        QCOMPARE(themes.appearanceMode(stored), -1);
+        QCOMPARE(themes.appearanceTitle(themes.appearanceMode(stored)), QString());
         QCOMPARE(themes.isDark(stored, true), true);
         QCOMPARE(themes.isDark(stored, false), false);
         QCOMPARE(themes.resolve(stored, true), Theme::native(true));

@@ -246,7 +246,8 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(showUpdates(panel));
         QTRY_VERIFY(shown(panel, QStringLiteral("updateRow_Formula:wget")));
-        ModelTestSeam::setBusy(panel.model(), busy);
+        if (busy)
+            QVERIFY(startCommandThatRunsUntilStopped(panel.model()));
         ModelTestSeam::setReady(panel.model(), ready);
         const bool usable = ready && !busy;
         QQuickItem* strip = panel.find(QStringLiteral("updatesSearch"));
@@ -259,8 +260,9 @@ private Q_SLOTS:
                                  inRow(panel, QStringLiteral("updateRow_Formula:wget"),
                                        QStringLiteral("detailsButton"))})
             QCOMPARE(item->isEnabled(), usable);
-        ModelTestSeam::setBusy(panel.model(), false);
         ModelTestSeam::setReady(panel.model(), true);
+        if (busy)
+            QVERIFY(stopAndWaitForIdle(panel.model()));
     }
 
     void emptyListShowsTheGreenBlock() {

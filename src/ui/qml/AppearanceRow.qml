@@ -12,6 +12,8 @@ RowLayout {
     required property BrewModel model
     property theme theme
     property bool systemIsDark: false
+    // The stored preference as an AppearanceMode value; -1 for one that is no mode.
+    readonly property int mode: Themes.appearanceMode(model.appearance)
 
     spacing: 10
 
@@ -38,9 +40,10 @@ RowLayout {
         id: picker
         objectName: "appearancePicker"
         model: Themes.appearanceModes
-        currentIndex: Themes.appearanceIndex(row.model.appearance)
-        displayText: currentIndex < 0 ? "" : Themes.appearanceTitle(currentText)
-        onActivated: (index) => row.model.appearance = Themes.appearanceModes[index]
+        currentIndex: Themes.appearanceModes.indexOf(row.mode)
+        displayText: Themes.appearanceTitle(row.mode)
+        onActivated: (index) => row.model.appearance =
+                     Themes.storedAppearance(Themes.appearanceModes[index])
         focusPolicy: Qt.TabFocus
         font.pixelSize: 11
         // Wide enough for the longest mode name.
@@ -59,7 +62,7 @@ RowLayout {
         }
         delegate: ItemDelegate {
             id: choice
-            required property string modelData
+            required property int modelData
             required property int index
             width: picker.width
             text: Themes.appearanceTitle(modelData)

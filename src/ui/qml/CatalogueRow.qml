@@ -7,12 +7,12 @@ import Cellarix.Ui
 PackageRow {
     // An installedPackage or a searchResult.
     required property var record
-    readonly property bool isCask: record.kind === "App"
+    readonly property bool isCask: record.packageKind === PackageKind.App
 
     symbol: isCask ? "app.dashed" : "shippingbox.fill"
     packageName: record.name
     detail: record.detail
-    meta: record.kind + " · " + record.version
+    meta: record.kindTitle + " · " + record.version
     infoId: record.id
     infoToken: record.token
     infoKind: record.kind

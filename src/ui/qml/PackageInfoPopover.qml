@@ -18,7 +18,7 @@ Item {
 
     readonly property PackageDetails details: model.details
     readonly property packageInfo info: details.packageInfo
-    readonly property bool isCask: info.kind === "App"
+    readonly property bool isCask: info.packageKind === PackageKind.App
     // Which content is shown, in order of precedence.
     readonly property string shows: details.infoLoading ? "loading"
                                     : details.infoError.length > 0 ? "error"
@@ -119,7 +119,7 @@ Item {
                 Text {
                     objectName: "infoKindVersion"
                     Layout.leftMargin: 4
-                    text: popover.info.kind + " · " + popover.info.version
+                    text: popover.info.kindTitle + " · " + popover.info.version
                     font.family: "monospace"
                     font.pixelSize: 10
                     color: popover.theme.secondaryText

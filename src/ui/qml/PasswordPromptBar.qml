@@ -2,25 +2,34 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Cellarix.Ui
 
-// sudo asks for the administrator password of the running command. The field shows only dots
-// and edits nothing but the model's draft; the model sends the draft once and clears it on
-// Submit or Cancel, and the field follows it back to empty. Return submits (one path, whether
-// the field or the default button sees the key); Escape cancels through the panel's key.
+// sudo asks for the administrator password of the running command. The typed text stays in the
+// field alone: it is handed to the session once on Submit, and the field is emptied (undo history
+// included) on Submit, Cancel, a rejected password and the end of the request, so no copy of it
+// outlives its use. Return submits (one path, whether the field or the default button sees the
+// key); Escape cancels through the panel's key.
 BarFrame {
     id: bar
     objectName: "passwordBar"
 
     required property BrewModel model
     readonly property CommandSession session: model.session
-    readonly property bool canSubmit: session.awaitingPassword && session.passwordDraft.length > 0
+    readonly property bool canSubmit: session.awaitingPassword && passwordField.length > 0
     readonly property string message: Qt.platform.os === "osx"
         ? qsTr("Homebrew needs your Mac password to install this app.")
         : qsTr("Homebrew needs your password to install this app.")
 
-    // The one way the draft is sent.
+    // The one way the password is sent: the field is emptied before the session sees it.
     function submit() {
-        if (canSubmit)
-            session.submitPassword(session.passwordDraft)
+        if (!canSubmit)
+            return
+        const password = passwordField.text
+        forget()
+        session.submitPassword(password)
+    }
+    // Setting the text (rather than clearing it as an edit) also drops the undo history, which
+    // would otherwise bring the password back.
+    function forget() {
+        passwordField.text = ""
     }
 
     tint: theme.accent
@@ -81,7 +90,6 @@ BarFrame {
             border.width: 1
             border.color: passwordField.activeFocus ? bar.theme.accent : bar.theme.fieldBorder
         }
-        onTextEdited: bar.session.passwordDraft = text
         // Reached only while Submit is disabled (the default key takes Return otherwise).
         onAccepted: bar.submit()
         Accessible.name: qsTr("Password")
@@ -115,13 +123,15 @@ BarFrame {
         enabled: bar.visible && submitButton.enabled
         onActivated: bar.submit()
     }
-    // The model clears the draft after Submit or Cancel (and when the command ends): the field
-    // drops what it shows at the same moment.
+    // A request that ends without Submit (Cancel, Escape, a stop, the command's end) and a
+    // password sudo rejected leave nothing behind in the field.
     Connections {
         target: bar.session
-        function onPasswordDraftChanged() {
-            if (passwordField.text !== bar.session.passwordDraft)
-                passwordField.text = bar.session.passwordDraft
+        function onAwaitingPasswordChanged() {
+            bar.forget()
+        }
+        function onPasswordRejectedChanged() {
+            bar.forget()
         }
     }
 }

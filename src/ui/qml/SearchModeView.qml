@@ -77,7 +77,7 @@ ColumnLayout {
         theme: mode.theme
         title: qsTr("Install %1?").arg(mode.search.installCandidate.name)
         symbol: "arrow.down.circle"
-        body: mode.search.installCandidate.kind === "App"
+        body: mode.search.installCandidate.packageKind === PackageKind.App
               ? qsTr("Homebrew will download and install this app. Some casks may prompt for your password.")
               : qsTr("Homebrew will download and install this formula and its dependencies.")
         command: "brew " + Array.from(mode.search.installCandidate.installArguments).join(" ")

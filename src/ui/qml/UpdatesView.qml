@@ -187,7 +187,7 @@ Item {
             delegate: PackageRow {
                 id: row
                 required property packageUpdate record
-                readonly property bool isCask: record.kind === "App"
+                readonly property bool isCask: record.packageKind === PackageKind.App
 
                 objectName: "updateRow_" + record.id
                 width: ListView.view.width - 12
@@ -201,7 +201,7 @@ Item {
                 detailLine.font.family: "monospace"
                 detailLine.font.pixelSize: 11
                 detailLine.color: view.theme.accent
-                meta: record.pinned ? qsTr("%1 · Pinned").arg(record.kind) : record.kind
+                meta: record.pinned ? qsTr("%1 · Pinned").arg(record.kindTitle) : record.kindTitle
                 metaLine.font.family: uiFont.font.family
                 infoId: record.id
                 infoToken: record.name
@@ -216,7 +216,7 @@ Item {
                              && !view.updates.updatesStale
                     Accessible.name: qsTr("Upgrade %1 to %2").arg(row.record.displayName)
                                                              .arg(row.record.currentVersion)
-                    onClicked: view.updates.upgrade(row.record)
+                    onClicked: view.updates.upgrade(row.record.id)
                 }
             }
         }
