@@ -51,8 +51,7 @@ public:
     }
     // Its child runs, or its output is still being parsed.
     static bool backgroundCheckRunning(const BrewModel& model) {
-        return model.m_updates->m_backgroundChecker != nullptr ||
-               model.m_updates->m_backgroundParse.pending();
+        return model.m_session->silentJobRunning();
     }
     // A finished command's output is being decoded off the GUI thread.
     static bool decodingOutput(const BrewModel& model) {
