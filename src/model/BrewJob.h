@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/DownloadListModel.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
@@ -27,6 +29,8 @@ class BrewJob : public QObject {
     Q_PROPERTY(QDateTime ended READ ended NOTIFY finished)
     Q_PROPERTY(bool hasExitCode READ hasExitCode NOTIFY finished)
     Q_PROPERTY(int exitCode READ exitCode NOTIFY finished)
+    // The files this command downloads, while it runs (emptied at its end).
+    Q_PROPERTY(DownloadListModel* downloads READ downloads CONSTANT)
 
 public:
     enum class State {
@@ -61,6 +65,7 @@ public:
     const QDateTime& ended() const { return m_ended; }
     bool hasExitCode() const { return m_exitCode.has_value(); }
     int exitCode() const { return m_exitCode.value_or(0); }
+    DownloadListModel* downloads() const { return m_downloads; }
 
     // Answers the question the command asks; ignored unless it awaits an answer.
     Q_INVOKABLE void answer(bool yes);
@@ -93,4 +98,5 @@ private:
     QDateTime m_started = QDateTime::currentDateTime();
     QDateTime m_ended;
     std::optional<int> m_exitCode;
+    DownloadListModel* m_downloads = new DownloadListModel(this);
 };

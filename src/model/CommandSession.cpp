@@ -26,7 +26,7 @@ constexpr int heapReleaseDelayMs = 300;
 CommandSession::CommandSession(ModelContext& context, const ModelConfig& config,
                                const PlatformServices& services, QObject* parent)
     : QObject(parent), m_context(context), m_config(config), m_services(services),
-      m_downloadList(new DownloadListModel(this)),
+      m_noDownloads(new DownloadListModel(this)),
       m_console(new ConsoleBuffer(m_services.clipboard, this)),
       m_environment(LoginEnvironment::processEnvironment()) {
     // Once a Clear or a finished command has freed the console's text, the views drop their
@@ -332,11 +332,10 @@ void CommandSession::stop() {
         return;
     // Stop ends the whole busy stretch: a command still waiting (behind a silent job being
     // stopped for it) never starts.
-    if (!m_running) {
-        dropQueue();
-        return;
-    }
+    const bool onlyWaiting = !m_running && !m_queue.empty();
     dropQueue();
+    if (onlyWaiting)
+        return;
     setStopping(true);
     setAwaitingInput(false);
     setPromptText(QString());
@@ -367,6 +366,8 @@ void CommandSession::dropQueue() {
     // Each completion learns that its job will not run (it may settle its area's in-flight
     // state); what it asks for meanwhile is refused, since the session is busy or closed.
     std::deque<QueuedJob> dropped = std::exchange(m_queue, {});
+    if (dropped.empty())
+        return; // busy, if up, is the running command's or the start-up's
     for (const QueuedJob& job : dropped) {
         if (job.completion)
             job.completion(CommandRunner::NotStartedStatus, true);

@@ -64,7 +64,8 @@ class CommandSession : public QObject {
     Q_PROPERTY(bool passwordRejected READ passwordRejected NOTIFY passwordRejectedChanged)
     Q_PROPERTY(
         QString passwordDraft READ passwordDraft WRITE setPasswordDraft NOTIFY passwordDraftChanged)
-    Q_PROPERTY(DownloadListModel* downloads READ downloadList CONSTANT)
+    // The current job's downloads (an empty list before the first job).
+    Q_PROPERTY(DownloadListModel* downloads READ downloadList NOTIFY currentJobChanged)
     Q_PROPERTY(bool hasRecovery READ hasRecovery NOTIFY hasRecoveryChanged)
     Q_PROPERTY(RecoveryHint recovery READ recovery NOTIFY recoveryChanged)
     // The command running now, or the last one to end; null before the first.
@@ -147,13 +148,15 @@ public:
     RecoveryHint recovery() const { return m_recovery.value_or(RecoveryHint()); }
     bool hasRecovery() const { return m_recovery.has_value(); }
     const std::optional<RecoveryHint>& recoveryHint() const { return m_recovery; }
-    DownloadListModel* downloadList() const { return m_downloadList; }
+    DownloadListModel* downloadList() const {
+        return m_currentJob ? m_currentJob->downloads() : m_noDownloads;
+    }
     // The console text, lines joined with "\n" (rendered when asked for).
     const QString& output() const { return m_console->output(); }
     // The console text as rows, changed by what each flush changed (for the console view).
     ConsoleLines* lines() const { return m_console->lines(); }
     BrewJob* currentJob() const { return m_currentJob; }
-    const QList<DownloadEntry>& downloads() const { return m_downloadList->rows(); }
+    const QList<DownloadEntry>& downloads() const { return downloadList()->rows(); }
 
 Q_SIGNALS:
     void followChanged();
@@ -191,7 +194,7 @@ private:
 
     // Queues `job` and starts it when nothing runs; a silent job in the way is stopped.
     void enqueue(QueuedJob job);
-    // Drops the waiting jobs; `busy` falls when nothing runs.
+    // Drops the waiting jobs; `busy` falls when it dropped some and nothing runs.
     void dropQueue();
     // Starts the next queued job unless one runs.
     void startNext();
@@ -255,7 +258,8 @@ private:
 
     std::optional<int> m_exitCode;
     std::optional<RecoveryHint> m_recovery;
-    DownloadListModel* m_downloadList;
+    // What `downloads` shows before the first job.
+    DownloadListModel* m_noDownloads;
     // The console's text; the command's output is fed to it.
     ConsoleBuffer* m_console;
     std::optional<QString> m_singleDownloadName;

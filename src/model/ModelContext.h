@@ -9,8 +9,8 @@
 #include <optional>
 #include <utility>
 
-// What an area of the model may ask of the rest: the command session's pipeline (one command at a
-// time, its console) and the few operations that cross areas. The root model implements it; an
+// What an area of the model may ask of the rest: the command session's job queue (one command at
+// a time, its console) and the few operations that cross areas. The root model implements it; an
 // area never reaches into another area's state.
 class ModelContext {
 public:
@@ -23,9 +23,11 @@ public:
     virtual ~ModelContext() = default;
 
     // --- the command session
-    // Homebrew was found and no command runs: a new command would start.
+    // Homebrew was found and no command runs or waits: a new command would start. Inside a
+    // completion it is true as well: what the completion asks for is queued as its follow-up
+    // and starts once the completion has returned.
     virtual bool canRun() const = 0;
-    // Starts `brew` with `arguments`; ignored unless canRun(). Standard output goes to
+    // Queues `brew` with `arguments`; ignored unless canRun(). Standard output goes to
     // `standardOutputFile` when given (no terminal), else everything goes to the console.
     // `preserveOutput` appends below the console instead of starting it afresh.
     virtual void execute(const QStringList& arguments,

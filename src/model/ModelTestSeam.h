@@ -76,7 +76,7 @@ public:
         model.m_appUpdate->setAppUpdateStatus(status);
     }
     static void setDownloads(BrewModel& model, const QList<DownloadEntry>& downloads) {
-        model.m_session->m_downloadList->assign(downloads);
+        model.m_session->downloadList()->assign(downloads);
     }
     // A typed command waiting for its confirmation, with the reason the bar gives.
     static void setCommandCandidate(BrewModel& model, const QStringList& arguments,
