@@ -1,7 +1,9 @@
 #include "model/BrewJob.h"
 
-BrewJob::BrewJob(const QStringList& arguments, Controls controls, QObject* parent)
-    : QObject(parent), m_arguments(arguments), m_controls(std::move(controls)) {}
+BrewJob::BrewJob(const QStringList& arguments, Controls controls, Visibility visibility,
+                 QObject* parent)
+    : QObject(parent), m_arguments(arguments), m_controls(std::move(controls)),
+      m_visibility(visibility) {}
 
 QString BrewJob::command() const {
     return QStringLiteral("brew ") + m_arguments.join(QLatin1Char(' '));

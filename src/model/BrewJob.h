@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/DownloadListModel.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
@@ -10,13 +12,16 @@
 // One Homebrew command from its start to its end: what runs, where it stands, how it ended, and
 // the user's hooks into it (answer a question, give sudo its password, cancel). The command
 // session creates one per command it runs and moves it through its states; the views bind to
-// `model.session.currentJob`. A job never runs again: a follow-up is a job of its own.
+// `model.session.currentJob`. A job never runs again: a follow-up is a job of its own, queued
+// by the area that reads this one's result. A silent job (the background update check) has no
+// console, no status line and no hooks but cancel.
 class BrewJob : public QObject {
     Q_OBJECT
 
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     // Still going: neither succeeded, failed nor cancelled.
     Q_PROPERTY(bool active READ active NOTIFY stateChanged)
+    Q_PROPERTY(bool silent READ silent CONSTANT)
     Q_PROPERTY(QStringList arguments READ arguments CONSTANT)
     // "brew <arguments>", as the console's header shows it.
     Q_PROPERTY(QString command READ command CONSTANT)
@@ -24,6 +29,8 @@ class BrewJob : public QObject {
     Q_PROPERTY(QDateTime ended READ ended NOTIFY finished)
     Q_PROPERTY(bool hasExitCode READ hasExitCode NOTIFY finished)
     Q_PROPERTY(int exitCode READ exitCode NOTIFY finished)
+    // The files this command downloads, while it runs (emptied at its end).
+    Q_PROPERTY(DownloadListModel* downloads READ downloads CONSTANT)
 
 public:
     enum class State {
@@ -45,16 +52,20 @@ public:
         std::function<void()> cancel;
     };
 
-    BrewJob(const QStringList& arguments, Controls controls, QObject* parent = nullptr);
+    enum class Visibility { Shown, Silent };
+    BrewJob(const QStringList& arguments, Controls controls, Visibility visibility,
+            QObject* parent = nullptr);
 
     State state() const { return m_state; }
     bool active() const { return !isEnd(m_state); }
+    bool silent() const { return m_visibility == Visibility::Silent; }
     const QStringList& arguments() const { return m_arguments; }
     QString command() const;
     const QDateTime& started() const { return m_started; }
     const QDateTime& ended() const { return m_ended; }
     bool hasExitCode() const { return m_exitCode.has_value(); }
     int exitCode() const { return m_exitCode.value_or(0); }
+    DownloadListModel* downloads() const { return m_downloads; }
 
     // Answers the question the command asks; ignored unless it awaits an answer.
     Q_INVOKABLE void answer(bool yes);
@@ -82,8 +93,10 @@ Q_SIGNALS:
 private:
     QStringList m_arguments;
     Controls m_controls;
+    Visibility m_visibility;
     State m_state = State::Starting;
     QDateTime m_started = QDateTime::currentDateTime();
     QDateTime m_ended;
     std::optional<int> m_exitCode;
+    DownloadListModel* m_downloads = new DownloadListModel(this);
 };

@@ -109,10 +109,19 @@ void BrewModel::executeToFile(const QStringList& arguments, const QString& prefi
 }
 
 void BrewModel::executeToFileDecoded(const QStringList& arguments, const QString& prefix,
-                                     const QString& suffix, bool preserveOutput, Decoder decode,
-                                     DecodedCompletion completion) {
-    m_session->executeToFileDecoded(arguments, prefix, suffix, preserveOutput, std::move(decode),
+                                     const QString& suffix, bool preserveOutput, Reader read,
+                                     Completion completion) {
+    m_session->executeToFileDecoded(arguments, prefix, suffix, preserveOutput, std::move(read),
                                     std::move(completion));
+}
+
+bool BrewModel::canRunSilently() const {
+    return m_session->canRunSilently();
+}
+
+void BrewModel::executeSilently(const QStringList& arguments, const QString& prefix,
+                                const QString& suffix, Reader read, Completion completion) {
+    m_session->executeSilently(arguments, prefix, suffix, std::move(read), std::move(completion));
 }
 
 void BrewModel::append(const QString& text) {
@@ -129,10 +138,6 @@ void BrewModel::reportFailure(const QString& status) {
 
 QString BrewModel::brewPath() const {
     return m_session->brewPath();
-}
-
-const Environment& BrewModel::brewEnvironment() const {
-    return m_session->environment();
 }
 
 void BrewModel::markPackageListsStale() {
@@ -153,17 +158,16 @@ void BrewModel::requestQuit(bool stopRunning) {
         // Queued: the state is looked at once the signal's sender has settled.
         connect(m_session, &CommandSession::busyChanged, this, &BrewModel::quitIfNothingRuns,
                 Qt::QueuedConnection);
-        connect(m_updates, &Updates::backgroundCheckEnded, this, &BrewModel::quitIfNothingRuns,
+        connect(m_session, &CommandSession::silentJobEnded, this, &BrewModel::quitIfNothingRuns,
                 Qt::QueuedConnection);
     }
+    // Drops the waiting commands and stops a silent job; the running command too when asked.
     m_session->closeForQuit(stopRunning);
-    // A silent count is worth nothing to an app that is going.
-    m_updates->stopBackgroundCheck();
     quitIfNothingRuns();
 }
 
 void BrewModel::quitIfNothingRuns() {
-    if (m_terminated || m_session->busy() || m_updates->backgroundCheckRunning())
+    if (m_terminated || m_session->busy() || m_session->silentJobRunning())
         return;
     m_terminated = true;
     m_services.terminator->quit();

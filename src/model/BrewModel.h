@@ -92,13 +92,15 @@ private:
     void executeToFile(const QStringList& arguments, const QString& prefix, const QString& suffix,
                        bool preserveOutput, OutputCompletion completion) override;
     void executeToFileDecoded(const QStringList& arguments, const QString& prefix,
-                              const QString& suffix, bool preserveOutput, Decoder decode,
-                              DecodedCompletion completion) override;
+                              const QString& suffix, bool preserveOutput, Reader read,
+                              Completion completion) override;
+    bool canRunSilently() const override;
+    void executeSilently(const QStringList& arguments, const QString& prefix, const QString& suffix,
+                         Reader read, Completion completion) override;
     void append(const QString& text) override;
     QString consoleText() const override;
     void reportFailure(const QString& status) override;
     QString brewPath() const override;
-    const Environment& brewEnvironment() const override;
     void markPackageListsStale() override;
     void markInventoryStale() override;
     void checkUpdates(bool preserveOutput) override;

@@ -1,5 +1,6 @@
-// The one-command-at-a-time pipeline: starting a `brew` child, handing its bytes to the console
-// buffer, flushed ten times a second, and closing the run with a status line.
+// The job queue and its one-command-at-a-time pipeline: queuing a command and its follow-ups,
+// starting a `brew` child, handing its bytes to the console buffer, flushed ten times a second,
+// and closing the run with a status line.
 #include "model/CommandSession.h"
 
 #include "console/ConsoleCommand.h"
@@ -25,7 +26,7 @@ constexpr int heapReleaseDelayMs = 300;
 CommandSession::CommandSession(ModelContext& context, const ModelConfig& config,
                                const PlatformServices& services, QObject* parent)
     : QObject(parent), m_context(context), m_config(config), m_services(services),
-      m_downloadList(new DownloadListModel(this)),
+      m_noDownloads(new DownloadListModel(this)),
       m_console(new ConsoleBuffer(m_services.clipboard, this)),
       m_environment(LoginEnvironment::processEnvironment()) {
     // Once a Clear or a finished command has freed the console's text, the views drop their
@@ -98,7 +99,38 @@ void CommandSession::execute(const QStringList& arguments,
                              ModelContext::Completion completion, Settle settle) {
     if (!canRun())
         return;
+    enqueue({arguments, standardOutputFile, preserveOutput, false, std::move(completion),
+             std::move(settle)});
+}
 
+void CommandSession::enqueue(QueuedJob job) {
+    if (!job.silent) {
+        // Waiting counts as busy: nothing else may be asked for, and the views show it.
+        setBusy(true);
+        // The user's command goes first: a silent job in its way is stopped, its result dropped.
+        if (m_silentRunner)
+            m_silentRunner->cancel();
+    }
+    m_queue.push_back(std::move(job));
+    // A follow-up starts once the completion that asked for it has returned.
+    if (!m_takingFollowUps)
+        startNext();
+}
+
+void CommandSession::startNext() {
+    if (m_running || m_silentRunner || m_queue.empty())
+        return;
+    QueuedJob job = std::move(m_queue.front());
+    m_queue.pop_front();
+    if (job.silent)
+        startSilentJob(std::move(job));
+    else
+        startJob(std::move(job));
+}
+
+void CommandSession::startJob(QueuedJob job) {
+    const QStringList& arguments = job.arguments;
+    const std::optional<QString>& standardOutputFile = job.standardOutputFile;
     setRunning(true);
     setBusy(true);
     setStopping(false);
@@ -118,7 +150,7 @@ void CommandSession::execute(const QStringList& arguments,
                                {[this](bool yes) { answer(yes); },
                                 [this](const QString& password) { submitPassword(password); },
                                 [this] { stop(); }},
-                               this);
+                               BrewJob::Visibility::Shown, this);
     Q_EMIT currentJobChanged();
     // A view may still hold the last job in this event.
     if (previous)
@@ -135,7 +167,7 @@ void CommandSession::execute(const QStringList& arguments,
     // it never interprets them.
     const QString header = QStringLiteral("[%1] $ %2\n")
                                .arg(ConsoleText::time(m_started), ConsoleText::visible(m_command));
-    if (preserveOutput) {
+    if (job.preserveOutput) {
         // Output of the new command starts at the left margin below its header, as it does on a
         // fresh console.
         append(QStringLiteral("\r\n") + header + QLatin1Char('\r'));
@@ -174,28 +206,35 @@ void CommandSession::execute(const QStringList& arguments,
             if (self)
                 self->m_console->receive(chunk);
         },
-        [self, completion = std::move(completion), settle = std::move(settle)](int status,
-                                                                               bool cancelled) {
-            if (!self)
-                return;
-            if (!settle) {
-                self->finishCommand(status, cancelled, completion);
-                return;
-            }
-            settle(status, cancelled, [self, status, cancelled, completion] {
-                if (self)
-                    self->finishCommand(status, cancelled, completion);
-            });
-        });
+        endAfterSettling(std::move(job.completion), std::move(job.settle),
+                         &CommandSession::finishCommand));
     // The runner spawns on its own thread; a stop from now on reaches the child.
     setJobState(BrewJob::State::Running);
 }
 
-std::shared_ptr<TemporaryFile> CommandSession::createOutputFile(const QString& prefix,
-                                                                const QString& suffix) {
+ModelContext::Completion CommandSession::endAfterSettling(ModelContext::Completion completion,
+                                                          Settle settle, JobEnd end) {
+    QPointer<CommandSession> self = this;
+    return [self, end, completion = std::move(completion),
+            settle = std::move(settle)](int status, bool cancelled) {
+        if (!self)
+            return;
+        if (!settle) {
+            (self->*end)(status, cancelled, completion);
+            return;
+        }
+        settle(status, cancelled, [self, end, status, cancelled, completion] {
+            if (self)
+                (self->*end)(status, cancelled, completion);
+        });
+    };
+}
+
+std::shared_ptr<TemporaryFile>
+CommandSession::createOutputFile(const QString& prefix, const QString& suffix, bool silent) {
     QString error;
     std::shared_ptr<TemporaryFile> file = TemporaryFile::create(prefix, suffix, &error);
-    if (!file)
+    if (!file && !silent)
         append(ConsoleText::messageLine(
             tr("Could not create a temporary file in %1").arg(ConsoleText::visible(error))));
     return file;
@@ -259,13 +298,14 @@ void CommandSession::finishCommand(int status, bool cancelled,
     m_activity.reset();
     m_heapRelease.start();
     if (completion) {
-        m_completing = true;
+        m_takingFollowUps = true;
         completion(status, cancelled);
-        m_completing = false;
+        m_takingFollowUps = false;
     }
-    // Idle only when the completion chained nothing: whoever waits for the end (a quit, the
-    // self-update) sees the whole chain, never the gap before its next command.
-    if (!m_running)
+    startNext();
+    // Idle only when nothing runs or waits: whoever waits for the end (a quit, the self-update)
+    // sees the whole chain, never the gap before its next command.
+    if (!m_running && m_queue.empty())
         setBusy(false);
 }
 
@@ -288,6 +328,12 @@ void CommandSession::flush(bool final) {
 void CommandSession::stop() {
     if (!m_busy)
         return;
+    // Stop ends the whole busy stretch: a command still waiting (behind a silent job being
+    // stopped for it) never starts.
+    const bool onlyWaiting = !m_running && !m_queue.empty();
+    dropQueue();
+    if (onlyWaiting)
+        return;
     setStopping(true);
     setAwaitingInput(false);
     setPromptText(QString());
@@ -305,8 +351,26 @@ void CommandSession::stop() {
 void CommandSession::closeForQuit(bool stopRunning) {
     m_closed = true;
     Q_EMIT canRunChanged();
+    // A silent count is worth nothing to an app that is going.
+    if (m_silentRunner)
+        m_silentRunner->cancel();
+    dropQueue();
     if (stopRunning)
         stop();
+}
+
+void CommandSession::dropQueue() {
+    // Each completion learns that its job will not run (it may settle its area's in-flight
+    // state); what it asks for meanwhile is refused, since the session is busy or closed.
+    std::deque<QueuedJob> dropped = std::exchange(m_queue, {});
+    if (dropped.empty())
+        return; // busy, if up, is the running command's or the start-up's
+    for (const QueuedJob& job : dropped) {
+        if (job.completion)
+            job.completion(CommandRunner::NotStartedStatus, true);
+    }
+    if (!m_running)
+        setBusy(false);
 }
 
 void CommandSession::clear() {

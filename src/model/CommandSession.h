@@ -10,6 +10,7 @@
 #include "model/KeyedListModel.h"
 #include "model/ModelConfig.h"
 #include "model/ModelContext.h"
+#include "model/QueuedJob.h"
 #include "platform/Observable.h"
 #include "platform/OffThreadTask.h"
 #include "platform/PlatformServices.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -29,9 +31,10 @@ class AskpassBroker;
 class CommandRunner;
 class TemporaryFile;
 
-// The command session: finding Homebrew at start-up, the one-command-at-a-time pipeline, the
-// console it writes, the status line, Homebrew's yes/no questions, sudo's password requests, the
-// live downloads and the remedy offered for a recognised failure. Exposed as `model.session`.
+// The command session: finding Homebrew at start-up, the job queue and its one-command-at-a-time
+// pipeline (silent background jobs included), the console it writes, the status line, Homebrew's
+// yes/no questions, sudo's password requests, the live downloads and the remedy offered for a
+// recognised failure. Exposed as `model.session`.
 class CommandSession : public QObject {
     Q_OBJECT
 
@@ -59,7 +62,8 @@ class CommandSession : public QObject {
     Q_PROPERTY(bool awaitingPassword READ awaitingPassword NOTIFY awaitingPasswordChanged)
     Q_PROPERTY(int terminalColumns READ terminalColumns NOTIFY terminalColumnsChanged)
     Q_PROPERTY(bool passwordRejected READ passwordRejected NOTIFY passwordRejectedChanged)
-    Q_PROPERTY(DownloadListModel* downloads READ downloadList CONSTANT)
+    // The current job's downloads (an empty list before the first job).
+    Q_PROPERTY(DownloadListModel* downloads READ downloadList NOTIFY currentJobChanged)
     Q_PROPERTY(bool hasRecovery READ hasRecovery NOTIFY hasRecoveryChanged)
     Q_PROPERTY(RecoveryHint recovery READ recovery NOTIFY recoveryChanged)
     // The command running now, or the last one to end; null before the first.
@@ -101,27 +105,36 @@ public:
     Q_INVOKABLE void dismissRecovery();
 
     // --- for the other areas, through the root's ModelContext
-    // A command's completion runs while the command still counts as busy, so a follow-up it
-    // starts continues the same busy stretch: `busy` falls only once nothing was chained.
+    // A user's command may be queued now: Homebrew found, and no command runs or waits (a silent
+    // job does not count: it yields). While a job's completion runs, the commands it asks for
+    // are queued as its follow-ups and start, in order, once it has returned; `busy` stays up
+    // until the queue is empty, so a command and its follow-ups are one busy stretch.
     bool canRun() const {
         return m_ready && !m_closed && !m_brewPath.isEmpty() && !m_running &&
-               (!m_busy || m_completing);
+               (!m_busy || m_takingFollowUps);
     }
+    // A silent job may start now: as canRun(), and no job of any kind runs or waits.
+    bool canRunSilently() const {
+        return m_ready && !m_closed && !m_brewPath.isEmpty() && !m_running && !m_busy &&
+               !m_silentRunner && m_queue.empty();
+    }
+    // A silent job's child runs or its output is being decoded.
+    bool silentJobRunning() const { return m_silentRunner != nullptr; }
     // The app is quitting: from now on no command starts, whoever asks (a completion's
-    // follow-up included); the running one is stopped when `stopRunning`.
+    // follow-up included); the queued ones are dropped (their completions see `cancelled`), a
+    // silent job is stopped, and the running command is stopped when `stopRunning`.
     void closeForQuit(bool stopRunning);
     bool canRetry() const { return !m_ready && !m_busy; }
-    // Work between the child's exit and the command's end, while the command still counts as
-    // running; it calls `finish` when done (at once or later, on this thread).
-    using Settle = std::function<void(int status, bool cancelled, std::function<void()> finish)>;
+    using Settle = QueuedJob::Settle;
     void execute(const QStringList& arguments, const std::optional<QString>& standardOutputFile,
                  bool preserveOutput, ModelContext::Completion completion, Settle settle = {});
     void executeToFile(const QStringList& arguments, const QString& prefix, const QString& suffix,
                        bool preserveOutput, ModelContext::OutputCompletion completion);
     void executeToFileDecoded(const QStringList& arguments, const QString& prefix,
-                              const QString& suffix, bool preserveOutput,
-                              ModelContext::Decoder decode,
-                              ModelContext::DecodedCompletion completion);
+                              const QString& suffix, bool preserveOutput, ModelContext::Reader read,
+                              ModelContext::Completion completion);
+    void executeSilently(const QStringList& arguments, const QString& prefix, const QString& suffix,
+                         ModelContext::Reader read, ModelContext::Completion completion);
     void append(const QString& text);
     void reportFailure(const QString& status);
     const Environment& environment() const { return m_environment; }
@@ -133,13 +146,15 @@ public:
     RecoveryHint recovery() const { return m_recovery.value_or(RecoveryHint()); }
     bool hasRecovery() const { return m_recovery.has_value(); }
     const std::optional<RecoveryHint>& recoveryHint() const { return m_recovery; }
-    DownloadListModel* downloadList() const { return m_downloadList; }
+    DownloadListModel* downloadList() const {
+        return m_currentJob ? m_currentJob->downloads() : m_noDownloads;
+    }
     // The console text, lines joined with "\n" (rendered when asked for).
     const QString& output() const { return m_console->output(); }
     // The console text as rows, changed by what each flush changed (for the console view).
     ConsoleLines* lines() const { return m_console->lines(); }
     BrewJob* currentJob() const { return m_currentJob; }
-    const QList<DownloadEntry>& downloads() const { return m_downloadList->rows(); }
+    const QList<DownloadEntry>& downloads() const { return downloadList()->rows(); }
 
 Q_SIGNALS:
     void followChanged();
@@ -166,16 +181,36 @@ Q_SIGNALS:
     void hasRecoveryChanged();
     void recoveryChanged();
     void currentJobChanged();
+    // A silent job has ended (whatever became of its result).
+    void silentJobEnded();
     // The console was cleared by the user (the command line drops its pending confirmation).
     void cleared();
 
 private:
     friend class ModelTestSeam;
 
+    // Queues `job` and starts it when nothing runs; a silent job in the way is stopped.
+    void enqueue(QueuedJob job);
+    // Drops the waiting jobs; `busy` falls when it dropped some and nothing runs.
+    void dropQueue();
+    // Starts the next queued job unless one runs.
+    void startNext();
+    void startJob(QueuedJob job);
+    void startSilentJob(QueuedJob job);
+    void finishSilentJob(int status, bool cancelled, const ModelContext::Completion& completion);
+    // What the runner calls at a child's exit: `settle` (if any), then `end`, neither once the
+    // session is gone.
+    using JobEnd = void (CommandSession::*)(int status, bool cancelled,
+                                            const ModelContext::Completion& completion);
+    ModelContext::Completion endAfterSettling(ModelContext::Completion completion, Settle settle,
+                                              JobEnd end);
+    // The settle that decodes `file` with `read` off the GUI thread after a success.
+    Settle decodeOffThread(std::shared_ptr<TemporaryFile> file, ModelContext::Reader read);
     void flush(bool final);
-    // A fresh output file for a command; nothing, with the reason in the console, when none can
-    // be made.
-    std::shared_ptr<TemporaryFile> createOutputFile(const QString& prefix, const QString& suffix);
+    // A fresh output file for a command; nothing, with the reason in the console unless
+    // `silent`, when none can be made.
+    std::shared_ptr<TemporaryFile> createOutputFile(const QString& prefix, const QString& suffix,
+                                                    bool silent = false);
     void finishCommand(int status, bool cancelled, const ModelContext::Completion& completion);
     void releaseAskpass();
     void finishResolution(int status, const QByteArray& capture);
@@ -219,7 +254,8 @@ private:
 
     std::optional<int> m_exitCode;
     std::optional<RecoveryHint> m_recovery;
-    DownloadListModel* m_downloadList;
+    // What `downloads` shows before the first job.
+    DownloadListModel* m_noDownloads;
     // The console's text; the command's output is fed to it.
     ConsoleBuffer* m_console;
     std::optional<QString> m_singleDownloadName;
@@ -234,12 +270,18 @@ private:
     // Returns freed heap to the system shortly after a Clear or a finished command.
     QTimer m_heapRelease;
     QUuid m_resolutionID = QUuid::createUuid();
+    // Commands waiting for the one running (or the silent job in their way) to end.
+    std::deque<QueuedJob> m_queue;
+    // The silent job's runner and job; never at the same time as a command of the user's.
+    std::unique_ptr<CommandRunner> m_silentRunner;
+    BrewJob* m_silentJob = nullptr;
     // A child runs or its result is being settled; false again before the completion runs.
     bool m_running = false;
-    // The completion of the command that just ended runs (a follow-up may start).
-    bool m_completing = false;
+    // The completion of the command that just ended runs: what it asks for is its follow-up.
+    bool m_takingFollowUps = false;
     bool m_closed = false;
-    // Decodes command output off the GUI thread; last, so that it is the first to go and no
-    // decoded result reaches a session being destroyed.
-    OffThreadTask<ModelContext::Decoded> m_decoder;
+    // Decodes command output off the GUI thread (the decoded value goes where the job's reader
+    // puts it); last, so that it is the first to go and nothing reaches a session being
+    // destroyed.
+    OffThreadTask<bool> m_decoder;
 };

@@ -51,8 +51,7 @@ public:
     }
     // Its child runs, or its output is still being parsed.
     static bool backgroundCheckRunning(const BrewModel& model) {
-        return model.m_updates->m_backgroundChecker != nullptr ||
-               model.m_updates->m_backgroundParse.pending();
+        return model.m_session->silentJobRunning();
     }
     // A finished command's output is being decoded off the GUI thread.
     static bool decodingOutput(const BrewModel& model) {
@@ -70,7 +69,7 @@ public:
         model.m_appUpdate->setAppUpdateStatus(status);
     }
     static void setDownloads(BrewModel& model, const QList<DownloadEntry>& downloads) {
-        model.m_session->m_downloadList->assign(downloads);
+        model.m_session->downloadList()->assign(downloads);
     }
     // A typed command waiting for its confirmation, with the reason the bar gives.
     static void setCommandCandidate(BrewModel& model, const QStringList& arguments,

@@ -16,7 +16,7 @@ constexpr int downloadBlockWindow = 257;
 void CommandSession::storeDownloads(DownloadState next) {
     m_singleDownloadName = std::move(next.singleDownloadName);
     // Flushes run ten times a second; the list model signals only rows that really changed.
-    m_downloadList->assign(next.downloads);
+    downloadList()->assign(next.downloads);
 }
 
 void CommandSession::trackDownloads(const QString& cleanText) {
@@ -38,5 +38,5 @@ void CommandSession::trackDownloads(const QString& cleanText) {
 
 void CommandSession::clearDownload() {
     m_singleDownloadName.reset();
-    m_downloadList->assign({});
+    downloadList()->assign({});
 }

@@ -5,16 +5,9 @@
 #include "model/ModelContext.h"
 #include "model/RecordFilterModel.h"
 #include "platform/Observable.h"
-#include "platform/OffThreadTask.h"
 
 #include <QDateTime>
 #include <QObject>
-
-#include <memory>
-#include <optional>
-
-class CommandRunner;
-class TemporaryFile;
 
 using UpdateListModel = KeyedListModel<PackageUpdate, ByIdKey>;
 
@@ -72,16 +65,12 @@ public:
     void confirmAndUpgradeAll();
     // The list holds an entry that is not pinned: an update that can actually be installed.
     bool hasUpgradable() const;
-    // One silent `brew outdated` beside the pipeline: replaces the list and `updateCount` (the
-    // list marked stale unless it repeats a confirmed one, so upgrades still wait for a
-    // foreground check); never writes to the console, never reports a failure. Its result is
-    // dropped when a foreground check or a change to the installed set began after it did.
+    // One `brew outdated` as a silent job, only when nothing else runs or waits: replaces the
+    // list and `updateCount` (the list marked stale unless it repeats a confirmed one, so
+    // upgrades still wait for a foreground check); never writes to the console, never reports a
+    // failure. Its result is dropped when it was stopped for a command of the user's, or when a
+    // foreground check or a change to the installed set began after it did.
     Q_INVOKABLE void backgroundCheckUpdates();
-    // Whether a background check's `brew` still runs.
-    bool backgroundCheckRunning() const { return m_backgroundChecker != nullptr; }
-    // Stops a running background check the way Stop stops a command (its result is dropped);
-    // `backgroundCheckEnded` follows once its process is gone.
-    void stopBackgroundCheck();
 
     // Something may have changed the installed set: the list needs a check, and a background
     // count taken before now is out of date.
@@ -97,8 +86,6 @@ Q_SIGNALS:
     void updatesCheckedChanged();
     void checkingUpdatesChanged();
     void updateCountChanged();
-    // A background check's process ended (whatever became of its result).
-    void backgroundCheckEnded();
 
 private:
     friend class ModelTestSeam;
@@ -106,9 +93,6 @@ private:
     // `read` is the parsed output; nothing when the command failed or its file was unreadable.
     void finishUpdateCheck(int status, bool cancelled,
                            std::optional<ParseResult<QList<PackageUpdate>>> read);
-    // `file` holds the check's output; it is removed once the result is applied or dropped.
-    void finishBackgroundCheck(int status, bool cancelled, std::shared_ptr<TemporaryFile> file,
-                               quint64 generation);
     void applyBackgroundCheck(ParseResult<QList<PackageUpdate>> parsed, quint64 generation);
     void setOutdated(const QList<PackageUpdate>& updates) { m_outdated->assign(updates); }
 
@@ -129,13 +113,9 @@ private:
     ModelContext& m_context;
     UpdateListModel* m_outdated;
     RecordFilterModel* m_filtered;
-    std::unique_ptr<CommandRunner> m_backgroundChecker;
     // Counts foreground checks and changes to the installed set; a background result is only
     // taken when nothing of the kind began while it ran.
     quint64 m_generation = 0;
     // The running foreground check was started by confirmAndUpgradeAll().
     bool m_upgradeAfterCheck = false;
-    // Parses a background check's output off the GUI thread; last, so that it goes first and
-    // no result reaches an Updates being destroyed.
-    OffThreadTask<ParseResult<QList<PackageUpdate>>> m_backgroundParse;
 };

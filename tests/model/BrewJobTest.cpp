@@ -114,16 +114,26 @@ private Q_SLOTS:
 
         QList<QStringList> jobs;
         QList<bool> previousEnded;
+        QList<const DownloadListModel*> downloadLists;
+        bool sessionShowsTheJobsDownloads = true;
         BrewJob* previous = nullptr;
         connect(model->session(), &CommandSession::currentJobChanged, this, [&] {
-            jobs.append(model->session()->currentJob()->arguments());
+            BrewJob* job = model->session()->currentJob();
+            jobs.append(job->arguments());
             previousEnded.append(previous && !previous->active());
-            previous = model->session()->currentJob();
+            downloadLists.append(job->downloads());
+            sessionShowsTheJobsDownloads = sessionShowsTheJobsDownloads &&
+                                           model->session()->downloadList() == job->downloads();
+            previous = job;
         });
         model->updates()->upgradeAll();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
         QCOMPARE(jobs, (QList<QStringList>{{"upgrade"}, {"outdated", "--json=v2"}}));
         QCOMPARE(previousEnded, (QList<bool>{false, true}));
+        // Each job carries its own downloads, and the session's are the current job's.
+        QCOMPARE(downloadLists.size(), 2);
+        QVERIFY(downloadLists.first() != downloadLists.last());
+        QVERIFY(sessionShowsTheJobsDownloads);
         QCOMPARE(model->session()->currentJob()->state(), State::Succeeded);
     }
 };

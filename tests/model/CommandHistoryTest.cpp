@@ -17,14 +17,18 @@ public:
         executed.append(arguments);
     }
     void executeToFileDecoded(const QStringList& arguments, const QString&, const QString&, bool,
-                              Decoder, DecodedCompletion) override {
+                              Reader, Completion) override {
+        executed.append(arguments);
+    }
+    bool canRunSilently() const override { return true; }
+    void executeSilently(const QStringList& arguments, const QString&, const QString&, Reader,
+                         Completion) override {
         executed.append(arguments);
     }
     void append(const QString& text) override { console += text; }
     QString consoleText() const override { return console; }
     void reportFailure(const QString&) override {}
     QString brewPath() const override { return QStringLiteral("/usr/bin/false"); }
-    const Environment& brewEnvironment() const override { return environment; }
     void markPackageListsStale() override {}
     void markInventoryStale() override {}
     void checkUpdates(bool) override {}
@@ -33,7 +37,6 @@ public:
 
     QList<QStringList> executed;
     QString console;
-    Environment environment;
 };
 
 } // namespace

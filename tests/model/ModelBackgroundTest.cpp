@@ -52,7 +52,8 @@ private:
 
 } // namespace
 
-// The silent background check on its own runner, and its schedule with the release check.
+// The silent background check, a silent job of the session's queue, and its schedule with the
+// release check.
 class ModelBackgroundTest : public QObject {
     Q_OBJECT
 
@@ -269,27 +270,39 @@ private Q_SLOTS:
         QCOMPARE(count.count(), 1);
     }
 
-    void runsBesideAForegroundCommand() {
+    // The user's command stops a running check and starts once its `brew` is gone: the two
+    // never run at once, the check's count is dropped, and the command does not wait for the
+    // check's ten seconds.
+    void yieldsToAForegroundCommand() {
         ModelHarness harness;
-        auto model = harness.makeReadyModel({QStringLiteral("slow-output")});
+        auto model = harness.makeReadyModel({QStringLiteral("outdated-slow")});
         QVERIFY(model);
+        CommandSession* session = model->session();
         model->updates()->backgroundCheckUpdates();
-        // The foreground command starts while the check still runs.
-        ModelTestSeam::execute(*model, {QStringLiteral("doctor")});
-        QVERIFY(model->session()->busy());
+        QTRY_COMPARE_WITH_TIMEOUT(CatalogueState::commandCount(harness, "outdated"), 1, 20000);
         QCOMPARE(backgroundFiles(harness).size(), 1);
+        QVERIFY(session->canRun()); // a silent check does not hold the user back
 
-        QTRY_COMPARE_WITH_TIMEOUT(model->updates()->updateCount(), 3, 20000);
-        QVERIFY(model->session()->busy());
-        QCOMPARE(model->session()->status(), QStringLiteral("Running"));
-        QVERIFY(model->session()->output().contains(QStringLiteral("] $ brew doctor\n")));
-        QVERIFY(!model->session()->output().contains(QStringLiteral("outdated")));
-        QVERIFY(!model->updates()->checkingUpdates());
+        bool checkRanAtStart = true;
+        connect(session, &CommandSession::currentJobChanged, this,
+                [&] { checkRanAtStart = ModelTestSeam::backgroundCheckRunning(*model); });
+        QElapsedTimer waited;
+        waited.start();
+        ModelTestSeam::execute(*model, {QStringLiteral("doctor")});
+        QVERIFY(session->busy());
+        QTRY_VERIFY_WITH_TIMEOUT(session->currentJob(), 20000);
+        QVERIFY(!checkRanAtStart);
+        QVERIFY2(waited.elapsed() < 8000, "the command waited for the whole background check");
         QCOMPARE(backgroundFiles(harness), QStringList());
+        QCOMPARE(session->status(), QStringLiteral("Running"));
 
-        model->session()->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
-        QCOMPARE(model->session()->status(), QStringLiteral("Cancelled"));
+        QTRY_VERIFY_WITH_TIMEOUT(!session->busy(), 20000);
+        QCOMPARE(session->status(), QStringLiteral("Succeeded"));
+        QVERIFY(session->output().contains(QStringLiteral("] $ brew doctor\n")));
+        QVERIFY(!session->output().contains(QStringLiteral("outdated")));
+        QVERIFY(!model->updates()->checkingUpdates());
+        QCOMPARE(model->updates()->updateCount(), 0);
+        QVERIFY(!model->updates()->updatesLoaded());
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 

@@ -267,8 +267,11 @@ private Q_SLOTS:
         auto model = harness.makeReadyModel({QStringLiteral("download-grid")});
         QVERIFY(model);
         QList<QList<DownloadEntry>> snapshots;
-        connect(model->session()->downloadList(), &RecordListModel::contentChanged, this,
-                [&] { snapshots.append(model->session()->downloads()); });
+        // Each job carries its own list: follow the one of the job that runs.
+        connect(model->session(), &CommandSession::currentJobChanged, this, [&] {
+            connect(model->session()->currentJob()->downloads(), &RecordListModel::contentChanged,
+                    this, [&] { snapshots.append(model->session()->downloads()); });
+        });
         int status = -1;
         QVERIFY(runToCompletion(
             *model,

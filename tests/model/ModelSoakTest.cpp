@@ -68,7 +68,7 @@ class ModelSoakTest : public QObject {
         case 1: // terminal mode
             type(model, QStringLiteral("info jq"));
             break;
-        case 2: // a background check, then a foreground command beside it
+        case 2: // a background check, then a foreground command that stops it
             model.updates()->backgroundCheckUpdates();
             type(model, QStringLiteral("list --versions"));
             break;
@@ -112,7 +112,7 @@ class ModelSoakTest : public QObject {
         case 8: // search: `brew search`, then the details of its results
             model.search()->searchPackages(QStringLiteral("git"));
             break;
-        default: // a background check, then a pipe-mode command beside it
+        default: // a background check, then a pipe-mode command that stops it
             model.updates()->backgroundCheckUpdates();
             model.inventory()->refreshInstalled();
             break;

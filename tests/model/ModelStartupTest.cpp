@@ -176,7 +176,8 @@ private Q_SLOTS:
         QCOMPARE(model->session()->status(), QStringLiteral("Ready"));
     }
 
-    // Every foreground runner (the start-up capture included) comes from the configured factory.
+    // Every runner (the start-up capture and the silent background check included) comes from
+    // the configured factory.
     void runnerFactoryMakesTheRunners() {
         ModelHarness harness;
         int made = 0;
@@ -190,6 +191,9 @@ private Q_SLOTS:
         QVERIFY(runToCompletion(*model, {QStringLiteral("--version")}));
         QCOMPARE(made, 2);
         QVERIFY(model->session()->output().contains(QStringLiteral("Homebrew ")));
+        model->updates()->backgroundCheckUpdates();
+        QCOMPARE(made, 3);
+        QTRY_COMPARE_WITH_TIMEOUT(model->updates()->updateCount(), 3, 20000);
     }
 
     void prepareTwiceStartsOneResolution() {

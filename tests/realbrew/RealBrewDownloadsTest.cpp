@@ -15,17 +15,22 @@ private:
     // Every state of the downloads panel while `arguments` runs, in order.
     QList<QList<DownloadEntry>> install(const QString& name) {
         QList<QList<DownloadEntry>> states;
-        QAbstractItemModel* list = m_model->session()->downloadList();
         const auto record = [this, &states] {
             const QList<DownloadEntry> rows = m_model->session()->downloads();
             if (states.isEmpty() || states.last() != rows)
                 states.append(rows);
         };
         QObject context;
-        QObject::connect(list, &QAbstractItemModel::rowsInserted, &context, record);
-        QObject::connect(list, &QAbstractItemModel::rowsRemoved, &context, record);
-        QObject::connect(list, &QAbstractItemModel::dataChanged, &context, record);
-        QObject::connect(list, &QAbstractItemModel::modelReset, &context, record);
+        // Each job carries its own list: follow the one of the job that runs.
+        QObject::connect(
+            m_model->session(), &CommandSession::currentJobChanged, &context,
+            [this, &context, record] {
+                QAbstractItemModel* list = m_model->session()->downloadList();
+                QObject::connect(list, &QAbstractItemModel::rowsInserted, &context, record);
+                QObject::connect(list, &QAbstractItemModel::rowsRemoved, &context, record);
+                QObject::connect(list, &QAbstractItemModel::dataChanged, &context, record);
+                QObject::connect(list, &QAbstractItemModel::modelReset, &context, record);
+            });
         RealBrew::QuestionAnswerer answerer(*m_model, true);
         RealBrew::run(*m_model, {QStringLiteral("install"), name}, nullptr, 180000);
         return states;

@@ -3,14 +3,17 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Cellarix.Ui
 
-// The console section's first row: the command, a spinner while it runs, the status dot
-// (orange busy, red failed or Homebrew not found, green otherwise) and the status line.
+// The console section's first row: the current job's command, a spinner while it runs, the
+// status dot (orange busy, red failed or Homebrew not found, green otherwise) and the status
+// line.
 RowLayout {
     id: row
 
     required property BrewModel model
     property theme theme
     readonly property var session: model.session
+    // The command running now or the last one to end; null before the first.
+    readonly property var job: session.currentJob
 
     spacing: 8
 
@@ -23,7 +26,7 @@ RowLayout {
         objectName: "commandLabel"
         Layout.fillWidth: true
         Layout.minimumWidth: 0
-        text: row.session.command
+        text: row.job ? row.job.command : qsTr("Console")
         font.family: "monospace"
         font.pixelSize: 12
         font.weight: Font.Medium
@@ -33,7 +36,7 @@ RowLayout {
         HoverHandler { id: commandHover }
         ToolTip.visible: commandHover.hovered && truncated
         ToolTip.delay: 700
-        ToolTip.text: row.session.command
+        ToolTip.text: row.job ? row.job.command : qsTr("Console")
     }
     BusySpinner {
         objectName: "busySpinner"

@@ -13,8 +13,10 @@ RowLayout {
     // A tray panel may close while a command runs; the only window may not (closing quits).
     property bool trayMode: true
     readonly property var session: model.session
-    readonly property bool hasStarted: !isNaN(session.started.getTime())
-    readonly property bool hasFinished: !isNaN(session.finished.getTime())
+    // The command running now or the last one to end; null before the first.
+    readonly property var job: session.currentJob
+    readonly property bool hasStarted: job !== null
+    readonly property bool hasFinished: job !== null && !isNaN(job.ended.getTime())
     // Advanced once a second while a command runs, so the counter counts up.
     property date now: new Date()
 
@@ -63,14 +65,14 @@ RowLayout {
                 if (!footer.hasStarted)
                     return ""
                 let line = qsTr("Started %1").arg(
-                        footer.session.started.toLocaleTimeString(Qt.locale(), Locale.ShortFormat))
-                if (footer.session.hasExitCode)
-                    line += " · " + qsTr("Exit %1").arg(footer.session.exitCode)
+                        footer.job.started.toLocaleTimeString(Qt.locale(), Locale.ShortFormat))
+                if (footer.job.hasExitCode)
+                    line += " · " + qsTr("Exit %1").arg(footer.job.exitCode)
                 if (footer.hasFinished)
                     line += " · " + qsTr("%1s").arg(
-                                footer.seconds(footer.session.started, footer.session.finished))
+                                footer.seconds(footer.job.started, footer.job.ended))
                 else
-                    line += " · " + footer.clock(footer.seconds(footer.session.started, footer.now))
+                    line += " · " + footer.clock(footer.seconds(footer.job.started, footer.now))
                 return line
             }
             font.pixelSize: 10
