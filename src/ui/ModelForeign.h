@@ -125,13 +125,13 @@ struct RecordFilterModelForeign {
     QML_UNCREATABLE("Owned by the one model.")
 };
 
-// The package kinds as views compare them: `record.packageKind === PackageKind.App`.
-struct PackageKindForeign {
-    Q_GADGET
-    QML_FOREIGN(PackageKind)
-    QML_NAMED_ELEMENT(PackageKind)
-    QML_UNCREATABLE("Only its enum is for views.")
-};
+// The package kinds as views compare them: `record.packageKind === PackageKind.App`. Only the
+// gadget's enum is registered (as a namespace), so QML sees no value type with an upper-case name.
+namespace PackageKindForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(PackageKind)
+QML_NAMED_ELEMENT(PackageKind)
+} // namespace PackageKindForeign
 
 // The records views show, as value types: `model.record.name` in a delegate,
 // `model.details.packageInfo.homepage` in a popover.
