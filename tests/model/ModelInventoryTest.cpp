@@ -344,16 +344,10 @@ private Q_SLOTS:
         QFETCH(QStringList, scenarios);
         QFETCH(bool, untrusted);
         ModelHarness harness;
-        // A prefix of brew's own shape: <prefix>/bin/brew and a keg of the tap's formula in
-        // <prefix>/Cellar, which Homebrew leaves out of its list while the tap is untrusted.
-        const QString prefix = harness.root() + QStringLiteral("/prefix");
-        QVERIFY(QDir().mkpath(prefix + QStringLiteral("/bin")));
-        QVERIFY(QDir().mkpath(prefix + QStringLiteral("/Cellar/foo/1.0")));
-        QVERIFY(QDir().mkpath(prefix + QStringLiteral("/Cellar/git/2.51.0")));
-        QVERIFY(QFile::link(TestSupport::fakebrewDir() + QStringLiteral("/brew"),
-                            prefix + QStringLiteral("/bin/brew")));
-        harness.config.layout.preferredDirectories = {prefix + QStringLiteral("/bin")};
-        harness.config.layout.firstCandidate = prefix + QStringLiteral("/bin/brew");
+        // A keg of the tap's formula in the Cellar, which Homebrew leaves out of its list while
+        // the tap is untrusted.
+        QVERIFY(!harness.useBrewPrefix({QStringLiteral("foo/1.0"), QStringLiteral("git/2.51.0")})
+                     .isEmpty());
         auto model = harness.makeReadyModel(scenarios);
         QVERIFY(model);
 

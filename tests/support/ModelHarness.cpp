@@ -147,6 +147,22 @@ std::unique_ptr<BrewModel> ModelHarness::makeModel(bool prepareOnLaunch) {
     return std::make_unique<BrewModel>(prepareOnLaunch, config, platform.services());
 }
 
+QString ModelHarness::useBrewPrefix(const QStringList& kegs) {
+    const QString prefix = root() + QStringLiteral("/prefix");
+    if (!QDir().mkpath(prefix + QStringLiteral("/bin")))
+        return {};
+    for (const QString& keg : kegs) {
+        if (!QDir().mkpath(prefix + QStringLiteral("/Cellar/") + keg))
+            return {};
+    }
+    if (!QFile::link(TestSupport::fakebrewDir() + QStringLiteral("/brew"),
+                     prefix + QStringLiteral("/bin/brew")))
+        return {};
+    config.layout.preferredDirectories = {prefix + QStringLiteral("/bin")};
+    config.layout.firstCandidate = prefix + QStringLiteral("/bin/brew");
+    return prefix;
+}
+
 std::unique_ptr<BrewModel> ModelHarness::makeReadyModel(const QStringList& scenarios) {
     auto model = makeModel(true);
     if (!QTest::qWaitFor([&] { return !model->session()->busy(); }, 10000))

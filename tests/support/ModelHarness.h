@@ -55,6 +55,11 @@ public:
     // A model with no start-up run yet.
     std::unique_ptr<BrewModel> makeModel(bool prepareOnLaunch = false);
 
+    // Makes the models find the stand-in as <root>/prefix/bin/brew, in a prefix of brew's own
+    // shape whose Cellar holds a keg for each of `kegs` ("name/version"), and returns the
+    // prefix; empty when it could not be made.
+    QString useBrewPrefix(const QStringList& kegs);
+
     // Switches the stand-in's scenarios for the next commands of `model`.
     void setScenarios(BrewModel& model, const QStringList& scenarios);
 

@@ -293,6 +293,37 @@ private Q_SLOTS:
         QVERIFY(shown(panel, QStringLiteral("updatesStale")));
         QVERIFY(!panel.find(QStringLiteral("upgradeAllButton"))->isEnabled());
     }
+
+    // Homebrew leaves an untrusted tap's packages out of its outdated list without a word: the
+    // tab names the tap as the installed list does, and says nothing while every tap is trusted.
+    void untrustedTapIsNamed_data() {
+        QTest::addColumn<QStringList>("scenarios");
+        QTest::addColumn<bool>("untrusted");
+        QTest::newRow("untrusted tap") << QStringList{QStringLiteral("untrusted-tap")} << true;
+        QTest::newRow("every tap trusted") << QStringList{} << false;
+    }
+    void untrustedTapIsNamed() {
+        QFETCH(QStringList, scenarios);
+        QFETCH(bool, untrusted);
+        DashboardHarness panel;
+        QVERIFY(
+            !panel.models.useBrewPrefix({QStringLiteral("foo/1.0"), QStringLiteral("git/2.51.0")})
+                 .isEmpty());
+        const QString error = panel.start(scenarios);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        panel.model().setSelectedTab(BrewModel::Tab::Installed);
+        QTRY_VERIFY_WITH_TIMEOUT(panel.model().inventory()->inventoryLoaded() &&
+                                     !panel.model().session()->busy(),
+                                 20000);
+        QVERIFY(showUpdates(panel));
+        const QString notice = panel.model().inventory()->untrustedTapNotice();
+        QCOMPARE(!notice.isEmpty(), untrusted);
+        QTRY_COMPARE(shown(panel, QStringLiteral("updatesUntrustedTaps")), untrusted);
+        if (untrusted) {
+            QVERIFY(notice.contains(QStringLiteral("brew trust --tap someuser/tools")));
+            QCOMPARE(text(panel, QStringLiteral("updatesUntrustedTaps")), notice);
+        }
+    }
 };
 
 QTEST_MAIN(UpdatesViewTest)

@@ -113,6 +113,18 @@ Item {
             color: view.errorColor
             wrapMode: Text.Wrap
         }
+        // Homebrew's outdated list silently leaves out an untrusted tap's packages, as its
+        // installed list does: the same line names the tap here once the installed list has
+        // found it, so a missing update is never a silent one.
+        Text {
+            objectName: "updatesUntrustedTaps"
+            visible: text.length > 0
+            Layout.fillWidth: true
+            text: view.model.inventory.untrustedTapNotice
+            font.pixelSize: 11
+            color: view.theme.warning
+            wrapMode: Text.Wrap
+        }
         Text {
             objectName: "updatesStale"
             visible: view.updates.updatesStale
