@@ -253,6 +253,12 @@ bool startCommandThatAsks(BrewModel& model, int timeoutMs) {
         timeoutMs);
 }
 
+bool startCommandThatAsksBriefly(BrewModel& model, int timeoutMs) {
+    return startHeldCommand(
+        model, QStringLiteral("asks-briefly-and-waits"),
+        [&] { return model.session()->awaitingInput(); }, timeoutMs);
+}
+
 bool stopAndWaitForIdle(BrewModel& model, int timeoutMs) {
     model.session()->stop();
     return QTest::qWaitFor([&] { return !model.session()->busy(); }, timeoutMs);

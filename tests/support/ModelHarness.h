@@ -88,5 +88,7 @@ bool runToCompletion(BrewModel& model, const QStringList& arguments, int* status
 bool startCommandThatRunsUntilStopped(BrewModel& model, int timeoutMs = 20000);
 // Awaiting an answer: the command prints a long [y/n] question and waits ("asks-and-waits").
 bool startCommandThatAsks(BrewModel& model, int timeoutMs = 20000);
+// The same with a one-line question ("asks-briefly-and-waits").
+bool startCommandThatAsksBriefly(BrewModel& model, int timeoutMs = 20000);
 // Stops the running command and waits until nothing runs.
 bool stopAndWaitForIdle(BrewModel& model, int timeoutMs = 20000);

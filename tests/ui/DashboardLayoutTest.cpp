@@ -259,7 +259,8 @@ private Q_SLOTS:
         // An upgrade of everything in a large Homebrew: hundreds of downloads.
         panel.root()->setProperty("maximumHeight", available);
         panel.model().setSelectedTab(tab);
-        QVERIFY(question ? startCommandThatAsks(panel.model())
+        // A short question: the long ones are the bars' own test.
+        QVERIFY(question ? startCommandThatAsksBriefly(panel.model())
                          : startCommandThatRunsUntilStopped(panel.model()));
         ModelTestSeam::setDownloads(panel.model(), manyDownloads(250));
         if (password)

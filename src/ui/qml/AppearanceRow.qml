@@ -40,7 +40,7 @@ RowLayout {
         id: picker
         objectName: "appearancePicker"
         model: Themes.appearanceModes
-        currentIndex: Themes.appearanceModes.indexOf(row.mode)
+        currentIndex: Array.from(Themes.appearanceModes).indexOf(row.mode)
         displayText: Themes.appearanceTitle(row.mode)
         onActivated: (index) => row.model.appearance =
                      Themes.storedAppearance(Themes.appearanceModes[index])

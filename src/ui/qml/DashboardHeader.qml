@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Cellarix.Ui
 
@@ -93,6 +92,9 @@ RowLayout {
         Loader {
             id: menu
             active: false
+            // The Loader makes the menu in its own context, so the component cannot be bound
+            // to this file's and the linter cannot see that `header` is this row.
+            // qmllint disable unqualified
             sourceComponent: OptionsMenu {
                 model: header.model
                 theme: header.theme
@@ -101,6 +103,7 @@ RowLayout {
                 onShortcutsWindowRequested: header.shortcutsWindowRequested()
                 onDocumentationRequested: header.documentationRequested()
             }
+            // qmllint enable unqualified
         }
     }
     PanelButton {

@@ -18,7 +18,11 @@ Item {
 
     readonly property PackageDetails details: model.details
     readonly property packageInfo info: details.packageInfo
+    // Qt 6.4's linter does not resolve the enums of a registered gadget (PackageKind), which the
+    // engine does: the comparison is checked by the view tests instead.
+    // qmllint disable unqualified
     readonly property bool isCask: info.packageKind === PackageKind.App
+    // qmllint enable unqualified
     // Which content is shown, in order of precedence.
     readonly property string shows: details.infoLoading ? "loading"
                                     : details.infoError.length > 0 ? "error"

@@ -77,9 +77,13 @@ ColumnLayout {
         theme: mode.theme
         title: qsTr("Install %1?").arg(mode.search.installCandidate.name)
         symbol: "arrow.down.circle"
+        // Qt 6.4's linter does not resolve the enums of a registered gadget (PackageKind), which the
+        // engine does: the comparison is checked by the view tests instead.
+        // qmllint disable unqualified
         body: mode.search.installCandidate.packageKind === PackageKind.App
               ? qsTr("Homebrew will download and install this app. Some casks may prompt for your password.")
               : qsTr("Homebrew will download and install this formula and its dependencies.")
+        // qmllint enable unqualified
         command: "brew " + Array.from(mode.search.installCandidate.installArguments).join(" ")
 
         PanelButton {

@@ -36,6 +36,9 @@ Item {
         required property int shown
         required property Component view
         readonly property bool current: shown === tag
+        // Once made, the view stays: hiding its tab leaves it as it was.
+        property bool made: current
+        onCurrentChanged: made = made || current
         readonly property real viewHeight: loader.implicitHeight
         anchors.fill: parent
         opacity: current ? 1 : 0
@@ -50,17 +53,15 @@ Item {
         Loader {
             id: loader
             anchors.fill: parent
-            active: false
+            active: page.made
             sourceComponent: page.view
-            // Once made, the view stays: hiding its tab leaves it as it was.
-            Binding on active {
-                when: page.current
-                value: true
-                restoreMode: Binding.RestoreNone
-            }
         }
     }
 
+    // The views are components that each page's Loader makes in its own context, so they
+    // cannot be bound to this file's (Qt refuses to create a bound component elsewhere) and the
+    // linter cannot see that `content` is this item.
+    // qmllint disable unqualified
     Page {
         id: maintenancePage
         objectName: "maintenancePage"
@@ -95,4 +96,5 @@ Item {
             onOpenUrlRequested: (address) => content.openUrlRequested(address)
         }
     }
+    // qmllint enable unqualified
 }

@@ -199,7 +199,11 @@ Item {
             delegate: PackageRow {
                 id: row
                 required property packageUpdate record
+                // Qt 6.4's linter does not resolve the enums of a registered gadget (PackageKind), which the
+                // engine does: the comparison is checked by the view tests instead.
+                // qmllint disable unqualified
                 readonly property bool isCask: record.packageKind === PackageKind.App
+                // qmllint enable unqualified
 
                 objectName: "updateRow_" + record.id
                 width: ListView.view.width - 12
