@@ -23,8 +23,8 @@ BarFrame {
         font.weight: Font.Medium
         color: bar.theme.text
         // Whole: the question is at the end of what Homebrew printed ("[y/n]"), and a cut would
-        // take it away.
-        wrapMode: Text.WrapAnywhere
+        // take it away. Broken between words, and inside one only when it is wider than the bar.
+        wrapMode: Text.Wrap
         Accessible.ignored: true
     }
     actions: [
