@@ -286,6 +286,11 @@ private Q_SLOTS:
         bool checkRanAtStart = true;
         connect(session, &CommandSession::currentJobChanged, this,
                 [&] { checkRanAtStart = ModelTestSeam::backgroundCheckRunning(*model); });
+        // Every status the command shows: a short command may already have ended by the time
+        // the test looks, so "Running" is checked in the order it came.
+        QStringList statuses;
+        connect(session, &CommandSession::statusChanged, this,
+                [&] { statuses.append(session->status()); });
         QElapsedTimer waited;
         waited.start();
         ModelTestSeam::execute(*model, {QStringLiteral("doctor")});
@@ -294,10 +299,12 @@ private Q_SLOTS:
         QVERIFY(!checkRanAtStart);
         QVERIFY2(waited.elapsed() < 8000, "the command waited for the whole background check");
         QCOMPARE(backgroundFiles(harness), QStringList());
-        QCOMPARE(session->status(), QStringLiteral("Running"));
 
         QTRY_VERIFY_WITH_TIMEOUT(!session->busy(), 20000);
         QCOMPARE(session->status(), QStringLiteral("Succeeded"));
+        const qsizetype running = statuses.indexOf(QStringLiteral("Running"));
+        QVERIFY2(running >= 0, qPrintable(statuses.join(QStringLiteral(", "))));
+        QVERIFY(running < statuses.lastIndexOf(QStringLiteral("Succeeded")));
         QVERIFY(session->output().contains(QStringLiteral("] $ brew doctor\n")));
         QVERIFY(!session->output().contains(QStringLiteral("outdated")));
         QVERIFY(!model->updates()->checkingUpdates());
