@@ -176,8 +176,7 @@ void CommandSession::startJob(QueuedJob job) {
     }
 
     m_activity = m_services.activity->begin(tr("Homebrew maintenance"));
-    m_runner =
-        m_config.runnerFactory ? m_config.runnerFactory() : std::make_unique<CommandRunner>();
+    m_runner = m_config.makeRunner();
     m_runner->setTerminalSize(CommandRunner::TerminalRows, m_terminalColumns);
 
     Environment childEnvironment = m_environment;

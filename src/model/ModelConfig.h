@@ -44,9 +44,11 @@ struct ModelConfig {
     QString swapShell = QString::fromLatin1(SwapScript::shell);
     // The pause between starting the replacement script and quitting.
     std::chrono::milliseconds updateQuitDelay{600};
-    // Makes the runner of each foreground command and of the start-up capture; a plain
-    // CommandRunner when empty. Tests wrap or observe runs through it.
+    // Makes the runner of each command (foreground and silent) and of the start-up capture; a
+    // plain CommandRunner when empty. Tests wrap or observe runs through it.
     std::function<std::unique_ptr<CommandRunner>()> runnerFactory;
+    // A runner from `runnerFactory`, or a plain one.
+    std::unique_ptr<CommandRunner> makeRunner() const;
 
     // "/bin/zsh" when it exists, else the user's shell from the password database, else "/bin/sh".
     static QString defaultLoginShell();

@@ -18,8 +18,7 @@ void CommandSession::startSilentJob(QueuedJob job) {
                               BrewJob::Visibility::Silent, this);
     if (previous)
         previous->deleteLater();
-    m_silentRunner =
-        m_config.runnerFactory ? m_config.runnerFactory() : std::make_unique<CommandRunner>();
+    m_silentRunner = m_config.makeRunner();
 
     m_silentRunner->run(
         m_brewPath, job.arguments, m_environment, job.standardOutputFile, false,

@@ -32,8 +32,7 @@ void CommandSession::prepare() {
     const QUuid resolution = QUuid::createUuid();
     m_resolutionID = resolution;
 
-    m_runner =
-        m_config.runnerFactory ? m_config.runnerFactory() : std::make_unique<CommandRunner>();
+    m_runner = m_config.makeRunner();
     QPointer<CommandRunner> runner = m_runner.get();
     auto capture = std::make_shared<QByteArray>();
     QPointer<CommandSession> self = this;
