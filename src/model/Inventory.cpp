@@ -128,10 +128,7 @@ std::optional<InstalledPackage> Inventory::uninstallable(const QString& id) {
         refusal = tr("Not uninstalled: %1 is not in the installed list.").arg(id);
     else if (!found->canUninstall())
         refusal = tr("Not uninstalled: %1 is not a name Homebrew can be given safely.").arg(id);
-    if (refusal.isEmpty())
-        return *found;
-    m_context.append(ConsoleText::messageLine(refusal));
-    return std::nullopt;
+    return m_context.admit(found, refusal);
 }
 
 bool Inventory::requestUninstall(const QString& id) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "console/ConsoleText.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -80,6 +82,15 @@ public:
 
     // Appends text to the console through the screen model.
     virtual void append(const QString& text) = 0;
+    // What a request by id acts on: the listed record `found` when `refusal` is empty;
+    // otherwise nothing, with the refusal on the console.
+    template <typename Record>
+    std::optional<Record> admit(const Record* found, const QString& refusal) {
+        if (refusal.isEmpty() && found)
+            return *found;
+        append(ConsoleText::messageLine(refusal));
+        return std::nullopt;
+    }
     // The console as shown.
     virtual QString consoleText() const = 0;
     // Marks the last command as failed with `status` as the status line.

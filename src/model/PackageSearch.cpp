@@ -157,10 +157,7 @@ std::optional<SearchResult> PackageSearch::installable(const QString& id) {
         refusal = tr("Not installed: %1 is installed already.").arg(id);
     else if (!found->valid())
         refusal = tr("Not installed: %1 is not a name Homebrew can be given safely.").arg(id);
-    if (refusal.isEmpty())
-        return *found;
-    m_context.append(ConsoleText::messageLine(refusal));
-    return std::nullopt;
+    return m_context.admit(found, refusal);
 }
 
 bool PackageSearch::requestInstall(const QString& id) {

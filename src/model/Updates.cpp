@@ -106,10 +106,7 @@ std::optional<PackageUpdate> Updates::upgradable(const QString& id) {
         refusal = tr("Not upgraded: %1 is pinned.").arg(id);
     else if (!found->valid())
         refusal = tr("Not upgraded: %1 is not a name Homebrew can be given safely.").arg(id);
-    if (refusal.isEmpty())
-        return *found;
-    m_context.append(ConsoleText::messageLine(refusal));
-    return std::nullopt;
+    return m_context.admit(found, refusal);
 }
 
 void Updates::upgrade(const QString& id) {
