@@ -192,7 +192,8 @@ void BrewModel::reloadInventoryAfterOwnChange() {
     m_reloadInventory = false;
     // A failed or stopped command keeps its status line and the list stays marked stale: a
     // read now would cover the failure with its own "Succeeded".
-    if (!m_session->hasExitCode() || m_session->exitCode() != 0)
+    const BrewJob* last = m_session->currentJob();
+    if (!last || !last->hasExitCode() || last->exitCode() != 0)
         return;
     m_inventory->refreshInstalled(true);
 }

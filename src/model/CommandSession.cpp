@@ -51,18 +51,6 @@ CommandSession::~CommandSession() {
         m_askpass->cleanup();
 }
 
-void CommandSession::setExitCode(std::optional<int> code) {
-    if (m_exitCode == code)
-        return;
-    const bool hadCode = m_exitCode.has_value();
-    const int previous = exitCode();
-    m_exitCode = code;
-    if (hadCode != m_exitCode.has_value())
-        Q_EMIT hasExitCodeChanged();
-    if (previous != exitCode())
-        Q_EMIT exitCodeChanged();
-}
-
 void CommandSession::setRecovery(std::optional<RecoveryHint> hint) {
     if (m_recovery == hint)
         return;
@@ -71,11 +59,6 @@ void CommandSession::setRecovery(std::optional<RecoveryHint> hint) {
     if (had != m_recovery.has_value())
         Q_EMIT hasRecoveryChanged();
     Q_EMIT recoveryChanged();
-}
-
-void CommandSession::setJobState(BrewJob::State state) {
-    if (m_currentJob && m_running)
-        m_currentJob->setState(state);
 }
 
 void CommandSession::append(const QString& text) {
@@ -133,15 +116,9 @@ void CommandSession::startJob(QueuedJob job) {
     const std::optional<QString>& standardOutputFile = job.standardOutputFile;
     setRunning(true);
     setBusy(true);
-    setStopping(false);
     setFailed(false);
-    setExitCode(std::nullopt);
-    setAwaitingInput(false);
-    setPromptText(QString());
     clearDownload();
     setRecovery(std::nullopt);
-    setAwaitingPassword(false);
-    setPasswordRejected(false);
     releaseAskpass();
 
     m_lastArguments = arguments;
@@ -149,15 +126,12 @@ void CommandSession::startJob(QueuedJob job) {
     m_currentJob = new BrewJob(arguments,
                                {[this](bool yes) { answer(yes); },
                                 [this](const QString& password) { submitPassword(password); },
-                                [this] { stop(); }},
+                                [this] { cancelPassword(); }, [this] { stop(); }},
                                BrewJob::Visibility::Shown, this);
     Q_EMIT currentJobChanged();
     // A view may still hold the last job in this event.
     if (previous)
         previous->deleteLater();
-    setStarted(m_currentJob->started());
-    setFinished(QDateTime());
-    setCommand(QStringLiteral("brew ") + arguments.join(QLatin1Char(' ')));
     setStatus(tr("Running"));
     const bool usingPTY = !standardOutputFile.has_value();
     m_console->beginOutput(usingPTY ? OutputDecoder::Source::Terminal
@@ -166,7 +140,8 @@ void CommandSession::startJob(QueuedJob job) {
     // The arguments may come from outside (a typed line, a chosen path): the console shows them,
     // it never interprets them.
     const QString header = QStringLiteral("[%1] $ %2\n")
-                               .arg(ConsoleText::time(m_started), ConsoleText::visible(m_command));
+                               .arg(ConsoleText::time(m_currentJob->started()),
+                                    ConsoleText::visible(m_currentJob->command()));
     if (job.preserveOutput) {
         // Output of the new command starts at the left margin below its header, as it does on a
         // fresh console.
@@ -208,7 +183,7 @@ void CommandSession::startJob(QueuedJob job) {
         endAfterSettling(std::move(job.completion), std::move(job.settle),
                          &CommandSession::finishCommand));
     // The runner spawns on its own thread; a stop from now on reaches the child.
-    setJobState(BrewJob::State::Running);
+    m_currentJob->resume();
 }
 
 ModelContext::Completion CommandSession::endAfterSettling(ModelContext::Completion completion,
@@ -264,18 +239,12 @@ void CommandSession::finishCommand(int status, bool cancelled,
     flush(true);
     m_outputTimer.reset();
     setRunning(false);
-    if (m_currentJob)
-        m_currentJob->finish(status, cancelled);
-    setExitCode(status);
-    setFinished(QDateTime::currentDateTime());
-    setStopping(false);
-    setAwaitingInput(false);
-    setPromptText(QString());
     clearDownload();
-    setAwaitingPassword(false);
-    setPasswordRejected(false);
     releaseAskpass();
-    setFailed(status != 0 && !cancelled);
+    // The job startJob made ends (its question and password request with it) before the status
+    // line tells.
+    m_currentJob->finish(status, cancelled);
+    setFailed(m_currentJob->failed());
     setStatus(cancelled ? tr("Cancelled") : status != 0 ? tr("Needs attention") : tr("Succeeded"));
     if (m_failed) {
         if (std::optional<RecoveryHint> hint = RecoveryHintDetector::detect(output()))
@@ -285,7 +254,7 @@ void CommandSession::finishCommand(int status, bool cancelled,
     // The command may have left the cursor anywhere; the footer goes right below its last line.
     m_console->endAtLastLine();
     append(QStringLiteral("\r\n[%1] %2\n")
-               .arg(ConsoleText::time(m_finished),
+               .arg(ConsoleText::time(m_currentJob->ended()),
                     tr("%1 · Exit %2").arg(m_status, QString::number(status))));
     if (cancelled)
         append(ConsoleText::messageLine(
@@ -333,16 +302,14 @@ void CommandSession::stop() {
     dropQueue();
     if (onlyWaiting)
         return;
-    setStopping(true);
-    setAwaitingInput(false);
-    setPromptText(QString());
-    setAwaitingPassword(false);
-    setPasswordRejected(false);
+    // The job (when a command runs rather than the search for Homebrew) drops its question and
+    // password request as it starts stopping.
+    if (BrewJob* job = runningJob())
+        job->beginStopping();
     releaseAskpass();
     clearDownload();
     setRecovery(std::nullopt);
     setStatus(tr("Stopping…"));
-    setJobState(BrewJob::State::Stopping);
     if (m_runner)
         m_runner->cancel();
 }

@@ -17,7 +17,6 @@
 #include "process/Environment.h"
 
 #include <QByteArray>
-#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -34,7 +33,9 @@ class TemporaryFile;
 // The command session: finding Homebrew at start-up, the job queue and its one-command-at-a-time
 // pipeline (silent background jobs included), the console it writes, the status line, Homebrew's
 // yes/no questions, sudo's password requests, the live downloads and the remedy offered for a
-// recognised failure. Exposed as `model.session`.
+// recognised failure. Exposed as `model.session`. What belongs to one command (its question, its
+// password request, its stop, its exit code and times) lives on its job, `currentJob`, which the
+// session moves through its states; the session keeps what outlasts a command.
 class CommandSession : public QObject {
     Q_OBJECT
 
@@ -48,20 +49,13 @@ class CommandSession : public QObject {
     Q_PROPERTY(bool canRun READ canRun NOTIFY canRunChanged)
     // Looking for Homebrew again makes sense: it was not found and no search runs.
     Q_PROPERTY(bool canRetry READ canRetry NOTIFY canRetryChanged)
-    Q_PROPERTY(bool stopping READ stopping NOTIFY stoppingChanged)
     Q_PROPERTY(QString brewPath READ brewPath NOTIFY brewPathChanged)
     Q_PROPERTY(bool homebrewMissing READ homebrewMissing NOTIFY homebrewMissingChanged)
-    Q_PROPERTY(QString command READ command NOTIFY commandChanged)
-    Q_PROPERTY(bool hasExitCode READ hasExitCode NOTIFY hasExitCodeChanged)
-    Q_PROPERTY(int exitCode READ exitCode NOTIFY exitCodeChanged)
-    Q_PROPERTY(QDateTime started READ started NOTIFY startedChanged)
-    Q_PROPERTY(QDateTime finished READ finished NOTIFY finishedChanged)
+    // The status line reports a failure: the last command failed, or what it produced could not
+    // be read (the command itself succeeded). The red status dot shows it; a command's own
+    // outcome is its job's.
     Q_PROPERTY(bool failed READ failed NOTIFY failedChanged)
-    Q_PROPERTY(bool awaitingInput READ awaitingInput NOTIFY awaitingInputChanged)
-    Q_PROPERTY(QString promptText READ promptText NOTIFY promptTextChanged)
-    Q_PROPERTY(bool awaitingPassword READ awaitingPassword NOTIFY awaitingPasswordChanged)
     Q_PROPERTY(int terminalColumns READ terminalColumns NOTIFY terminalColumnsChanged)
-    Q_PROPERTY(bool passwordRejected READ passwordRejected NOTIFY passwordRejectedChanged)
     // The current job's downloads (an empty list before the first job).
     Q_PROPERTY(DownloadListModel* downloads READ downloadList NOTIFY currentJobChanged)
     Q_PROPERTY(bool hasRecovery READ hasRecovery NOTIFY hasRecoveryChanged)
@@ -91,11 +85,6 @@ public:
     // that fit become the width of the terminal commands see (told to a running one at once),
     // so that what they format to the terminal's width is shown without wrapping.
     Q_INVOKABLE void setConsoleWidth(qreal width, qreal characterWidth);
-
-    // --- prompts and passwords (SessionPrompts.cpp)
-    Q_INVOKABLE void answer(bool yes);
-    Q_INVOKABLE void submitPassword(const QString& password);
-    Q_INVOKABLE void cancelPassword();
 
     // --- recovery remedies (SessionRecovery.cpp)
     // Carries out the offered remedy; ignored (the hint stays) unless the session is idle and
@@ -140,9 +129,6 @@ public:
     const Environment& environment() const { return m_environment; }
     const QStringList& lastArguments() const { return m_lastArguments; }
 
-    int exitCode() const { return m_exitCode.value_or(0); }
-    bool hasExitCode() const { return m_exitCode.has_value(); }
-    const std::optional<int>& exitStatus() const { return m_exitCode; }
     RecoveryHint recovery() const { return m_recovery.value_or(RecoveryHint()); }
     bool hasRecovery() const { return m_recovery.has_value(); }
     const std::optional<RecoveryHint>& recoveryHint() const { return m_recovery; }
@@ -164,19 +150,9 @@ Q_SIGNALS:
     void readyChanged();
     void canRunChanged();
     void canRetryChanged();
-    void stoppingChanged();
     void brewPathChanged();
     void homebrewMissingChanged();
-    void commandChanged();
-    void hasExitCodeChanged();
-    void exitCodeChanged();
-    void startedChanged();
-    void finishedChanged();
     void failedChanged();
-    void awaitingInputChanged();
-    void promptTextChanged();
-    void awaitingPasswordChanged();
-    void passwordRejectedChanged();
     void terminalColumnsChanged();
     void hasRecoveryChanged();
     void recoveryChanged();
@@ -214,45 +190,38 @@ private:
     void finishCommand(int status, bool cancelled, const ModelContext::Completion& completion);
     void releaseAskpass();
     void finishResolution(int status, const QByteArray& capture);
+    // --- prompts and passwords (SessionPrompts.cpp): what the running job's hooks do
     void detectPrompt();
     void handlePasswordRequest();
+    void answer(bool yes);
+    void submitPassword(const QString& password);
+    void cancelPassword();
     // Applies the cleaned text's download lines, then merges the rows drawn on screen.
     void trackDownloads(const QString& cleanText);
     void clearDownload();
     void storeDownloads(DownloadState next);
     void rerunOriginal(const QStringList& arguments);
-    void setExitCode(std::optional<int> code);
     void setRecovery(std::optional<RecoveryHint> hint);
-    // Moves the running command's job to `state`.
-    void setJobState(BrewJob::State state);
+    // The running command's job; null between commands (an ended job takes no more states).
+    BrewJob* runningJob() const { return m_running ? m_currentJob : nullptr; }
     void setRunning(bool running);
 
     CELLARIX_EDITABLE(bool, follow, setFollow) = true;
     CELLARIX_STATE(QString, status, setStatus) = tr("Preparing environment…");
     CELLARIX_STATE(bool, busy, setBusy) = false;
     CELLARIX_STATE(bool, ready, setReady) = false;
-    CELLARIX_STATE(bool, stopping, setStopping) = false;
     CELLARIX_STATE(QString, brewPath, setBrewPath);
     // The last search for Homebrew ended without finding it (false while searching again).
     CELLARIX_STATE(bool, homebrewMissing, setHomebrewMissing) = false;
-    CELLARIX_STATE(QString, command, setCommand) = tr("Console");
-    CELLARIX_STATE(QDateTime, started, setStarted);
-    CELLARIX_STATE(QDateTime, finished, setFinished);
     CELLARIX_STATE(bool, failed, setFailed) = false;
-    CELLARIX_STATE(bool, awaitingInput, setAwaitingInput) = false;
-    CELLARIX_STATE(QString, promptText, setPromptText);
-    CELLARIX_STATE(bool, awaitingPassword, setAwaitingPassword) = false;
     // Columns of the terminal a command sees; the console view reports what fits.
     CELLARIX_STATE(int, terminalColumns, setTerminalColumns) = defaultTerminalColumns;
-    // The password request being shown follows a password sudo did not accept.
-    CELLARIX_STATE(bool, passwordRejected, setPasswordRejected) = false;
 
 private:
     ModelContext& m_context;
     const ModelConfig& m_config;
     PlatformServices m_services;
 
-    std::optional<int> m_exitCode;
     std::optional<RecoveryHint> m_recovery;
     // What `downloads` shows before the first job.
     DownloadListModel* m_noDownloads;

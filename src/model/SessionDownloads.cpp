@@ -20,7 +20,8 @@ void CommandSession::storeDownloads(DownloadState next) {
 }
 
 void CommandSession::trackDownloads(const QString& cleanText) {
-    if (!m_busy || m_stopping)
+    const BrewJob* job = runningJob();
+    if (!job || job->stopping())
         return;
     DownloadState state{downloads(), m_singleDownloadName};
     if (!cleanText.isEmpty())

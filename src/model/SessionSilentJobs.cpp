@@ -11,6 +11,7 @@ void CommandSession::startSilentJob(QueuedJob job) {
     m_silentJob = new BrewJob(job.arguments,
                               {{},
                                {},
+                               {},
                                [this] {
                                    if (m_silentRunner)
                                        m_silentRunner->cancel();
@@ -25,7 +26,7 @@ void CommandSession::startSilentJob(QueuedJob job) {
         [](const QByteArray&) {},
         endAfterSettling(std::move(job.completion), std::move(job.settle),
                          &CommandSession::finishSilentJob));
-    m_silentJob->setState(BrewJob::State::Running);
+    m_silentJob->resume();
 }
 
 void CommandSession::finishSilentJob(int status, bool cancelled,

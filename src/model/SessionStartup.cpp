@@ -73,7 +73,6 @@ void CommandSession::finishResolution(int status, const QByteArray& capture) {
     setBrewPath(resolved.brewPath.value_or(QString()));
     m_environment = resolved.environment;
     setBusy(false);
-    setStopping(false);
     setReady(resolved.brewPath.has_value());
     setHomebrewMissing(!m_ready);
     if (m_runner)

@@ -111,7 +111,7 @@ private Q_SLOTS:
         ModelTestSeam::execute(app.model(), {QStringLiteral("install"), QStringLiteral("tree")});
         QCOMPARE(status->property("text").toString(), QStringLiteral("Running"));
         QTRY_VERIFY_WITH_TIMEOUT(promptBar->isVisible(), 15000);
-        app.model().session()->answer(false);
+        currentJob(app.model())->answer(false);
         QVERIFY(!promptBar->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!app.model().session()->busy(), 15000);
 

@@ -80,9 +80,12 @@ private Q_SLOTS:
         } else if (!action.isEmpty()) {
             job->answer(true); // no question yet: nothing is sent
             QTRY_COMPARE_WITH_TIMEOUT(job->state(), State::AwaitingAnswer, 15000);
-            QVERIFY(model->session()->awaitingInput());
+            QVERIFY(awaitingAnswer(*model));
+            QVERIFY2(job->question().endsWith(QStringLiteral("[y/n]")),
+                     qPrintable(job->question()));
             job->answer(action == QStringLiteral("yes"));
-            QVERIFY(!model->session()->awaitingInput());
+            QVERIFY(!awaitingAnswer(*model));
+            QCOMPARE(job->question(), QString());
         }
         QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
 
@@ -91,7 +94,10 @@ private Q_SLOTS:
         QVERIFY(!job->active());
         QVERIFY(job->hasExitCode());
         QCOMPARE(job->exitCode(), exitCode);
-        QCOMPARE(model->session()->exitCode(), exitCode);
+        QCOMPARE(currentJob(*model)->exitCode(), exitCode);
+        QCOMPARE(job->failed(), states.last() == State::Failed);
+        // The status line's failure follows the job's.
+        QCOMPARE(model->session()->failed(), job->failed());
         QVERIFY(job->ended().isValid());
         QVERIFY(job->started() <= job->ended());
         // Ended jobs take no more orders and stay the current job until the next command.
@@ -100,6 +106,64 @@ private Q_SLOTS:
         QCOMPARE(job->state(), states.last());
         QCOMPARE(model->session()->currentJob(), job);
         QCOMPARE(jobChanges.count(), 1);
+    }
+
+    // The flags a view binds to follow the state, and each hook acts only in the state it fits.
+    // The command runs until stopped; the test raises the question and the password request
+    // through the session as Homebrew's output and sudo's helper would.
+    void flagsAndHooksFollowTheState() {
+        ModelHarness harness;
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        QVERIFY(startCommandThatRunsUntilStopped(*model));
+        BrewJob* job = currentJob(*model);
+        QVERIFY(job);
+        const auto flags = [job] {
+            return QList<bool>{job->awaitingAnswer(), job->awaitingPassword(), job->stopping(),
+                               job->failed(), job->passwordRejected()};
+        };
+        QCOMPARE(flags(), (QList<bool>{false, false, false, false, false}));
+        QSignalSpy questions(job, &BrewJob::questionChanged);
+
+        ModelTestSeam::requestPassword(*model);
+        QCOMPARE(job->state(), State::AwaitingPassword);
+        QCOMPARE(flags(), (QList<bool>{false, true, false, false, false}));
+        job->answer(true); // no question is asked
+        QCOMPARE(job->state(), State::AwaitingPassword);
+        job->cancelPassword();
+        QCOMPARE(job->state(), State::Running);
+        ModelTestSeam::requestPassword(*model);
+        job->submitPassword(QStringLiteral("secret"));
+        QCOMPARE(job->state(), State::Running);
+
+        ModelTestSeam::feedPending(*model, "Proceed? [y/n]");
+        ModelTestSeam::flush(*model, false);
+        QCOMPARE(flags(), (QList<bool>{true, false, false, false, false}));
+        QCOMPARE(job->question(), QStringLiteral("Proceed? [y/n]"));
+        QCOMPARE(questions.count(), 1);
+        job->cancelPassword(); // no password is asked for
+        QCOMPARE(job->state(), State::AwaitingAnswer);
+        // sudo's helper waits for its answer: its request is shown in place of the question.
+        ModelTestSeam::requestPassword(*model);
+        QCOMPARE(job->state(), State::AwaitingPassword);
+        QCOMPARE(job->question(), QString());
+        // A question in the output does not hide the request being shown.
+        ModelTestSeam::feedPending(*model, "\r\nContinue? [y/n]");
+        ModelTestSeam::flush(*model, false);
+        QCOMPARE(job->state(), State::AwaitingPassword);
+        QCOMPARE(job->question(), QString());
+
+        job->cancel();
+        QCOMPARE(flags(), (QList<bool>{false, false, true, false, false}));
+        // Neither a password request nor a question is offered while it stops.
+        ModelTestSeam::requestPassword(*model);
+        ModelTestSeam::feedPending(*model, "\r\nProceed? [y/n]");
+        ModelTestSeam::flush(*model, false);
+        QCOMPARE(job->state(), State::Stopping);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 15000);
+        QCOMPARE(job->state(), State::Cancelled);
+        QCOMPARE(flags(), (QList<bool>{false, false, false, false, false}));
+        QCOMPARE(job->question(), QString());
     }
 
     // A follow-up is a job of its own: the upgrade's job has ended when its re-check's starts.

@@ -32,8 +32,8 @@ private Q_SLOTS:
         ModelTestSeam::feedPending(*model, "==> Planning\nProceed? [y/n] ");
         ModelTestSeam::flush(*model, false);
         QVERIFY(model->session()->output().endsWith(QStringLiteral("Proceed? [y/n] ")));
-        QVERIFY(!model->session()->awaitingInput());
-        QCOMPARE(model->session()->promptText(), QString());
+        QVERIFY(!awaitingAnswer(*model));
+        QCOMPARE(currentJob(*model)->question(), QString());
     }
 
     void questionKeepsItsFirstTextAndIsDismissedByLaterOutput() {
@@ -42,24 +42,30 @@ private Q_SLOTS:
         QVERIFY(model);
         ModelTestSeam::feedPending(*model, "Proceed? [y/n]");
         ModelTestSeam::flush(*model, false);
-        QCOMPARE(model->session()->promptText(), QStringLiteral("Proceed? [y/n]"));
+        QCOMPARE(currentJob(*model)->question(), QStringLiteral("Proceed? [y/n]"));
         ModelTestSeam::feedPending(*model, " ");
         ModelTestSeam::flush(*model, false);
-        QCOMPARE(model->session()->promptText(), QStringLiteral("Proceed? [y/n]"));
+        QCOMPARE(currentJob(*model)->question(), QStringLiteral("Proceed? [y/n]"));
         ModelTestSeam::feedPending(*model, "\r\n==> Installing\r\n");
         ModelTestSeam::flush(*model, false);
-        QVERIFY(!model->session()->awaitingInput());
-        QCOMPARE(model->session()->promptText(), QString());
+        QVERIFY(!awaitingAnswer(*model));
+        QCOMPARE(currentJob(*model)->question(), QString());
     }
 
+    // A job's hooks act only in the state they fit: on a command that simply runs they change
+    // nothing and raise no bar.
     void answerAndPasswordNeedSomethingAwaited() {
         ModelHarness harness;
-        auto model = harness.makeModel(false);
-        model->session()->answer(true);
-        model->session()->submitPassword(QStringLiteral("secret"));
-        model->session()->cancelPassword();
-        QVERIFY(!model->session()->awaitingInput());
-        QVERIFY(!model->session()->awaitingPassword());
+        auto model = runningModel(harness);
+        QVERIFY(model);
+        BrewJob* job = currentJob(*model);
+        QVERIFY(job);
+        job->answer(true);
+        job->submitPassword(QStringLiteral("secret"));
+        job->cancelPassword();
+        QVERIFY(!awaitingAnswer(*model));
+        QVERIFY(!awaitingPassword(*model));
+        QCOMPARE(job->state(), BrewJob::State::Running);
     }
 
     void adminPasswordRule_data() {

@@ -14,9 +14,9 @@ private:
     // Calls `action` once the JSON step has started (after the call that starts it returns).
     static void whenJsonStepStarts(BrewModel& model, std::function<void()> action) {
         QObject::connect(
-            model.session(), &CommandSession::commandChanged, &model,
+            model.session(), &CommandSession::currentJobChanged, &model,
             [&model, action] {
-                if (model.session()->command().startsWith(QStringLiteral("brew info --json=v2")))
+                if (currentJob(model)->command().startsWith(QStringLiteral("brew info --json=v2")))
                     action();
             },
             Qt::QueuedConnection);
@@ -121,8 +121,8 @@ private Q_SLOTS:
         QCOMPARE(model->details()->infoError(), error);
         QCOMPARE(model->details()->infoTarget(), id);
         QCOMPARE(model->details()->info(), std::nullopt);
-        QVERIFY2(model->session()->command().startsWith(lastCommand),
-                 qPrintable(model->session()->command()));
+        QVERIFY2(currentJob(*model)->command().startsWith(lastCommand),
+                 qPrintable(currentJob(*model)->command()));
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 

@@ -58,7 +58,7 @@ private Q_SLOTS:
         QVERIFY(model);
         model->tools()->perform(action(QStringLiteral("doctor")));
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
-        QCOMPARE(model->session()->exitStatus(), std::optional<int>(3));
+        QCOMPARE(exitStatus(*model), std::optional<int>(3));
         QCOMPARE(model->session()->status(), QStringLiteral("Needs attention"));
         QVERIFY(model->inventory()->inventoryStale());
         QVERIFY(model->updates()->updatesStale());

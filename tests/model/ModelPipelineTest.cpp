@@ -37,11 +37,11 @@ private Q_SLOTS:
         QCOMPARE(status, 0);
         QVERIFY(!cancelled);
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
-        QCOMPARE(model->session()->exitStatus(), std::optional<int>(0));
+        QCOMPARE(exitStatus(*model), std::optional<int>(0));
         QVERIFY(!model->session()->failed());
         QVERIFY(!model->session()->busy());
-        QCOMPARE(model->session()->command(), QStringLiteral("brew --version"));
-        QVERIFY(model->session()->finished().isValid());
+        QCOMPARE(currentJob(*model)->command(), QStringLiteral("brew --version"));
+        QVERIFY(currentJob(*model)->ended().isValid());
 
         const QStringList shown = lines(model->session()->output());
         QVERIFY2(shown.size() == 4, qPrintable(model->session()->output()));
@@ -69,7 +69,7 @@ private Q_SLOTS:
         const QStringList shown = lines(model->session()->output());
         QVERIFY2(shown[0].endsWith(QStringLiteral("] $ brew info a\uFFFD[2J\uFFFDb\uFFFDc")),
                  qPrintable(shown[0]));
-        QCOMPARE(model->session()->command(), QStringLiteral("brew info ") + argument);
+        QCOMPARE(currentJob(*model)->command(), QStringLiteral("brew info ") + argument);
         QCOMPARE(harness.brewCalls().last(), (QStringList{QStringLiteral("info"), argument}));
     }
 
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QVERIFY(model->session()->busy());
         ModelTestSeam::execute(*model, {QStringLiteral("--version")}, std::nullopt, false,
                                [&](int, bool) { secondCalled = true; });
-        QCOMPARE(model->session()->command(), QStringLiteral("brew doctor"));
+        QCOMPARE(currentJob(*model)->command(), QStringLiteral("brew doctor"));
         model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(firstDone, 15000);
         QVERIFY(!secondCalled);
@@ -138,17 +138,17 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(
             model->session()->output().contains(QStringLiteral("Ignoring interrupts")), 10000);
         model->session()->stop();
-        QVERIFY(model->session()->stopping());
+        QVERIFY(currentJob(*model)->stopping());
         QCOMPARE(model->session()->status(), QStringLiteral("Stopping…"));
         // A password request while stopping raises nothing.
         ModelTestSeam::requestPassword(*model);
-        QVERIFY(!model->session()->awaitingPassword());
+        QVERIFY(!awaitingPassword(*model));
         QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
         QVERIFY(cancelled);
         QCOMPARE(status, 128 + SIGTERM);
         QCOMPARE(model->session()->status(), QStringLiteral("Cancelled"));
         QVERIFY(!model->session()->failed());
-        QVERIFY(!model->session()->stopping());
+        QVERIFY(!currentJob(*model)->stopping());
         QVERIFY(!model->session()->recoveryHint().has_value());
         QVERIFY(model->session()->output().endsWith(QStringLiteral(
             "\nCompleted changes are not rolled back. Run Doctor to check Homebrew.\n")));
@@ -216,14 +216,17 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
     }
 
+    // Stop with nothing running touches neither the status line nor the last command's job.
     void stopWhenIdleChangesNothing() {
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
+        QVERIFY(runToCompletion(*model, {QStringLiteral("--version")}));
         QSignalSpy status(model->session(), &CommandSession::statusChanged);
         model->session()->stop();
         QCOMPARE(status.count(), 0);
-        QVERIFY(!model->session()->stopping());
+        QVERIFY(!currentJob(*model)->stopping());
+        QCOMPARE(currentJob(*model)->state(), BrewJob::State::Succeeded);
     }
 
     void questionIsAnsweredThroughTheTerminal_data() {
@@ -247,15 +250,15 @@ private Q_SLOTS:
                 status = s;
                 done = true;
             });
-        QTRY_VERIFY_WITH_TIMEOUT(model->session()->awaitingInput(), 15000);
-        QCOMPARE(model->session()->promptText(),
+        QTRY_VERIFY_WITH_TIMEOUT(awaitingAnswer(*model), 15000);
+        QCOMPARE(currentJob(*model)->question(),
                  QStringLiteral("==> Do you want to proceed with the installation? [y/n]"));
-        model->session()->answer(yes);
-        QVERIFY(!model->session()->awaitingInput());
-        QCOMPARE(model->session()->promptText(), QString());
+        currentJob(*model)->answer(yes);
+        QVERIFY(!awaitingAnswer(*model));
+        QCOMPARE(currentJob(*model)->question(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
         QCOMPARE(status, expectedStatus);
-        QVERIFY(!model->session()->awaitingInput());
+        QVERIFY(!awaitingAnswer(*model));
         // The stand-in's state shows which way the answer went.
         QVERIFY(runToCompletion(
             *model, {QStringLiteral("list"), QStringLiteral("--formula"), QStringLiteral("-1")}));

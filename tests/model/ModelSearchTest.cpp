@@ -47,9 +47,9 @@ private:
     // Stops the chain as soon as its second command has started.
     static void stopWhenInfoStarts(BrewModel& model) {
         QObject::connect(
-            model.session(), &CommandSession::commandChanged, &model,
+            model.session(), &CommandSession::currentJobChanged, &model,
             [&model] {
-                if (model.session()->command().startsWith(QStringLiteral("brew info")))
+                if (currentJob(model)->command().startsWith(QStringLiteral("brew info")))
                     model.session()->stop();
             },
             Qt::QueuedConnection);
@@ -153,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(searchAndWait(*model, QStringLiteral("zzzz")));
         QVERIFY(model->session()->output().contains(
             QStringLiteral("Error: No formulae or casks found for \"zzzz\".")));
-        QCOMPARE(model->session()->exitStatus(), std::optional<int>(1));
+        QCOMPARE(exitStatus(*model), std::optional<int>(1));
         QCOMPARE(model->search()->searchError(), noMatch("zzzz"));
         QVERIFY(model->search()->searchResults().isEmpty());
         QVERIFY(model->search()->searchPerformed());
@@ -163,7 +163,7 @@ private Q_SLOTS:
         // The message must come from this search: the same failure with another error is one.
         harness.setScenarios(*model, {QStringLiteral("search-fails")});
         QVERIFY(searchAndWait(*model, QStringLiteral("zzzz")));
-        QCOMPARE(model->session()->exitStatus(), std::optional<int>(1));
+        QCOMPARE(exitStatus(*model), std::optional<int>(1));
         QCOMPARE(model->search()->searchError(), "Search failed. See the console and retry.");
     }
 
@@ -214,8 +214,8 @@ private Q_SLOTS:
         QVERIFY(model->search()->searchResults().isEmpty());
         QVERIFY(model->search()->searchPerformed());
         // Whether the details command ran at all, whatever the stand-in managed to log.
-        QVERIFY2(model->session()->command().startsWith(lastCommand),
-                 qPrintable(model->session()->command()));
+        QVERIFY2(currentJob(*model)->command().startsWith(lastCommand),
+                 qPrintable(currentJob(*model)->command()));
         QCOMPARE(harness.leftoverTemporaryFiles(), QStringList());
     }
 

@@ -95,17 +95,17 @@ class ModelSoakTest : public QObject {
             harness.setScenarios(model, {QStringLiteral("sudo")});
             type(model, QStringLiteral("reinstall --cask firefox"));
             if (!model.session()->busy() ||
-                !QTest::qWaitFor([&] { return model.session()->awaitingPassword(); }, 20000))
+                !QTest::qWaitFor([&] { return awaitingPassword(model); }, 20000))
                 return false;
             switch ((round / 10) % 3) {
             case 0:
-                model.session()->submitPassword(QString::fromLatin1(password));
+                currentJob(model)->submitPassword(QString::fromLatin1(password));
                 break;
             case 1:
-                model.session()->submitPassword(QStringLiteral("wrong"));
+                currentJob(model)->submitPassword(QStringLiteral("wrong"));
                 break;
             default:
-                model.session()->cancelPassword();
+                currentJob(model)->cancelPassword();
                 break;
             }
             break;

@@ -162,16 +162,17 @@ private Q_SLOTS:
         QCOMPARE(model->session()->brewPath(), path);
     }
 
-    // Stop during the start-up ends the capture; the resolution that follows ends `stopping`.
+    // Stop during the start-up ends the capture; the resolution that follows ends the stop. The
+    // search for Homebrew is no command: its stop shows on the status line alone.
     void stopDuringStartupEndsStopping() {
         ModelHarness harness;
         harness.config.loginShell = shell(harness, "exec sleep 60\n");
         auto model = harness.makeModel(true);
         QVERIFY(model->session()->busy());
         model->session()->stop();
-        QVERIFY(model->session()->stopping());
+        QCOMPARE(model->session()->status(), QStringLiteral("Stopping…"));
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 10000);
-        QVERIFY(!model->session()->stopping());
+        QCOMPARE(currentJob(*model), nullptr);
         QVERIFY(model->session()->ready());
         QCOMPARE(model->session()->status(), QStringLiteral("Ready"));
     }

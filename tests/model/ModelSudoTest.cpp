@@ -64,8 +64,8 @@ QJsonObject answerPasswordRequests(const QStringList& answers, const QString& pa
     }
     CommandSession* session = model->session();
     int requests = 0;
-    QObject::connect(session, &CommandSession::awaitingPasswordChanged, model.get(), [&] {
-        if (session->awaitingPassword())
+    onJobStateChanged(*model, model.get(), [&](BrewJob& job) {
+        if (job.awaitingPassword())
             ++requests;
     });
     bool done = false;
@@ -85,23 +85,23 @@ QJsonObject answerPasswordRequests(const QStringList& answers, const QString& pa
     for (const QString& answer : answers) {
         // Unanswered, sudo would wait for its helper for minutes; the bound only keeps a broken
         // answer from hanging the run.
-        if (!QTest::qWaitFor([&] { return session->awaitingPassword() || done; }, 30000))
+        if (!QTest::qWaitFor([&] { return awaitingPassword(*model) || done; }, 30000))
             report.insert("error",
                           QStringLiteral("neither a password request nor the end in 30 s"));
-        asked.append(session->awaitingPassword());
-        if (!session->awaitingPassword())
+        asked.append(awaitingPassword(*model));
+        if (!awaitingPassword(*model))
             break;
-        rejected.append(session->passwordRejected());
+        rejected.append(currentJob(*model)->passwordRejected());
         clock.start();
         // As the panel does it: the typed text is sent once, on Submit.
         if (answer == QLatin1String("right") || answer == QLatin1String("wrong"))
-            session->submitPassword(
+            currentJob(*model)->submitPassword(
                 answer == QLatin1String("wrong") ? password + QStringLiteral("-x") : password);
         else if (answer == QLatin1String("cancel"))
-            session->cancelPassword();
+            currentJob(*model)->cancelPassword();
         else
             session->stop();
-        awaitingAfterAnswer.append(session->awaitingPassword());
+        awaitingAfterAnswer.append(awaitingPassword(*model));
     }
     report.insert("asked", asked);
     report.insert("rejected", rejected);
@@ -119,8 +119,8 @@ QJsonObject answerPasswordRequests(const QStringList& answers, const QString& pa
     report.insert("statusText", session->status());
     report.insert("failed", session->failed());
     report.insert("requests", requests);
-    report.insert("awaitingAtEnd", session->awaitingPassword());
-    report.insert("rejectedAtEnd", session->passwordRejected());
+    report.insert("awaitingAtEnd", awaitingPassword(*model));
+    report.insert("rejectedAtEnd", currentJob(*model)->passwordRejected());
     report.insert("brokerAtEnd", ModelTestSeam::hasAskpass(*model));
     report.insert("passwordShown", session->output().contains(password));
     report.insert("output", session->output());
@@ -250,8 +250,7 @@ void ModelSudoTest::commandWithoutSudoGetsNoBroker() {
     auto model = harness.makeReadyModel({QStringLiteral("sudo")});
     QVERIFY(model);
     bool asked = false;
-    connect(model->session(), &CommandSession::awaitingPasswordChanged, this,
-            [&] { asked = asked || model->session()->awaitingPassword(); });
+    onJobStateChanged(*model, this, [&](BrewJob& job) { asked = asked || job.awaitingPassword(); });
     const QStringList formulaInstall = {QStringLiteral("install"), QStringLiteral("--formula"),
                                         QStringLiteral("tree")};
     bool done = false;

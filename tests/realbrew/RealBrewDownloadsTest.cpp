@@ -81,7 +81,7 @@ private Q_SLOTS:
     void slowDownloadRowGoesThroughEveryStateToDone() {
         const QList<QList<DownloadEntry>> states = install(QStringLiteral("tinyslow"));
         const QString seen = describe(states);
-        QVERIFY2(m_model->session()->exitCode() == 0, qPrintable(m_model->session()->output()));
+        QVERIFY2(currentJob(*m_model)->exitCode() == 0, qPrintable(m_model->session()->output()));
 
         // Partway: some bytes of about 6 MB, not done.
         const bool partway = std::any_of(states.cbegin(), states.cend(), [](const auto& rows) {
@@ -111,7 +111,7 @@ private Q_SLOTS:
     void instantDownloadShowsADoneRow() {
         const QList<QList<DownloadEntry>> states = install(QStringLiteral("tinyapp"));
         const QString seen = describe(states);
-        QVERIFY2(m_model->session()->exitCode() == 0, qPrintable(m_model->session()->output()));
+        QVERIFY2(currentJob(*m_model)->exitCode() == 0, qPrintable(m_model->session()->output()));
         const bool shownDone = std::any_of(states.cbegin(), states.cend(), [](const auto& rows) {
             const std::optional<DownloadEntry> app = row(rows, QStringLiteral("tinyapp"));
             return app && app->done;
@@ -122,7 +122,7 @@ private Q_SLOTS:
     void wrongChecksumFails() {
         const QList<QList<DownloadEntry>> states = install(QStringLiteral("tinybadsum"));
         const QString output = m_model->session()->output();
-        QCOMPARE(m_model->session()->exitCode(), 1);
+        QCOMPARE(currentJob(*m_model)->exitCode(), 1);
         QVERIFY(m_model->session()->failed());
         QVERIFY2(output.contains(QStringLiteral("SHA256 mismatch"), Qt::CaseInsensitive) ||
                      output.contains(QStringLiteral("checksum"), Qt::CaseInsensitive),
@@ -140,7 +140,7 @@ private Q_SLOTS:
     void missingFileFails() {
         const QList<QList<DownloadEntry>> states = install(QStringLiteral("tiny404"));
         const QString output = m_model->session()->output();
-        QCOMPARE(m_model->session()->exitCode(), 1);
+        QCOMPARE(currentJob(*m_model)->exitCode(), 1);
         QVERIFY(m_model->session()->failed());
         QVERIFY2(output.contains(QStringLiteral("404")), qPrintable(output));
         // Shown as failed, never as complete.

@@ -63,7 +63,7 @@ private Q_SLOTS:
         // Homebrew 6 already removes unneeded dependencies when it uninstalls; the tile then
         // finds nothing more to do and still succeeds.
         QVERIFY(perform(QStringLiteral("autoremove")));
-        QVERIFY2(m_model->session()->exitCode() == 0, qPrintable(m_model->session()->output()));
+        QVERIFY2(currentJob(*m_model)->exitCode() == 0, qPrintable(m_model->session()->output()));
         QVERIFY(!m_model->session()->failed());
         QVERIFY(!kegExists(QStringLiteral("tinybotapp")));
         QVERIFY(!kegExists(QStringLiteral("tinybotlib")));
@@ -74,14 +74,14 @@ private Q_SLOTS:
 
     void cleanupSucceeds() {
         QVERIFY(perform(QStringLiteral("cleanup")));
-        QVERIFY2(m_model->session()->exitCode() == 0, qPrintable(m_model->session()->output()));
+        QVERIFY2(currentJob(*m_model)->exitCode() == 0, qPrintable(m_model->session()->output()));
         QVERIFY(!m_model->session()->failed());
     }
 
     void doctorReportsItsWarningsAsAFailure() {
         QVERIFY(perform(QStringLiteral("doctor")));
         const QString output = m_model->session()->output();
-        QCOMPARE(m_model->session()->exitCode(), 1);
+        QCOMPARE(currentJob(*m_model)->exitCode(), 1);
         QVERIFY(m_model->session()->failed());
         QVERIFY2(output.contains(QStringLiteral("Warning:")), qPrintable(output));
         QVERIFY(!m_model->session()->hasRecovery());
@@ -90,7 +90,7 @@ private Q_SLOTS:
     void updateWithoutNetworkFails() {
         QVERIFY(perform(QStringLiteral("update")));
         const QString output = m_model->session()->output();
-        QCOMPARE(m_model->session()->exitCode(), 1);
+        QCOMPARE(currentJob(*m_model)->exitCode(), 1);
         QVERIFY(m_model->session()->failed());
         QVERIFY2(output.contains(QStringLiteral("Error: Fetching ")), qPrintable(output));
         // No remedy fits a missing network: none is offered.
@@ -104,7 +104,7 @@ private Q_SLOTS:
         m_model->tools()->exportBrewfile();
         QVERIFY(RealBrew::waitIdle(*m_model));
         QString output = m_model->session()->output();
-        QVERIFY2(m_model->session()->exitCode() == 0, qPrintable(output));
+        QVERIFY2(currentJob(*m_model)->exitCode() == 0, qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("Brewfile saved to ") + exported),
                  qPrintable(output));
         QFile dump(exported);
@@ -130,7 +130,7 @@ private Q_SLOTS:
         m_model->tools()->confirmRestoreBrewfile();
         QVERIFY(RealBrew::waitIdle(*m_model, 180000));
         output = m_model->session()->output();
-        QVERIFY2(m_model->session()->exitCode() == 0, qPrintable(output));
+        QVERIFY2(currentJob(*m_model)->exitCode() == 0, qPrintable(output));
         QVERIFY2(output.contains(QStringLiteral("Brewfile restore complete.")), qPrintable(output));
         QVERIFY(kegExists(QStringLiteral("tinyapp")));
         QVERIFY(kegExists(QStringLiteral("tinylib")));
@@ -162,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(answerer.questions().size(), 1);
         QVERIFY2(answerer.questions().first().contains(question),
                  qPrintable(answerer.questions().first()));
-        QCOMPARE(m_model->session()->exitCode(), 1);
+        QCOMPARE(currentJob(*m_model)->exitCode(), 1);
         QVERIFY(kegExists(QStringLiteral("tinyhello")));
         QVERIFY(tapExists());
     }
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QVERIFY(RealBrew::type(*m_model, QStringLiteral("untap local/test")));
         const QString output = m_model->session()->output();
         QCOMPARE(answerer.questions().size(), 1);
-        QVERIFY2(m_model->session()->exitCode() == 0, qPrintable(output));
+        QVERIFY2(currentJob(*m_model)->exitCode() == 0, qPrintable(output));
         QVERIFY(!kegExists(QStringLiteral("tinyhello")));
         QVERIFY(!tapExists());
         QVERIFY2(!m_model->inventory()->inventoryStale(),

@@ -91,7 +91,7 @@ private Q_SLOTS:
         QVERIFY2(answerer.questions().first().contains(
                      QStringLiteral("Do you want to proceed with the installation?")),
                  qPrintable(answerer.questions().first()));
-        QCOMPARE(m_model->session()->exitCode(), 0);
+        QCOMPARE(currentJob(*m_model)->exitCode(), 0);
         QVERIFY(!m_model->session()->failed());
         QVERIFY2(output.contains(QStringLiteral("tinyapp keeps no state")), qPrintable(output));
 
@@ -110,11 +110,11 @@ private Q_SLOTS:
         QVERIFY(cask);
         m_model->search()->install(cask->id());
         QVERIFY(RealBrew::waitIdle(*m_model, 180000));
-        QCOMPARE(m_model->session()->exitCode(), 0);
+        QCOMPARE(currentJob(*m_model)->exitCode(), 0);
         QVERIFY(QFile::exists(QString::fromLatin1(RealBrew::prefix) + "/bin/tinycask"));
 
         QVERIFY(RealBrew::type(*m_model, QStringLiteral("pin tinyhello")));
-        QCOMPARE(m_model->session()->exitCode(), 0);
+        QCOMPARE(currentJob(*m_model)->exitCode(), 0);
         QVERIFY(RealBrew::run(*m_model, {QStringLiteral("list"), QStringLiteral("--pinned")}));
         QVERIFY2(m_model->session()->output().contains(QStringLiteral("tinyhello")),
                  qPrintable(m_model->session()->output()));
@@ -181,7 +181,7 @@ private Q_SLOTS:
         m_model->inventory()->uninstall(lib->id());
         QVERIFY(RealBrew::waitIdle(*m_model));
         const QString output = m_model->session()->output();
-        QCOMPARE(m_model->session()->exitCode(), 1);
+        QCOMPARE(currentJob(*m_model)->exitCode(), 1);
         QVERIFY(m_model->session()->failed());
         QVERIFY2(output.contains(QStringLiteral("Refusing to uninstall")), qPrintable(output));
         QVERIFY2(answerer.questions().isEmpty(), qPrintable(answerer.questions().join('\n')));
@@ -197,7 +197,8 @@ private Q_SLOTS:
             QVERIFY(package);
             m_model->inventory()->uninstall(package->id());
             QVERIFY(RealBrew::waitIdle(*m_model));
-            QVERIFY2(m_model->session()->exitCode() == 0, qPrintable(m_model->session()->output()));
+            QVERIFY2(currentJob(*m_model)->exitCode() == 0,
+                     qPrintable(m_model->session()->output()));
             QVERIFY(!RealBrew::installed(*m_model, name, QString::fromLatin1(kind)));
             QVERIFY(!QFile::exists(QString::fromLatin1(RealBrew::prefix) + "/bin/" + name));
         }
@@ -211,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(m_model->inventory()->inventoryLoaded());
         QVERIFY(!RealBrew::installed(*m_model, "tinyapp"));
         QVERIFY(RealBrew::type(*m_model, QStringLiteral("install tinyapp")));
-        QVERIFY2(m_model->session()->exitCode() == 0, qPrintable(m_model->session()->output()));
+        QVERIFY2(currentJob(*m_model)->exitCode() == 0, qPrintable(m_model->session()->output()));
         // The app typed the change itself: the list shows it without asking for a refresh.
         QVERIFY2(!m_model->inventory()->inventoryStale(),
                  "the installed list still asks for a refresh after a typed install");
@@ -220,7 +221,7 @@ private Q_SLOTS:
 
     void unpinReleasesTheFormula() {
         QVERIFY(RealBrew::type(*m_model, QStringLiteral("unpin tinyhello")));
-        QCOMPARE(m_model->session()->exitCode(), 0);
+        QCOMPARE(currentJob(*m_model)->exitCode(), 0);
         QVERIFY(RealBrew::run(*m_model, {QStringLiteral("list"), QStringLiteral("--pinned")}));
         QVERIFY2(!m_model->session()->output().contains(QStringLiteral("tinyhello")),
                  qPrintable(m_model->session()->output()));

@@ -24,7 +24,7 @@ private:
 
     // After an upgrade of the app's own, both tabs tell the truth without a manual refresh.
     void verifyUpgraded() {
-        QCOMPARE(m_model->session()->exitCode(), 0);
+        QCOMPARE(currentJob(*m_model)->exitCode(), 0);
         QVERIFY(!m_model->session()->failed());
         QVERIFY(!RealBrew::update(*m_model, "tinyhello"));
         QCOMPARE(m_model->updates()->updateCount(), 0);
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QVERIFY2(answerer.questions().first().contains(
                      QStringLiteral("Do you want to proceed with the upgrade?")),
                  qPrintable(answerer.questions().first()));
-        QVERIFY2(m_model->session()->exitCode() == 0, qPrintable(output));
+        QVERIFY2(currentJob(*m_model)->exitCode() == 0, qPrintable(output));
         // The installed list follows the typed upgrade at once; the updates list is read again
         // when next shown.
         QVERIFY2(!m_model->inventory()->inventoryStale(),
@@ -153,7 +153,7 @@ private Q_SLOTS:
         m_model->updates()->upgrade(update->id());
         QVERIFY(RealBrew::waitIdle(*m_model, 180000));
         QVERIFY2(!answerer.questions().isEmpty(), qPrintable(m_model->session()->output()));
-        QCOMPARE(m_model->session()->exitCode(), 1);
+        QCOMPARE(currentJob(*m_model)->exitCode(), 1);
         QVERIFY(refreshInstalled());
         QCOMPARE(RealBrew::installed(*m_model, "tinyhello")->version, QStringLiteral("1.0"));
         QVERIFY(checkUpdates());

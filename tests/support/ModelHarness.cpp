@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -217,6 +218,43 @@ bool runToCompletion(BrewModel& model, const QStringList& arguments, int* status
     return QTest::qWaitFor([&] { return done; }, timeoutMs);
 }
 
+BrewJob* currentJob(const BrewModel& model) {
+    return model.session()->currentJob();
+}
+
+bool awaitingAnswer(const BrewModel& model) {
+    const BrewJob* job = currentJob(model);
+    return job && job->awaitingAnswer();
+}
+
+bool awaitingPassword(const BrewModel& model) {
+    const BrewJob* job = currentJob(model);
+    return job && job->awaitingPassword();
+}
+
+std::optional<int> exitStatus(const BrewModel& model) {
+    const BrewJob* job = currentJob(model);
+    return job && job->hasExitCode() ? std::optional<int>(job->exitCode()) : std::nullopt;
+}
+
+void onJobStateChanged(BrewModel& model, QObject* context, std::function<void(BrewJob&)> react,
+                       Qt::ConnectionType type) {
+    CommandSession* session = model.session();
+    QObject::connect(session, &CommandSession::currentJobChanged, context,
+                     [session, context, react, type] {
+                         // A queued call may arrive after the next command replaced (and
+                         // deleted) this job.
+                         QPointer<BrewJob> job = session->currentJob();
+                         QObject::connect(
+                             job, &BrewJob::stateChanged, context,
+                             [job, react] {
+                                 if (job)
+                                     react(*job);
+                             },
+                             type);
+                     });
+}
+
 namespace {
 
 bool startHeldCommand(BrewModel& model, const QString& scenario, const std::function<bool()>& shows,
@@ -249,14 +287,13 @@ bool startCommandThatRunsUntilStopped(BrewModel& model, int timeoutMs) {
 
 bool startCommandThatAsks(BrewModel& model, int timeoutMs) {
     return startHeldCommand(
-        model, QStringLiteral("asks-and-waits"), [&] { return model.session()->awaitingInput(); },
-        timeoutMs);
+        model, QStringLiteral("asks-and-waits"), [&] { return awaitingAnswer(model); }, timeoutMs);
 }
 
 bool startCommandThatAsksBriefly(BrewModel& model, int timeoutMs) {
     return startHeldCommand(
-        model, QStringLiteral("asks-briefly-and-waits"),
-        [&] { return model.session()->awaitingInput(); }, timeoutMs);
+        model, QStringLiteral("asks-briefly-and-waits"), [&] { return awaitingAnswer(model); },
+        timeoutMs);
 }
 
 bool stopAndWaitForIdle(BrewModel& model, int timeoutMs) {

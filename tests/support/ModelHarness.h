@@ -74,6 +74,21 @@ private:
     QByteArray m_savedTmpdir;
 };
 
+// The command running now or the last one to end; null before the first. A command's own state
+// (its question, password request, stop, exit code and times) is read from it.
+BrewJob* currentJob(const BrewModel& model);
+// The current job waits for an answer to its question; false before the first job.
+bool awaitingAnswer(const BrewModel& model);
+// The current job waits for a password; false before the first job.
+bool awaitingPassword(const BrewModel& model);
+// The current job's exit code; nothing before the first job ends.
+std::optional<int> exitStatus(const BrewModel& model);
+
+// Calls `react` with the current job each time its state changes, for every job the session
+// starts from now on, as long as `context` lives.
+void onJobStateChanged(BrewModel& model, QObject* context, std::function<void(BrewJob&)> react,
+                       Qt::ConnectionType type = Qt::AutoConnection);
+
 // Runs a foreground command through the model and waits for its completion; returns false when
 // it did not complete in time.
 bool runToCompletion(BrewModel& model, const QStringList& arguments, int* status = nullptr,

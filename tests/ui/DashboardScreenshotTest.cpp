@@ -56,11 +56,11 @@ private Q_SLOTS:
         // Running: Homebrew asks before pulling in a dependency (the question bar under its
         // plan), then downloads for a while.
         ModelTestSeam::execute(panel.model(), {QStringLiteral("install"), QStringLiteral("jq")});
-        QTRY_VERIFY_WITH_TIMEOUT(session->awaitingInput(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(awaitingAnswer(panel.model()), 10000);
         QTRY_VERIFY(panel.root()->height() == panel.root()->implicitHeight());
         failure = panel.screenshot(stem + QStringLiteral("-question"));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        session->answer(true);
+        currentJob(panel.model())->answer(true);
         QTRY_VERIFY_WITH_TIMEOUT(session->downloadList()->count() > 0, 10000);
         QTRY_VERIFY(panel.root()->height() == panel.root()->implicitHeight());
         failure = panel.screenshot(stem + QStringLiteral("-running"));

@@ -153,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(bar);
         QVERIFY(!DashboardHarness::shown(bar));
         ModelTestSeam::execute(panel.model(), {QStringLiteral("install"), QStringLiteral("tree")});
-        QTRY_VERIFY_WITH_TIMEOUT(panel.model().session()->awaitingInput(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(awaitingAnswer(panel.model()), 10000);
         QVERIFY(DashboardHarness::shown(bar));
         QVERIFY(text(panel, QStringLiteral("promptText")).contains(QStringLiteral("[y/n]")));
 
@@ -161,12 +161,12 @@ private Q_SLOTS:
             panel.click(panel.find(answer));
         else
             panel.press(answer);
-        QVERIFY(!panel.model().session()->awaitingInput());
+        QVERIFY(!awaitingAnswer(panel.model()));
         QVERIFY(!DashboardHarness::shown(bar));
         QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 20000);
         // Yes installs; No leaves the package out.
         const bool installed =
-            panel.model().session()->exitCode() == 0 && !panel.model().session()->failed();
+            currentJob(panel.model())->exitCode() == 0 && !panel.model().session()->failed();
         QCOMPARE(installed, expected == QStringLiteral("y"));
         QCOMPARE(closing.count(), 0);
     }
@@ -484,7 +484,8 @@ private Q_SLOTS:
 
         const QString timing = text(panel, QStringLiteral("timingLabel"));
         QVERIFY2(timing.startsWith(QStringLiteral("Started ")), qPrintable(timing));
-        QVERIFY2(timing.contains(QStringLiteral(" · Exit ") + QString::number(session->exitCode()) +
+        QVERIFY2(timing.contains(QStringLiteral(" · Exit ") +
+                                 QString::number(currentJob(panel.model())->exitCode()) +
                                  QStringLiteral(" · ")),
                  qPrintable(timing));
         static const QRegularExpression duration(QStringLiteral(" · [4-9]s$"));

@@ -467,7 +467,7 @@ private Q_SLOTS:
         QTRY_VERIFY(shown(panel, QStringLiteral("installCard")));
         QVERIFY(panel.find(QStringLiteral("confirmInstall"))->isEnabled());
         panel.click(panel.find(QStringLiteral("confirmInstall")));
-        QCOMPARE(panel.model().session()->command(),
+        QCOMPARE(currentJob(panel.model())->command(),
                  QStringLiteral("brew ") + command.join(QLatin1Char(' ')));
         QVERIFY(!shown(panel, QStringLiteral("installCard")));
         QTRY_VERIFY_WITH_TIMEOUT(!panel.model().session()->busy(), 30000);

@@ -107,14 +107,14 @@ private Q_SLOTS:
         QVERIFY(!DashboardHarness::shown(bar));
 
         askForPassword(panel);
-        QTRY_VERIFY_WITH_TIMEOUT(session->awaitingPassword(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(awaitingPassword(panel.model()), 20000);
         QVERIFY(DashboardHarness::shown(bar));
         QTRY_VERIFY(field->hasActiveFocus());
         QCOMPARE(field->property("echoMode").toInt(), 2); // TextInput.Password
         // Nothing to send yet: Submit is dimmed and Return does nothing.
         QVERIFY(!submit->isEnabled());
         panel.press(QStringLiteral("Return"));
-        QVERIFY(session->awaitingPassword());
+        QVERIFY(awaitingPassword(panel.model()));
 
         panel.type(testPassword);
         QCOMPARE(field->property("text").toString(), testPassword);
@@ -130,7 +130,7 @@ private Q_SLOTS:
             panel.press(QStringLiteral("Return"));
         }
         // Sent, and nothing of it kept: not in the field or its undo history.
-        QVERIFY(!session->awaitingPassword());
+        QVERIFY(!awaitingPassword(panel.model()));
         QCOMPARE(field->property("text").toString(), QString());
         QVERIFY(!field->property("canUndo").toBool());
         QVERIFY(!DashboardHarness::shown(bar));
@@ -159,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(field);
 
         askForPassword(panel);
-        QTRY_VERIFY_WITH_TIMEOUT(session->awaitingPassword(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(awaitingPassword(panel.model()), 20000);
         QTRY_VERIFY(field->hasActiveFocus());
         panel.type(QStringLiteral("half-typed"));
         QCOMPARE(field->property("text").toString(), QStringLiteral("half-typed"));
@@ -168,7 +168,7 @@ private Q_SLOTS:
             panel.click(panel.find(QStringLiteral("passwordCancelButton")));
         else
             panel.press(how);
-        QVERIFY(!session->awaitingPassword());
+        QVERIFY(!awaitingPassword(panel.model()));
         QCOMPARE(field->property("text").toString(), QString());
         QVERIFY(!field->property("canUndo").toBool());
         QCOMPARE(closing.count(), 0);
@@ -193,14 +193,14 @@ private Q_SLOTS:
         QVERIFY(field && note);
 
         askForPassword(panel);
-        QTRY_VERIFY_WITH_TIMEOUT(session->awaitingPassword(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(awaitingPassword(panel.model()), 20000);
         QVERIFY(!DashboardHarness::shown(note));
         QTRY_VERIFY(field->hasActiveFocus());
         panel.type(QStringLiteral("open-sesam"));
         panel.press(QStringLiteral("Return"));
 
-        QTRY_VERIFY_WITH_TIMEOUT(session->awaitingPassword(), 20000);
-        QVERIFY(session->passwordRejected());
+        QTRY_VERIFY_WITH_TIMEOUT(awaitingPassword(panel.model()), 20000);
+        QVERIFY(currentJob(panel.model())->passwordRejected());
         QVERIFY(DashboardHarness::shown(note));
         QCOMPARE(note->property("text").toString(),
                  QStringLiteral("That password was not accepted."));
@@ -231,19 +231,19 @@ private Q_SLOTS:
         QVERIFY(field);
 
         askForPassword(panel);
-        QTRY_VERIFY_WITH_TIMEOUT(session->awaitingPassword(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(awaitingPassword(panel.model()), 20000);
         QTRY_VERIFY(field->hasActiveFocus());
         panel.type(QStringLiteral("half-typed"));
         session->stop();
-        QVERIFY(!session->awaitingPassword());
+        QVERIFY(!awaitingPassword(panel.model()));
         QCOMPARE(field->property("text").toString(), QString());
         QVERIFY(!field->property("canUndo").toBool());
         QTRY_VERIFY_WITH_TIMEOUT(!session->busy(), 20000);
 
         askForPassword(panel);
-        QTRY_VERIFY_WITH_TIMEOUT(session->awaitingPassword(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(awaitingPassword(panel.model()), 20000);
         QCOMPARE(field->property("text").toString(), QString());
-        session->cancelPassword();
+        currentJob(panel.model())->cancelPassword();
         QTRY_VERIFY_WITH_TIMEOUT(!session->busy(), 20000);
         QVERIFY(!notes(log).contains(QStringLiteral("right")));
     }
@@ -272,12 +272,12 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         CommandSession* session = panel.model().session();
         askForPassword(panel);
-        QTRY_VERIFY_WITH_TIMEOUT(session->awaitingPassword(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(awaitingPassword(panel.model()), 20000);
         panel.type(QStringLiteral("secret"));
         QTRY_VERIFY(panel.root()->height() == panel.root()->implicitHeight());
         const QString failure = panel.screenshot(QStringLiteral("password-bar"));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        session->cancelPassword();
+        currentJob(panel.model())->cancelPassword();
         QTRY_VERIFY_WITH_TIMEOUT(!session->busy(), 20000);
     }
 };

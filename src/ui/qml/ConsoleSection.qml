@@ -13,11 +13,13 @@ Rectangle {
     property theme theme
     required property ShortcutKeys keys
     readonly property var session: model.session
+    // The command running now or the last one to end; null before the first.
+    readonly property BrewJob job: session.currentJob
 
     // Which bars show. The recovery, restore and confirmation bars wait while a command runs;
     // the question and password bars belong to the running command and show whatever the state.
-    readonly property bool promptShown: session.awaitingInput
-    readonly property bool passwordShown: session.awaitingPassword
+    readonly property bool promptShown: job?.awaitingAnswer ?? false
+    readonly property bool passwordShown: job?.awaitingPassword ?? false
     readonly property bool recoveryShown: session.hasRecovery && !session.busy
     readonly property bool restoreShown: model.tools.brewfileRestoreCandidate.length > 0
                                          && !session.busy

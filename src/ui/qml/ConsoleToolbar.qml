@@ -11,6 +11,8 @@ RowLayout {
     property theme theme
     required property ShortcutKeys keys
     readonly property var session: model.session
+    // The command running now or the last one to end; null before the first.
+    readonly property BrewJob job: session.currentJob
 
     readonly property alias copyButton: copy
     readonly property alias clearButton: clear
@@ -85,10 +87,10 @@ RowLayout {
         id: stop
         objectName: "stopButton"
         theme: toolbar.theme
-        text: toolbar.session.stopping ? qsTr("Stopping") : qsTr("Stop")
+        text: toolbar.job?.stopping ? qsTr("Stopping") : qsTr("Stop")
         symbol: "stop.fill"
         destructive: true
-        enabled: toolbar.session.busy && toolbar.session.ready && !toolbar.session.stopping
+        enabled: toolbar.session.busy && toolbar.session.ready && !(toolbar.job?.stopping ?? false)
         help: qsTr("Stop the running command · %1").arg(toolbar.keys.text("stop"))
         onClicked: toolbar.session.stop()
     }

@@ -76,11 +76,11 @@ FocusScope {
     // password, the restore or the typed command. Returns whether a bar took it.
     function answerEscape() {
         if (content.consoleSection.promptShown) {
-            session.answer(false)
+            session.currentJob.answer(false)
             return true
         }
         if (content.consoleSection.passwordShown) {
-            session.cancelPassword()
+            session.currentJob.cancelPassword()
             return true
         }
         if (content.consoleSection.restoreShown) {

@@ -58,7 +58,7 @@ Item {
         sequences: ["Return", "Enter"]
         context: Qt.WindowShortcut
         enabled: bindings.promptShown
-        onActivated: bindings.model.session.answer(true)
+        onActivated: bindings.model.session.currentJob.answer(true)
     }
     Shortcut {
         objectName: "shortcut_escape"

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Cellarix.Ui
 
 // sudo asks for the administrator password of the running command. The typed text stays in the
-// field alone: it is handed to the session once on Submit, and the field is emptied (undo history
+// field alone: it is handed to the job once on Submit, and the field is emptied (undo history
 // included) on Submit, Cancel, a rejected password and the end of the request, so no copy of it
 // outlives its use. Return submits (one path, whether the field or the default button sees the
 // key); Escape cancels through the panel's key.
@@ -12,19 +12,20 @@ BarFrame {
     objectName: "passwordBar"
 
     required property BrewModel model
-    readonly property CommandSession session: model.session
-    readonly property bool canSubmit: session.awaitingPassword && passwordField.length > 0
+    // The command sudo asks for; null before the first command.
+    readonly property BrewJob job: model.session.currentJob
+    readonly property bool canSubmit: (job?.awaitingPassword ?? false) && passwordField.length > 0
     readonly property string message: Qt.platform.os === "osx"
         ? qsTr("Homebrew needs your Mac password to install this app.")
         : qsTr("Homebrew needs your password to install this app.")
 
-    // The one way the password is sent: the field is emptied before the session sees it.
+    // The one way the password is sent: the field is emptied before the job sees it.
     function submit() {
         if (!canSubmit)
             return
         const password = passwordField.text
         forget()
-        session.submitPassword(password)
+        job.submitPassword(password)
     }
     // Setting the text (rather than clearing it as an edit) also drops the undo history, which
     // would otherwise bring the password back.
@@ -59,7 +60,7 @@ BarFrame {
     Text {
         objectName: "passwordRejectedMessage"
         width: parent.width
-        visible: bar.session.passwordRejected
+        visible: bar.job?.passwordRejected ?? false
         text: qsTr("That password was not accepted.")
         font.pixelSize: 11
         color: bar.theme.warning
@@ -101,7 +102,7 @@ BarFrame {
             theme: bar.theme
             text: qsTr("Cancel")
             help: qsTr("Decline — the install stops without changing anything")
-            onClicked: bar.session.cancelPassword()
+            onClicked: bar.job?.cancelPassword()
         },
         PanelButton {
             id: submitButton
@@ -126,8 +127,9 @@ BarFrame {
     // A request that ends without Submit (Cancel, Escape, a stop, the command's end) and a
     // password sudo rejected leave nothing behind in the field.
     Connections {
-        target: bar.session
-        function onAwaitingPasswordChanged() {
+        target: bar.job
+        // Any change of the job's state ends a request being shown.
+        function onStateChanged() {
             bar.forget()
         }
         function onPasswordRejectedChanged() {

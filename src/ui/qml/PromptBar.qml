@@ -8,16 +8,18 @@ BarFrame {
     objectName: "promptBar"
 
     required property BrewModel model
+    // The command that asks; null before the first command.
+    readonly property BrewJob job: model.session.currentJob
 
     tint: theme.accent
     symbol: "questionmark.circle.fill"
     symbolColor: theme.accent
-    accessibleLabel: qsTr("%1. Press Yes to proceed or No to abort.").arg(model.session.promptText)
+    accessibleLabel: qsTr("%1. Press Yes to proceed or No to abort.").arg(job?.question ?? "")
 
     Text {
         objectName: "promptText"
         width: parent.width
-        text: bar.model.session.promptText
+        text: bar.job?.question ?? ""
         font.family: "monospace"
         font.pixelSize: 11
         font.weight: Font.Medium
@@ -33,7 +35,7 @@ BarFrame {
             theme: bar.theme
             text: qsTr("No")
             help: qsTr("Send “n” — abort the command")
-            onClicked: bar.model.session.answer(false)
+            onClicked: bar.job?.answer(false)
         },
         PanelButton {
             objectName: "yesButton"
@@ -41,7 +43,7 @@ BarFrame {
             text: qsTr("Yes")
             prominent: true
             help: qsTr("Send “y” — proceed")
-            onClicked: bar.model.session.answer(true)
+            onClicked: bar.job?.answer(true)
         }
     ]
 }

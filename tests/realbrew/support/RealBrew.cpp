@@ -79,14 +79,13 @@ bool waitIdle(BrewModel& model, int timeoutMs) {
 }
 
 QuestionAnswerer::QuestionAnswerer(BrewModel& model, bool yes) {
-    CommandSession* session = model.session();
-    QObject::connect(
-        session, &CommandSession::awaitingInputChanged, &m_context,
-        [this, session, yes] {
-            if (!session->awaitingInput())
+    onJobStateChanged(
+        model, &m_context,
+        [this, yes](BrewJob& job) {
+            if (!job.awaitingAnswer())
                 return;
-            m_questions.append(session->promptText());
-            session->answer(yes);
+            m_questions.append(job.question());
+            job.answer(yes);
         },
         Qt::QueuedConnection);
 }
