@@ -219,6 +219,33 @@ bool runToCompletion(BrewModel& model, const QStringList& arguments, int* status
 
 namespace {
 
+// Waits until a command may start, starts one with `start` and waits until nothing runs.
+bool runWhenIdle(BrewModel& model, const std::function<void()>& start, int timeoutMs) {
+    CommandSession* session = model.session();
+    if (!QTest::qWaitFor([session] { return session->canRun(); }, timeoutMs))
+        return false;
+    start();
+    return session->busy() && QTest::qWaitFor([session] { return !session->busy(); }, timeoutMs);
+}
+
+} // namespace
+
+bool readInstalled(BrewModel& model, int timeoutMs) {
+    Inventory* inventory = model.inventory();
+    return runWhenIdle(
+               model, [inventory] { inventory->refreshInstalled(); }, timeoutMs) &&
+           inventory->inventoryLoaded() && !inventory->inventoryStale();
+}
+
+bool checkForUpdates(BrewModel& model, int timeoutMs) {
+    Updates* updates = model.updates();
+    return runWhenIdle(
+               model, [updates] { updates->checkUpdates(false); }, timeoutMs) &&
+           updates->updatesLoaded() && !updates->updatesStale();
+}
+
+namespace {
+
 bool startHeldCommand(BrewModel& model, const QString& scenario, const std::function<bool()>& shows,
                       int timeoutMs) {
     CommandSession* session = model.session();

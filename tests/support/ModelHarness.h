@@ -79,6 +79,12 @@ private:
 bool runToCompletion(BrewModel& model, const QStringList& arguments, int* status = nullptr,
                      bool* cancelled = nullptr, int timeoutMs = 20000);
 
+// The Installed tab's read of the installed list, and Check for updates, as the app runs them once
+// a command may start. Each returns once the read has ended; false when it did not in time or
+// did not bring a list.
+bool readInstalled(BrewModel& model, int timeoutMs = 20000);
+bool checkForUpdates(BrewModel& model, int timeoutMs = 20000);
+
 // Stand-in commands that hold the model in a state a test looks at, until the test stops them.
 // Both wait until a command may start, then run `brew config` under a scenario placed before
 // the ones in force, which the next commands get back. Each returns once the state shows; false
