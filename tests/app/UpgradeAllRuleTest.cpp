@@ -1,9 +1,7 @@
 #include "CatalogueState.h"
 #include "ModelHarness.h"
-#include "TestSupport.h"
 #include "app/CellarixApp.h"
 
-#include <QFile>
 #include <QTest>
 
 // The tray menu's Upgrade All: Homebrew found, no command running, a loaded list with at least
@@ -42,14 +40,8 @@ private Q_SLOTS:
         QFETCH(bool, enabled);
         ModelHarness harness;
         harness.config.firstBackgroundCheckDelay = std::chrono::hours(1);
-        // A brew of its own and a login PATH without Homebrew, so that taking the brew away
-        // makes Homebrew go missing.
-        const QString prefix = harness.useBrewPrefix({});
-        QVERIFY(!prefix.isEmpty());
-        harness.config.layout.fallbackDirectories = {};
-        harness.config.loginShell =
-            TestSupport::writeExecutable(harness.root(), QStringLiteral("login-shell"),
-                                         "#!/bin/sh\nprintf 'PATH=/usr/bin:/bin\\000'\n");
+        // Homebrew can go missing.
+        QVERIFY(harness.useRemovableBrew());
         QList<CatalogueState::AddedPackage> outdated;
         for (const bool isPinned : pinned)
             outdated.append({QStringLiteral("pkg%1").arg(outdated.size()), false,
@@ -70,13 +62,9 @@ private Q_SLOTS:
             harness.setScenarios(*model, {});
             QVERIFY(model->updates()->updatesStale());
         }
-        if (!ready) {
-            // Homebrew gone, and Retry looks for it again.
-            QVERIFY(QFile::remove(prefix + QStringLiteral("/bin/brew")));
-            model->prepare();
-            QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
-            QVERIFY(model->session()->homebrewMissing());
-        }
+        // Homebrew gone, and Retry looks for it again.
+        if (!ready)
+            QVERIFY(harness.loseHomebrew(*model));
         // A command really running; it starts only while Homebrew is usable.
         if (busy)
             QVERIFY(startCommandThatRunsUntilStopped(*model));

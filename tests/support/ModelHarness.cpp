@@ -173,6 +173,38 @@ std::unique_ptr<BrewModel> ModelHarness::makeReadyModel(const QStringList& scena
     return model;
 }
 
+bool ModelHarness::useRemovableBrew() {
+    if (useBrewPrefix({}).isEmpty())
+        return false;
+    config.layout.fallbackDirectories = {};
+    config.loginShell =
+        TestSupport::writeExecutable(root(), QStringLiteral("login-shell-without-brew"),
+                                     "#!/bin/sh\nprintf 'PATH=/usr/bin:/bin\\000'\n");
+    return !config.loginShell.isEmpty();
+}
+
+bool ModelHarness::loseHomebrew(BrewModel& model, int timeoutMs) {
+    if (!QFile::remove(root() + QStringLiteral("/prefix/bin/brew")))
+        return false;
+    CommandSession* session = model.session();
+    model.prepare();
+    return session->busy() && QTest::qWaitFor([session] { return !session->busy(); }, timeoutMs) &&
+           session->homebrewMissing();
+}
+
+void ModelHarness::useLoginShellThatWaits() {
+    const QByteArray answer = m_root.filePath(QStringLiteral("login-shell-may-answer")).toUtf8();
+    config.loginShell = TestSupport::writeExecutable(
+        root(), QStringLiteral("login-shell-that-waits"),
+        "#!/bin/sh\nwhile [ ! -e '" + answer + "' ]; do sleep 0.05; done\nexec /bin/sh \"$@\"\n");
+}
+
+void ModelHarness::allowLoginShell() {
+    QFile answer(m_root.filePath(QStringLiteral("login-shell-may-answer")));
+    if (answer.open(QIODevice::WriteOnly))
+        answer.close();
+}
+
 void ModelHarness::setScenarios(BrewModel& model, const QStringList& scenarios) {
     ModelTestSeam::setVariable(model, QStringLiteral("FAKEBREW_SCENARIO"),
                                scenarios.join(QLatin1Char(',')));
