@@ -3,7 +3,7 @@
 // whole cost a person waits for on the GUI thread: the filter model's refilter, the list's
 // relayout (rows leave, rows are created or reused) and the software renderer's pass.
 
-#include "model/ModelTestSeam.h"
+#include "ModelHarness.h"
 #include "ui/IconImageProvider.h"
 
 #include <QGuiApplication>
@@ -21,38 +21,22 @@ Q_IMPORT_QML_PLUGIN(Cellarix_UiPlugin)
 
 namespace {
 
+// The stand-in's `large` installation: 5,000 installed packages, 800 of them casks.
 constexpr int packageCount = 5000;
-
-// Names shaped like Homebrew's: a stem, a suffix and a number, so that a single letter matches
-// part of the list, as it does on a real setup.
-QList<InstalledPackage> syntheticPackages() {
-    const QStringList stems{QStringLiteral("lib"),  QStringLiteral("py"),   QStringLiteral("node"),
-                            QStringLiteral("open"), QStringLiteral("xorg"), QStringLiteral("rust"),
-                            QStringLiteral("qt"),   QStringLiteral("kde")};
-    const QStringList suffixes{QStringLiteral("ssl"),    QStringLiteral("png"),
-                               QStringLiteral("utils"),  QStringLiteral("server"),
-                               QStringLiteral("client"), QStringLiteral("tools")};
-    QList<InstalledPackage> packages;
-    packages.reserve(packageCount);
-    for (int i = 0; i < packageCount; ++i) {
-        InstalledPackage package;
-        package.name = stems[i % stems.size()] + suffixes[(i / stems.size()) % suffixes.size()] +
-                       QStringLiteral("-") + QString::number(i);
-        package.token = package.name;
-        package.detail = QStringLiteral("Library or tool number %1").arg(i);
-        package.version = QStringLiteral("%1.%2.%3").arg(i % 7).arg(i % 13).arg(i % 5);
-        package.kind = i % 10 == 0 ? QStringLiteral("App") : QStringLiteral("Formula");
-        packages.append(package);
-    }
-    return packages;
-}
 
 // The installed list as the panel shows it, in an offscreen window.
 class InstalledListScene {
 public:
-    InstalledListScene() : m_model(false) {
-        ModelTestSeam::setReady(m_model, true);
-        ModelTestSeam::setPackages(m_model, syntheticPackages());
+    InstalledListScene() {
+        // Read through the stand-in as the Installed tab reads it, before anything is timed; no
+        // background check runs while the benchmarks do.
+        m_harness.config.firstBackgroundCheckDelay = std::chrono::hours(1);
+        m_model = m_harness.makeReadyModel({QStringLiteral("large")});
+        if (!m_model || !readInstalled(*m_model, 300000))
+            qFatal("the stand-in's large installation could not be read");
+        if (m_model->inventory()->packages().size() != packageCount)
+            qFatal("the stand-in listed %d installed packages, not %d",
+                   int(m_model->inventory()->packages().size()), packageCount);
         IconImageProvider::install(m_engine);
         QQmlComponent component(&m_engine);
         // A base inside the module's folder, so that `import Cellarix.Ui` resolves as in the app.
@@ -61,7 +45,7 @@ public:
         if (component.isError())
             qFatal("%s", qPrintable(component.errorString()));
         m_root.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(
-            {{QStringLiteral("model"), QVariant::fromValue(&m_model)}})));
+            {{QStringLiteral("model"), QVariant::fromValue(m_model.get())}})));
         if (!m_root)
             qFatal("%s", qPrintable(component.errorString()));
         m_root->setParentItem(m_window.contentItem());
@@ -71,13 +55,14 @@ public:
         frame();
     }
 
-    Inventory& inventory() { return *m_model.inventory(); }
-    int rows() const { return m_model.inventory()->filteredPackageList()->count(); }
+    Inventory& inventory() { return *m_model->inventory(); }
+    int rows() const { return m_model->inventory()->filteredPackageList()->count(); }
     // Polishes, lays out and renders the window once.
     void frame() { benchmark::DoNotOptimize(m_window.grabWindow()); }
 
 private:
-    BrewModel m_model;
+    ModelHarness m_harness;
+    std::unique_ptr<BrewModel> m_model;
     QQmlEngine m_engine;
     QQuickWindow m_window;
     std::unique_ptr<QQuickItem> m_root;
@@ -127,6 +112,8 @@ int main(int argc, char** argv) {
     // Offscreen and software-rendered, as the view tests run.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
+    if (qEnvironmentVariableIsEmpty("CELLARIX_FAKEBREW_DIR"))
+        qputenv("CELLARIX_FAKEBREW_DIR", CELLARIX_BENCH_SOURCE_DIR "/tests/fakebrew");
     QGuiApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -59,6 +59,10 @@ void CommandSession::prepare() {
 }
 
 void CommandSession::finishResolution(int status, const QByteArray& capture) {
+    // The search's runner goes first: announcing Homebrew may start a command at once (a view
+    // that waited for it), which takes m_runner for its own child.
+    if (m_runner)
+        m_runner.release()->deleteLater();
     Environment start = LoginEnvironment::processEnvironment();
     if (status == 0)
         LoginEnvironment::applyCaptured(capture, start);
@@ -73,11 +77,8 @@ void CommandSession::finishResolution(int status, const QByteArray& capture) {
     setBrewPath(resolved.brewPath.value_or(QString()));
     m_environment = resolved.environment;
     setBusy(false);
-    setReady(resolved.brewPath.has_value());
-    setHomebrewMissing(!m_ready);
-    if (m_runner)
-        m_runner.release()->deleteLater();
-    setStatus(m_ready ? tr("Ready") : tr("Homebrew not found"));
+    const bool found = resolved.brewPath.has_value();
+    setStatus(found ? tr("Ready") : tr("Homebrew not found"));
 
     if (status != 0) {
         m_console->replace(tr("Login environment unavailable; using standard Homebrew paths.") +
@@ -87,7 +88,11 @@ void CommandSession::finishResolution(int status, const QByteArray& capture) {
         append(
             ConsoleText::messageLine(tr("The brew given with --brew is not an executable file: %1")
                                          .arg(ConsoleText::visible(*m_config.brewOverride))));
-    if (!m_ready)
+    if (!found)
         append(ConsoleText::messageLine(
             tr("Install Homebrew from %1, then choose Retry.").arg(m_config.homebrewWebHost)));
+    // Announced last: whoever waited for Homebrew may start a command right here, whose status
+    // and console nothing above may overwrite.
+    setHomebrewMissing(!found);
+    setReady(found);
 }

@@ -1,6 +1,6 @@
+#include "CatalogueState.h"
 #include "ModelHarness.h"
 #include "app/CellarixApp.h"
-#include "model/ModelTestSeam.h"
 
 #include <QTest>
 
@@ -40,24 +40,37 @@ private Q_SLOTS:
         QFETCH(bool, enabled);
         ModelHarness harness;
         harness.config.firstBackgroundCheckDelay = std::chrono::hours(1);
+        // Homebrew can go missing.
+        QVERIFY(harness.useRemovableBrew());
+        QList<CatalogueState::AddedPackage> outdated;
+        for (const bool isPinned : pinned)
+            outdated.append({QStringLiteral("pkg%1").arg(outdated.size()), false,
+                             QStringLiteral("A package"), QStringLiteral("1.0"),
+                             QStringLiteral("2.0"), isPinned});
+        QCOMPARE(CatalogueState::keepInstalled(harness, {}, {}, outdated), QString());
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        // A command really running; it starts only while Homebrew is usable, so before the
-        // readiness is set.
+        if (loaded) {
+            QVERIFY(checkForUpdates(*model));
+            QCOMPARE(model->updates()->outdated().size(), pinned.size());
+        }
+        if (stale) {
+            // A check that fails keeps the list it had and marks it stale.
+            harness.setScenarios(*model, {QStringLiteral("outdated-fails")});
+            model->updates()->checkUpdates(false);
+            QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+            harness.setScenarios(*model, {});
+            QVERIFY(model->updates()->updatesStale());
+        }
+        // Homebrew gone, and Retry looks for it again.
+        if (!ready)
+            QVERIFY(harness.loseHomebrew(*model));
+        // A command really running; it starts only while Homebrew is usable.
         if (busy)
             QVERIFY(startCommandThatRunsUntilStopped(*model));
-        QList<PackageUpdate> updates;
-        for (const bool isPinned : pinned) {
-            PackageUpdate update;
-            update.name = QStringLiteral("pkg%1").arg(updates.size());
-            update.pinned = isPinned;
-            updates << update;
-        }
-        ModelTestSeam::setUpdates(*model, updates);
-        // A model that found Homebrew has its path; ready says whether it is usable.
-        ModelTestSeam::setReady(*model, ready);
-        ModelTestSeam::setUpdatesLoaded(*model, loaded);
-        ModelTestSeam::setUpdatesStale(*model, stale);
+        QCOMPARE(model->session()->ready(), ready);
+        QCOMPARE(model->updates()->updatesLoaded(), loaded);
+        QCOMPARE(model->updates()->updatesStale(), stale);
         QCOMPARE(CellarixApp::canUpgradeAll(*model), enabled);
         if (busy)
             QVERIFY(stopAndWaitForIdle(*model));

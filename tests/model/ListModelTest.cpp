@@ -1,6 +1,5 @@
 #include "CatalogueState.h"
 #include "ModelHarness.h"
-#include "model/ModelTestSeam.h"
 
 #include "console/KeyboardShortcuts.h"
 
@@ -120,7 +119,11 @@ private Q_SLOTS:
 
     void everyListOfTheModelFollowsTheRules() {
         ModelHarness harness;
-        auto model = harness.makeModel(false);
+        // Nothing but the lists' own reads changes them while the test looks.
+        harness.config.firstBackgroundCheckDelay = std::chrono::hours(1);
+        QCOMPARE(CatalogueState::keepInstalled(harness, {"git", "wget"}, {"firefox"}), QString());
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
         QList<QAbstractItemModel*> lists = {model->inventory()->packageList(),
                                             model->inventory()->filteredPackageList(),
                                             model->search()->searchResultList(),
@@ -142,13 +145,7 @@ private Q_SLOTS:
                  KeyboardShortcuts::all().first());
 
         // The installed filter: trimmed text, any case, on name, token, description or kind.
-        ModelTestSeam::setPackages(
-            *model, {package(QStringLiteral("wget"), QStringLiteral("Internet file retriever"),
-                             QStringLiteral("Formula")),
-                     package(QStringLiteral("firefox"), QStringLiteral("Web browser"),
-                             QStringLiteral("App")),
-                     package(QStringLiteral("git"), QStringLiteral("Version control"),
-                             QStringLiteral("Formula"))});
+        QVERIFY(readInstalled(*model));
         RecordFilterModel* installed = model->inventory()->filteredPackageList();
         QCOMPARE(installed->count(), 3);
         QSignalSpy installedCount(installed, &RecordFilterModel::countChanged);
@@ -159,22 +156,24 @@ private Q_SLOTS:
         QCOMPARE(names(*installed), QStringList{QStringLiteral("App:firefox")});
         model->inventory()->setFilterText(QStringLiteral("formula"));
         QCOMPARE(names(*installed),
-                 (QStringList{QStringLiteral("Formula:wget"), QStringLiteral("Formula:git")}));
+                 (QStringList{QStringLiteral("Formula:git"), QStringLiteral("Formula:wget")}));
         QVERIFY(installedCount.count() >= 3);
         // A package arriving while filtered shows only when it matches.
-        ModelTestSeam::setPackages(
-            *model, {package(QStringLiteral("wget"), QStringLiteral("Internet file retriever"),
-                             QStringLiteral("Formula")),
-                     package(QStringLiteral("jq"), QStringLiteral("JSON processor"),
-                             QStringLiteral("Formula"))});
+        QCOMPARE(CatalogueState::keepInstalled(
+                     harness, {"wget"}, {},
+                     {{QStringLiteral("jq"), false, QStringLiteral("JSON processor")}}),
+                 QString());
+        QVERIFY(readInstalled(*model));
         QCOMPARE(names(*installed),
-                 (QStringList{QStringLiteral("Formula:wget"), QStringLiteral("Formula:jq")}));
+                 (QStringList{QStringLiteral("Formula:jq"), QStringLiteral("Formula:wget")}));
         model->inventory()->setFilterText(QString());
         QCOMPARE(installed->count(), 2);
 
-        // The updates filter: the name only, as typed (not trimmed), any case.
-        ModelTestSeam::setUpdates(*model, {update(QStringLiteral("wget"), QStringLiteral("2")),
-                                           update(QStringLiteral("git"), QStringLiteral("3"))});
+        // The updates filter: the name only, as typed (not trimmed), any case. New definitions
+        // make git outdated beside wget.
+        QCOMPARE(CatalogueState::keepInstalled(harness, {"git", "wget"}, {}), QString());
+        QVERIFY(runToCompletion(*model, {QStringLiteral("update")}));
+        QVERIFY(checkForUpdates(*model));
         RecordFilterModel* updates = model->updates()->filteredOutdatedList();
         model->updates()->setFilterText(QStringLiteral("GE"));
         QCOMPARE(names(*updates), QStringList{QStringLiteral("Formula:wget")});
@@ -184,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(updates->count(), 0);
         model->updates()->setFilterText(QString());
         QCOMPARE(updates->count(), 2);
-        QCOMPARE(updates->get(1).value<PackageUpdate>().name, QStringLiteral("git"));
+        QCOMPARE(updates->get(1).value<PackageUpdate>().name, QStringLiteral("wget"));
     }
 
     // The filter keeps each row's searched text in step with the list through every kind of

@@ -230,14 +230,14 @@ private Q_SLOTS:
         QFETCH(QString, search);
         QFETCH(QStringList, expected);
         ModelHarness harness;
-        auto model = harness.makeModel(false);
-        ModelTestSeam::setPackages(
-            *model, {
-                        package("git", "git", "Distributed revision control system", "Formula"),
-                        package("iterm2", "iTerm2", "Terminal emulator", "App"),
-                        package("libapparmor", "libapparmor", "Profile library", "Formula"),
-                        package("wget", "wget", "Internet file retriever", "Formula"),
-                    });
+        QCOMPARE(CatalogueState::keepInstalled(
+                     harness, {QStringLiteral("git"), QStringLiteral("wget")},
+                     {QStringLiteral("iterm2")},
+                     {{QStringLiteral("libapparmor"), false, QStringLiteral("Profile library")}}),
+                 QString());
+        auto model = harness.makeReadyModel();
+        QVERIFY(model);
+        QVERIFY(readInstalled(*model));
         model->inventory()->setFilterText(search);
         QCOMPARE(ids(model->inventory()->filteredPackages()), expected);
     }
@@ -310,10 +310,13 @@ private Q_SLOTS:
         // Listed in an earlier inventory but not in this one.
         const InstalledPackage gone = package("redis", "redis", "Key-value store", "Formula");
         // Listed, but its token could act as an option or carry a second name.
-        const InstalledPackage unsafe = package("git --force", "git", "x", "Formula");
-        QList<InstalledPackage> listed = model->inventory()->packages();
-        listed.append(unsafe);
-        ModelTestSeam::setPackages(*model, listed);
+        const InstalledPackage unsafe = package("git --force", "git --force", "x", "Formula");
+        QCOMPARE(CatalogueState::keepInstalled(harness, {"git", "wget"}, {"firefox"},
+                                               {{unsafe.token, false, unsafe.detail}}),
+                 QString());
+        QVERIFY(readInstalled(*model));
+        const QList<InstalledPackage> listed = model->inventory()->packages();
+        QVERIFY(ids(listed).contains(unsafe.id()));
         const qsizetype calls = harness.brewCalls().size();
 
         QSignalSpy busy(model->session(), &CommandSession::busyChanged);

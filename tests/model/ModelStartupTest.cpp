@@ -21,6 +21,30 @@ private:
     }
 
 private Q_SLOTS:
+    // Whoever waits for Homebrew may start a command the moment it is found (the Installed tab
+    // does): that command runs to its end with its own status and console.
+    void commandStartedAsHomebrewIsFoundRunsToItsEnd() {
+        ModelHarness harness;
+        auto model = harness.makeModel(true);
+        QVERIFY(model->session()->busy());
+        QStringList statusesAtReady;
+        connect(model->session(), &CommandSession::readyChanged, model.get(), [&] {
+            if (!model->session()->ready())
+                return;
+            model->inventory()->refreshInstalled();
+            statusesAtReady.append(model->session()->status());
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(model->inventory()->inventoryLoaded(), 20000);
+        QCOMPARE(statusesAtReady.size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
+        QVERIFY(model->session()->output().contains(
+            QStringLiteral("$ brew info --json=v2 --installed\n")));
+        QCOMPARE(harness.brewCalls(),
+                 (QList<QStringList>{{QStringLiteral("info"), QStringLiteral("--json=v2"),
+                                      QStringLiteral("--installed")}}));
+    }
+
     void craftedEnvironmentIsParsed() {
         ModelHarness harness;
         harness.config.loginShell =

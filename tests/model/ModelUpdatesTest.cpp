@@ -32,8 +32,9 @@ private:
 
     // A ready model on a stand-in with the given installation whose check has succeeded.
     static std::unique_ptr<BrewModel>
-    checkedModel(ModelHarness& harness, const QStringList& formulae, const QStringList& casks) {
-        if (!CatalogueState::keepInstalled(harness, formulae, casks).isEmpty())
+    checkedModel(ModelHarness& harness, const QStringList& formulae, const QStringList& casks,
+                 const QList<CatalogueState::AddedPackage>& added = {}) {
+        if (!CatalogueState::keepInstalled(harness, formulae, casks, added).isEmpty())
             return nullptr;
         auto model = harness.makeReadyModel();
         if (!model)
@@ -255,15 +256,16 @@ private Q_SLOTS:
 
     void upgradeIgnoresWhatItMustNotTouch() {
         ModelHarness harness;
-        auto model = checkedModel(harness, {"git", "wget", "someuser/tools/foo"}, {"firefox"});
+        // Besides the seed's three, one whose name would reach Homebrew as an option.
+        const CatalogueState::AddedPackage unsafe{QStringLiteral("--force"), false,
+                                                  QStringLiteral("x"), QStringLiteral("1.0"),
+                                                  QStringLiteral("2.0")};
+        auto model =
+            checkedModel(harness, {"git", "wget", "someuser/tools/foo"}, {"firefox"}, {unsafe});
         QVERIFY(model);
-        QCOMPARE(model->updates()->updateCount(), 3);
+        QCOMPARE(model->updates()->updateCount(), 4);
         QVERIFY(listed(*model, QStringLiteral("Formula:someuser/tools/foo")).pinned);
-        PackageUpdate unsafe = listed(*model, QStringLiteral("Formula:wget"));
-        unsafe.name = QStringLiteral("--force");
-        QList<PackageUpdate> withUnsafe = model->updates()->outdated();
-        withUnsafe.append(unsafe);
-        ModelTestSeam::setUpdates(*model, withUnsafe);
+        QCOMPARE(listed(*model, QStringLiteral("Formula:--force")).name, unsafe.name);
 
         QSignalSpy busy(model->session(), &CommandSession::busyChanged);
         model->updates()->upgrade(QStringLiteral("Formula:someuser/tools/foo"));

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -37,19 +38,53 @@ QJsonObject only(const QJsonObject& seed, const QString& section, const QStringL
     return kept;
 }
 
+// Adds `package` to the catalogue (in place of a definition of the same name) and installs it.
+void add(QJsonObject& state, QJsonObject& catalogue, const CatalogueState::AddedPackage& package) {
+    const QString section = package.cask ? QStringLiteral("casks") : QStringLiteral("formulae");
+    const QString key = package.cask ? QStringLiteral("token") : QStringLiteral("name");
+    QJsonArray definitions;
+    for (const QJsonValue definition : catalogue.value(section).toArray()) {
+        if (definition.toObject().value(key).toString() != package.name)
+            definitions.append(definition);
+    }
+    QJsonObject definition{{key, package.name},
+                           {QStringLiteral("version"), package.current},
+                           {QStringLiteral("desc"), package.description}};
+    if (package.cask)
+        definition.insert(QStringLiteral("name"), QJsonArray{package.name});
+    definitions.append(definition);
+    catalogue.insert(section, definitions);
+
+    QJsonObject entry{{QStringLiteral("pinned"), package.pinned}};
+    if (package.pinned)
+        entry.insert(QStringLiteral("pinned_version"), package.installed);
+    if (package.cask) {
+        entry.insert(QStringLiteral("version"), package.installed);
+    } else {
+        entry.insert(QStringLiteral("kegs"),
+                     QJsonArray{QJsonObject{{QStringLiteral("version"), package.installed},
+                                            {QStringLiteral("on_request"), true}}});
+    }
+    QJsonObject installed = state.value(section).toObject();
+    installed.insert(package.name, entry);
+    state.insert(section, installed);
+}
+
 } // namespace
 
 namespace CatalogueState {
 
 QString keepInstalled(const ModelHarness& harness, const QStringList& formulae,
-                      const QStringList& casks) {
+                      const QStringList& casks, const QList<AddedPackage>& added) {
     const QString data = TestSupport::fakebrewDir() + QStringLiteral("/data/");
     QString error;
     QJsonObject state = readObject(data + QStringLiteral("state.json"), &error);
-    const QJsonObject catalogue = readObject(data + QStringLiteral("catalogue.json"), &error);
+    QJsonObject catalogue = readObject(data + QStringLiteral("catalogue.json"), &error);
     state.insert(QStringLiteral("formulae"),
                  only(state, QStringLiteral("formulae"), formulae, &error));
     state.insert(QStringLiteral("casks"), only(state, QStringLiteral("casks"), casks, &error));
+    for (const AddedPackage& package : added)
+        add(state, catalogue, package);
     state.insert(QStringLiteral("catalogue"), catalogue);
     if (!error.isEmpty())
         return error;

@@ -174,6 +174,38 @@ std::unique_ptr<BrewModel> ModelHarness::makeReadyModel(const QStringList& scena
     return model;
 }
 
+bool ModelHarness::useRemovableBrew() {
+    if (useBrewPrefix({}).isEmpty())
+        return false;
+    config.layout.fallbackDirectories = {};
+    config.loginShell =
+        TestSupport::writeExecutable(root(), QStringLiteral("login-shell-without-brew"),
+                                     "#!/bin/sh\nprintf 'PATH=/usr/bin:/bin\\000'\n");
+    return !config.loginShell.isEmpty();
+}
+
+bool ModelHarness::loseHomebrew(BrewModel& model, int timeoutMs) {
+    if (!QFile::remove(root() + QStringLiteral("/prefix/bin/brew")))
+        return false;
+    CommandSession* session = model.session();
+    model.prepare();
+    return session->busy() && QTest::qWaitFor([session] { return !session->busy(); }, timeoutMs) &&
+           session->homebrewMissing();
+}
+
+void ModelHarness::useLoginShellThatWaits() {
+    const QByteArray answer = m_root.filePath(QStringLiteral("login-shell-may-answer")).toUtf8();
+    config.loginShell = TestSupport::writeExecutable(
+        root(), QStringLiteral("login-shell-that-waits"),
+        "#!/bin/sh\nwhile [ ! -e '" + answer + "' ]; do sleep 0.05; done\nexec /bin/sh \"$@\"\n");
+}
+
+void ModelHarness::allowLoginShell() {
+    QFile answer(m_root.filePath(QStringLiteral("login-shell-may-answer")));
+    if (answer.open(QIODevice::WriteOnly))
+        answer.close();
+}
+
 void ModelHarness::setScenarios(BrewModel& model, const QStringList& scenarios) {
     ModelTestSeam::setVariable(model, QStringLiteral("FAKEBREW_SCENARIO"),
                                scenarios.join(QLatin1Char(',')));
@@ -253,6 +285,33 @@ void onJobStateChanged(BrewModel& model, QObject* context, std::function<void(Br
                              },
                              type);
                      });
+}
+
+namespace {
+
+// Waits until a command may start, starts one with `start` and waits until nothing runs.
+bool runWhenIdle(BrewModel& model, const std::function<void()>& start, int timeoutMs) {
+    CommandSession* session = model.session();
+    if (!QTest::qWaitFor([session] { return session->canRun(); }, timeoutMs))
+        return false;
+    start();
+    return session->busy() && QTest::qWaitFor([session] { return !session->busy(); }, timeoutMs);
+}
+
+} // namespace
+
+bool readInstalled(BrewModel& model, int timeoutMs) {
+    Inventory* inventory = model.inventory();
+    return runWhenIdle(
+               model, [inventory] { inventory->refreshInstalled(); }, timeoutMs) &&
+           inventory->inventoryLoaded() && !inventory->inventoryStale();
+}
+
+bool checkForUpdates(BrewModel& model, int timeoutMs) {
+    Updates* updates = model.updates();
+    return runWhenIdle(
+               model, [updates] { updates->checkUpdates(false); }, timeoutMs) &&
+           updates->updatesLoaded() && !updates->updatesStale();
 }
 
 namespace {

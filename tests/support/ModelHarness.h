@@ -60,6 +60,19 @@ public:
     // prefix; empty when it could not be made.
     QString useBrewPrefix(const QStringList& kegs);
 
+    // Makes the stand-in the only Homebrew the models can find, as a brew of its own (see
+    // useBrewPrefix) that loseHomebrew() can take away: the login shell's PATH and the fallback
+    // folders hold none. False when it could not be set up.
+    bool useRemovableBrew();
+    // Takes that brew away and has `model` look for Homebrew again, as Retry does; true once the
+    // search has ended with Homebrew missing.
+    bool loseHomebrew(BrewModel& model, int timeoutMs = 20000);
+
+    // A login shell that answers only once allowLoginShell() is called, so that a model's
+    // start-up can be caught before it has found Homebrew.
+    void useLoginShellThatWaits();
+    void allowLoginShell();
+
     // Switches the stand-in's scenarios for the next commands of `model`.
     void setScenarios(BrewModel& model, const QStringList& scenarios);
 
@@ -93,6 +106,12 @@ void onJobStateChanged(BrewModel& model, QObject* context, std::function<void(Br
 // it did not complete in time.
 bool runToCompletion(BrewModel& model, const QStringList& arguments, int* status = nullptr,
                      bool* cancelled = nullptr, int timeoutMs = 20000);
+
+// The Installed tab's read of the installed list, and Check for updates, as the app runs them once
+// a command may start. Each returns once the read has ended; false when it did not in time or
+// did not bring a list.
+bool readInstalled(BrewModel& model, int timeoutMs = 20000);
+bool checkForUpdates(BrewModel& model, int timeoutMs = 20000);
 
 // Stand-in commands that hold the model in a state a test looks at, until the test stops them.
 // Both wait until a command may start, then run `brew config` under a scenario placed before

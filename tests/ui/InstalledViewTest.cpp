@@ -1,6 +1,6 @@
+#include "CatalogueState.h"
 #include "DashboardHarness.h"
 #include "PackageViewProbe.h"
-#include "model/ModelTestSeam.h"
 
 #include <QAccessible>
 #include <QSettings>
@@ -32,16 +32,6 @@ bool showInstalled(DashboardHarness& panel) {
 // A tab of the view's own mode bar (the panel's tab bar has an "Installed" tab too).
 QQuickItem* modeTab(const DashboardHarness& panel, const QString& tag) {
     return findIn(panel.find(QStringLiteral("installedModeBar")), QStringLiteral("tab_") + tag);
-}
-
-InstalledPackage package(const QString& token, const QString& kind = QStringLiteral("Formula")) {
-    InstalledPackage p;
-    p.token = token;
-    p.name = token;
-    p.detail = QStringLiteral("A package");
-    p.version = QStringLiteral("1.0");
-    p.kind = kind;
-    return p;
 }
 
 } // namespace
@@ -94,9 +84,11 @@ private Q_SLOTS:
 
     void inventoryWaitsForHomebrewWhenShownEarly() {
         DashboardHarness panel;
-        const QString error = panel.start();
+        // The start-up's search for Homebrew waits until the test lets it end.
+        panel.models.useLoginShellThatWaits();
+        const QString error = panel.startWhileFinding();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        ModelTestSeam::setReady(panel.model(), false);
+        QVERIFY(!panel.model().session()->ready());
         panel.model().setSelectedTab(BrewModel::Tab::Installed);
         QTRY_VERIFY(shown(panel, QStringLiteral("installedMode")));
         QCOMPARE(calls(panel, inventoryRead), 0);
@@ -108,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(text(panel, QStringLiteral("installedSummary")),
                  QStringLiteral("Installed list not loaded yet"));
         // Homebrew found while the tab is open: the read starts.
-        ModelTestSeam::setReady(panel.model(), true);
+        panel.models.allowLoginShell();
         QTRY_VERIFY_WITH_TIMEOUT(panel.model().inventory()->inventoryLoaded(), 20000);
         QCOMPARE(calls(panel, inventoryRead), 1);
         QVERIFY(!shown(panel, QStringLiteral("loadInstalled")));
@@ -137,11 +129,11 @@ private Q_SLOTS:
         QFETCH(int, rows);
         QFETCH(QString, emptyText);
         DashboardHarness panel;
+        if (emptyList)
+            QCOMPARE(CatalogueState::keepInstalled(panel.models, {}, {}), QString());
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(showInstalled(panel));
-        if (emptyList)
-            ModelTestSeam::setPackages(panel.model(), {});
         QQuickItem* field =
             findIn(panel.find(QStringLiteral("installedSearch")), QStringLiteral("searchField"));
         type(panel, field, search);
@@ -238,12 +230,14 @@ private Q_SLOTS:
 
     void uninstallRefusedForUnsafeNames() {
         DashboardHarness panel;
+        QCOMPARE(CatalogueState::keepInstalled(
+                     panel.models, {}, {},
+                     {{QStringLiteral("good-name"), false, QStringLiteral("A package")},
+                      {QStringLiteral("bad;name"), true, QStringLiteral("A package")}}),
+                 QString());
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(showInstalled(panel));
-        ModelTestSeam::setPackages(panel.model(),
-                                   {package(QStringLiteral("good-name")),
-                                    package(QStringLiteral("bad;name"), QStringLiteral("App"))});
         QTRY_VERIFY(shown(panel, QStringLiteral("installedRow_Formula:good-name")));
         QTRY_VERIFY(shown(panel, QStringLiteral("installedRow_App:bad;name")));
         QVERIFY(inRow(panel, QStringLiteral("installedRow_Formula:good-name"),
@@ -410,11 +404,23 @@ private Q_SLOTS:
             model.inventory()->inventoryLoaded() && !model.inventory()->loadingInventory(), 20000);
         model.inventory()->setInstalledTabMode(Inventory::Mode::Search);
         QTRY_VERIFY(shown(panel, QStringLiteral("searchSummary")));
-        ModelTestSeam::setInventoryState(model, loading, stale);
+        // A read that fails leaves the list stale; a slow one is caught while it runs.
+        if (stale) {
+            panel.models.setScenarios(model, {QStringLiteral("info-json-fails")});
+            model.inventory()->refreshInstalled();
+            QTRY_VERIFY_WITH_TIMEOUT(!model.session()->busy(), 20000);
+        }
+        if (loading) {
+            panel.models.setScenarios(model, {QStringLiteral("installed-slow")});
+            model.inventory()->refreshInstalled();
+        }
+        QCOMPARE(model.inventory()->loadingInventory(), loading);
+        QCOMPARE(model.inventory()->inventoryStale(), stale);
         QCOMPARE(shown(panel, QStringLiteral("searchStale")), !note.isEmpty());
         if (!note.isEmpty())
             QCOMPARE(text(panel, QStringLiteral("searchStale")), note);
-        ModelTestSeam::setInventoryState(model, false, false);
+        if (loading)
+            QVERIFY(stopAndWaitForIdle(model));
     }
 
     void installAsksFirstAndRunsTheShownCommand_data() {
@@ -509,14 +515,37 @@ private Q_SLOTS:
         QCOMPARE(details->infoTarget(), QString());
 
         // The row's own button closes an open popover instead of asking again.
-        ModelTestSeam::setInfoTarget(panel.model(), QStringLiteral("Formula:wget"));
+        panel.click(inRow(panel, row, QStringLiteral("detailsButton")));
         QTRY_VERIFY(popoverOpen(panel, row));
-        QVERIFY(shown(panel, QStringLiteral("infoEmpty")));
+        QTRY_VERIFY_WITH_TIMEOUT(shown(panel, QStringLiteral("infoRecord")), 20000);
+        QTRY_VERIFY(!panel.model().session()->busy());
         const auto before = panel.models.brewCalls().size();
         panel.click(inRow(panel, row, QStringLiteral("detailsButton")));
         QTRY_VERIFY(!popoverOpen(panel, row));
         QCOMPARE(details->infoTarget(), QString());
         QCOMPARE(panel.models.brewCalls().size(), before);
+    }
+
+    // A quit asked for while the report runs: the record is not asked for any more, and the
+    // open popover says there are no details instead of loading on.
+    void detailsPopoverIsEmptyWhenTheRecordCannotBeAskedFor() {
+        DashboardHarness panel;
+        const QString error = panel.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(showInstalled(panel));
+        panel.model().inventory()->setFilterText(QStringLiteral("wget"));
+        const QString row = QStringLiteral("installedRow_Formula:wget");
+        QTRY_VERIFY(shown(panel, row));
+        panel.click(inRow(panel, row, QStringLiteral("detailsButton")));
+        QVERIFY(panel.model().session()->busy());
+        panel.model().requestQuit(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!panel.model().session()->busy(), 20000);
+        QTRY_VERIFY(popoverOpen(panel, row));
+        QVERIFY(shown(panel, QStringLiteral("infoEmpty")));
+        QCOMPARE(text(panel, QStringLiteral("infoEmpty")), QStringLiteral("No details."));
+        QCOMPARE(panel.models.brewCalls().last(),
+                 (QStringList{QStringLiteral("info"), QStringLiteral("--formula"),
+                              QStringLiteral("wget")}));
     }
 
     void detailsFailureShowsInTheOpenPopover() {

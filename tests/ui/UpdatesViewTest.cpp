@@ -1,6 +1,6 @@
+#include "CatalogueState.h"
 #include "DashboardHarness.h"
 #include "PackageViewProbe.h"
-#include "model/ModelTestSeam.h"
 
 #include <QLocale>
 #include <QSettings>
@@ -26,13 +26,19 @@ bool showUpdates(DashboardHarness& panel) {
         20000);
 }
 
-PackageUpdate update(const QString& name, bool pinned) {
-    PackageUpdate u;
-    u.name = name;
-    u.installedVersions = {QStringLiteral("1.0")};
-    u.currentVersion = QStringLiteral("2.0");
-    u.pinned = pinned;
-    return u;
+// A formula installed at 1.0 whose catalogue version is 2.0.
+CatalogueState::AddedPackage outdated(const QString& name, bool pinned) {
+    return {name,  false, QStringLiteral("A package"), QStringLiteral("1.0"), QStringLiteral("2.0"),
+            pinned};
+}
+
+// Runs Check for updates on the stand-in with `scenarios` and waits for its end.
+bool checkWith(DashboardHarness& panel, const QStringList& scenarios) {
+    panel.models.setScenarios(panel.model(), scenarios);
+    panel.model().updates()->checkUpdates(false);
+    const bool ended = QTest::qWaitFor([&] { return !panel.model().session()->busy(); }, 20000);
+    panel.models.setScenarios(panel.model(), {});
+    return ended;
 }
 
 } // namespace
@@ -191,12 +197,17 @@ private Q_SLOTS:
         QFETCH(bool, stale);
         QFETCH(bool, upgradeAll);
         DashboardHarness panel;
+        QCOMPARE(CatalogueState::keepInstalled(panel.models, {}, {},
+                                               {outdated(QStringLiteral("alpha"), firstPinned),
+                                                outdated(QStringLiteral("beta"), secondPinned)}),
+                 QString());
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(showUpdates(panel));
-        ModelTestSeam::setUpdates(panel.model(), {update(QStringLiteral("alpha"), firstPinned),
-                                                  update(QStringLiteral("beta"), secondPinned)});
-        ModelTestSeam::setUpdatesStale(panel.model(), stale);
+        // A check that fails keeps the list and marks it stale.
+        if (stale)
+            QVERIFY(checkWith(panel, {QStringLiteral("outdated-fails")}));
+        QCOMPARE(panel.model().updates()->updatesStale(), stale);
         const QString alpha = QStringLiteral("updateRow_Formula:alpha");
         const QString beta = QStringLiteral("updateRow_Formula:beta");
         QTRY_VERIFY(shown(panel, alpha) && shown(panel, beta));
@@ -217,11 +228,13 @@ private Q_SLOTS:
 
     void upgradeRefusedForUnsafeNames() {
         DashboardHarness panel;
+        QCOMPARE(CatalogueState::keepInstalled(panel.models, {}, {},
+                                               {outdated(QStringLiteral("-rf"), false),
+                                                outdated(QStringLiteral("fine"), false)}),
+                 QString());
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(showUpdates(panel));
-        ModelTestSeam::setUpdates(panel.model(), {update(QStringLiteral("-rf"), false),
-                                                  update(QStringLiteral("fine"), false)});
         QTRY_VERIFY(shown(panel, QStringLiteral("updateRow_Formula:-rf")));
         QVERIFY(
             !inRow(panel, QStringLiteral("updateRow_Formula:-rf"), QStringLiteral("upgradeButton"))
@@ -242,13 +255,17 @@ private Q_SLOTS:
         QFETCH(bool, busy);
         QFETCH(bool, ready);
         DashboardHarness panel;
+        // Homebrew can go missing.
+        QVERIFY(panel.models.useRemovableBrew());
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(showUpdates(panel));
         QTRY_VERIFY(shown(panel, QStringLiteral("updateRow_Formula:wget")));
         if (busy)
             QVERIFY(startCommandThatRunsUntilStopped(panel.model()));
-        ModelTestSeam::setReady(panel.model(), ready);
+        // Homebrew gone, and Retry looks for it again.
+        if (!ready)
+            QVERIFY(panel.models.loseHomebrew(panel.model()));
         const bool usable = ready && !busy;
         QQuickItem* strip = panel.find(QStringLiteral("updatesSearch"));
         for (QQuickItem* item : {findIn(strip, QStringLiteral("searchField")),
@@ -260,7 +277,6 @@ private Q_SLOTS:
                                  inRow(panel, QStringLiteral("updateRow_Formula:wget"),
                                        QStringLiteral("detailsButton"))})
             QCOMPARE(item->isEnabled(), usable);
-        ModelTestSeam::setReady(panel.model(), true);
         if (busy)
             QVERIFY(stopAndWaitForIdle(panel.model()));
     }
@@ -271,7 +287,10 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY(showUpdates(panel));
         QVERIFY(!shown(panel, QStringLiteral("noUpdates")));
-        ModelTestSeam::setUpdates(panel.model(), {});
+        // Nothing installed is outdated any more.
+        QCOMPARE(CatalogueState::keepInstalled(panel.models, {QStringLiteral("git")}, {}),
+                 QString());
+        QVERIFY(checkWith(panel, {}));
         QTRY_VERIFY(shown(panel, QStringLiteral("noUpdates")));
         QCOMPARE(text(panel, QStringLiteral("updatesSummary")),
                  QStringLiteral("0 available · 0 pinned"));
