@@ -217,8 +217,6 @@ bool runToCompletion(BrewModel& model, const QStringList& arguments, int* status
     return QTest::qWaitFor([&] { return done; }, timeoutMs);
 }
 
-namespace {
-
 bool startHeldCommand(BrewModel& model, const QString& scenario, const std::function<bool()>& shows,
                       int timeoutMs) {
     CommandSession* session = model.session();
@@ -235,8 +233,6 @@ bool startHeldCommand(BrewModel& model, const QString& scenario, const std::func
     ModelTestSeam::setVariable(model, scenarioVariable, inForce);
     return session->busy() && QTest::qWaitFor(shows, timeoutMs);
 }
-
-} // namespace
 
 bool startCommandThatRunsUntilStopped(BrewModel& model, int timeoutMs) {
     return startHeldCommand(
