@@ -181,8 +181,7 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QQuickItem* bar = panel.find(QStringLiteral("recoveryBar"));
         QVERIFY(bar);
-        const QStringList& install = unresumableInstall;
-        ModelTestSeam::execute(panel.model(), install);
+        ModelTestSeam::execute(panel.model(), unresumableInstall);
         QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 20000);
         QVERIFY(panel.model().session()->failed());
         QVERIFY(panel.model().session()->hasRecovery());
@@ -196,7 +195,7 @@ private Q_SLOTS:
 
         // Hidden while a command runs (the same install, failing the same way again), back
         // when it ends.
-        ModelTestSeam::execute(panel.model(), install);
+        ModelTestSeam::execute(panel.model(), unresumableInstall);
         QVERIFY(panel.model().session()->busy());
         QVERIFY(!DashboardHarness::shown(bar));
         QCOMPARE(panel.find(QStringLiteral("statusDot"))->property("color").value<QColor>(),
@@ -288,8 +287,7 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QSignalSpy closing(panel.root(), SIGNAL(escapeNotConsumed()));
         CommandLine* line = panel.model().commandLine();
-        line->setConsoleInput(QStringLiteral("uninstall tree"));
-        line->runConsoleInput();
+        StandInStates::submit(panel.model(), QStringLiteral("uninstall tree"));
         QQuickItem* bar = panel.find(QStringLiteral("confirmBar"));
         QVERIFY(DashboardHarness::shown(bar));
         QCOMPARE(text(panel, QStringLiteral("confirmCommand")),
