@@ -476,6 +476,38 @@ class FakebrewTest(unittest.TestCase):
         self.assertNotIn(b"\x1b", piped.stdout + piped.stderr)
         self.assertIn(QUEUE_CHECK + b" Bottle tree (2.2.1)\n", piped.stderr)
 
+    def test_stalled_queue_keeps_its_rows_and_goes_on(self):
+        # Two downloads end at once; two would take ten seconds. The display stops at a fifth of
+        # a second, as over a connection that hangs, and the next step's text follows the rows.
+        rows = [{"name": "early", "version": "1", "size": "1.0MB", "start": 0, "end": 0.01},
+                {"name": "soon", "version": "1", "size": "1.0MB", "start": 0, "end": 0.01},
+                {"name": "slow", "version": "1", "size": "6.0MB", "start": 0, "end": 1},
+                {"name": "slower", "version": "1", "size": "6.0MB", "start": 0, "end": 1}]
+        stall = self.write_scenario("stall", {"rules": [{"match": ["config", "$"], "steps": [
+            {"download": {"style": "queue", "heading": "Fetching downloads for: slow",
+                          "seconds": 10, "stall_at": 0.02, "rows": rows}},
+            {"stdout": "After the rows.\n"}]}]})
+        started = time.monotonic()
+        output, status = self.brew.pty("config", scenario=stall)
+        self.assertLess(time.monotonic() - started, 20)
+        self.assertEqual(status, 0)
+        text = output.decode()
+        for name in ("early", "soon"):
+            self.assertRegex(text, re.escape(f"\u2714\ufe0e Bottle {name} (1)") + r" +Downloaded ")
+        # The running rows stay as drawn: never ended, never reported.
+        for name in ("slow", "slower"):
+            self.assertRegex(text, re.escape(f"Bottle {name} (1)") + r" +#* *Downloading ")
+            self.assertNotRegex(text, re.escape(f"Bottle {name} (1)") + r" +Downloaded ")
+        # The last cycle ends, and the next text starts on the line below both running rows.
+        self.assertTrue(text.endswith("\x1b[1F\x1b[?2026l\x1b[?2026l\x1b[?25h\r\n\r\n"
+                                      "After the rows.\r\n"), repr(text[-120:]))
+
+        piped = self.brew.run("config", scenario=stall)
+        self.assertEqual(piped.returncode, 0)
+        self.assertIn(QUEUE_CHECK + b" Bottle early (1)\n", piped.stderr)
+        self.assertNotIn(b"Bottle slow", piped.stderr)
+        self.assertEqual(piped.stdout, b"After the rows.\n")
+
     def test_curl_bar_frames_are_curls_bytes(self):
         capture = example("curl-7.88.1_progress-bar_stderr-pipe_COLUMNS80.raw")
         percents = [float(p) for p in re.findall(rb"(\d+\.\d)%", capture)]

@@ -314,8 +314,6 @@ bool checkForUpdates(BrewModel& model, int timeoutMs) {
            updates->updatesLoaded() && !updates->updatesStale();
 }
 
-namespace {
-
 bool startHeldCommand(BrewModel& model, const QString& scenario, const std::function<bool()>& shows,
                       int timeoutMs) {
     CommandSession* session = model.session();
@@ -332,8 +330,6 @@ bool startHeldCommand(BrewModel& model, const QString& scenario, const std::func
     ModelTestSeam::setVariable(model, scenarioVariable, inForce);
     return session->busy() && QTest::qWaitFor(shows, timeoutMs);
 }
-
-} // namespace
 
 bool startCommandThatRunsUntilStopped(BrewModel& model, int timeoutMs) {
     return startHeldCommand(

@@ -114,10 +114,14 @@ bool readInstalled(BrewModel& model, int timeoutMs = 20000);
 bool checkForUpdates(BrewModel& model, int timeoutMs = 20000);
 
 // Stand-in commands that hold the model in a state a test looks at, until the test stops them.
-// Both wait until a command may start, then run `brew config` under a scenario placed before
+// Each waits until a command may start, then runs `brew config` under a scenario placed before
 // the ones in force, which the next commands get back. Each returns once the state shows; false
 // when it did not in time.
 //
+// `scenario` is a shipped scenario's name or a scenario file's path; `shows` tells the state.
+bool startHeldCommand(BrewModel& model, const QString& scenario, const std::function<bool()>& shows,
+                      int timeoutMs = 20000);
+
 // Busy: the command prints one line, then waits without output (scenario "runs-until-stopped").
 bool startCommandThatRunsUntilStopped(BrewModel& model, int timeoutMs = 20000);
 // Awaiting an answer: the command prints a long [y/n] question and waits ("asks-and-waits").

@@ -1,5 +1,5 @@
 #include "DashboardHarness.h"
-#include "model/ModelTestSeam.h"
+#include "HeldHomebrewSearch.h"
 #include "ui/Theme.h"
 
 #include <QSettings>
@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(Cellarix_UiPlugin)
 
@@ -188,8 +190,19 @@ private Q_SLOTS:
         QFETCH(bool, busy);
         QFETCH(bool, enabled);
         DashboardHarness panel;
-        const QString error = panel.start();
+        // Not ready: the start-up still looks for Homebrew (busy), or has not found it (idle).
+        std::optional<HeldHomebrewSearch> search;
+        if (!ready) {
+            search.emplace(panel.models);
+            QVERIFY(search->isValid());
+        }
+        const QString error = ready ? panel.start() : panel.startWhileFinding();
         QVERIFY2(error.isEmpty(), qPrintable(error));
+        CommandSession* session = panel.model().session();
+        if (!ready && !busy) {
+            QVERIFY(search->release());
+            QTRY_VERIFY_WITH_TIMEOUT(!session->busy() && session->homebrewMissing(), 10000);
+        }
         QQuickItem* bar = panel.find(QStringLiteral("brewInputBar"));
         QQuickItem* field = panel.find(QStringLiteral("consoleInput"));
         QQuickItem* runButton = panel.find(QStringLiteral("runInputButton"));
@@ -197,10 +210,11 @@ private Q_SLOTS:
         const Theme theme = themeOf(bar);
         panel.model().commandLine()->setConsoleInput(QStringLiteral("info jq"));
 
-        // A command starts only while Homebrew is usable: the command first, then the readiness.
-        if (busy)
+        // A command starts only while Homebrew is usable.
+        if (ready && busy)
             QVERIFY(startCommandThatRunsUntilStopped(panel.model()));
-        ModelTestSeam::setReady(panel.model(), ready);
+        QCOMPARE(session->ready(), ready);
+        QCOMPARE(session->busy(), busy);
         QCOMPARE(field->isEnabled(), enabled);
         QCOMPARE(runButton->isEnabled(), enabled);
         QCOMPARE(runButton->property("labelColor").value<QColor>(),
@@ -208,10 +222,18 @@ private Q_SLOTS:
         // The run button is never dimmed as a whole: its icon colour tells the state.
         QCOMPARE(runButton->opacity(), 1.0);
 
-        // Nothing typed: Run is disabled even when the field is not.
-        ModelTestSeam::setReady(panel.model(), true);
-        if (busy)
+        // Nothing typed: Run is disabled even when the field is not. Homebrew is found (the held
+        // search goes on, or Retry searches again) and the command is stopped.
+        if (!ready) {
+            QVERIFY(search->placeBrew());
+            if (busy)
+                QVERIFY(search->release());
+            else
+                session->prepare();
+            QTRY_VERIFY_WITH_TIMEOUT(session->ready() && !session->busy(), 10000);
+        } else if (busy) {
             QVERIFY(stopAndWaitForIdle(panel.model()));
+        }
         panel.model().commandLine()->setConsoleInput(QString());
         QVERIFY(field->isEnabled());
         QVERIFY(!runButton->isEnabled());

@@ -1,5 +1,6 @@
 #include "DashboardHarness.h"
 #include "PackageViewProbe.h"
+#include "StandInStates.h"
 #include "model/ModelTestSeam.h"
 
 #include <QAccessible>
@@ -65,19 +66,6 @@ QRectF sceneRect(const QQuickItem* item) {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
-QList<DownloadEntry> manyDownloads(int count) {
-    QList<DownloadEntry> list;
-    for (int i = 0; i < count; ++i) {
-        DownloadEntry entry;
-        entry.name = QStringLiteral("package%1--1.0.%1.arm64_sonoma.bottle.tar.gz").arg(i);
-        entry.receivedBytes = 1024 * (i + 1);
-        entry.totalBytes = 1024 * 300;
-        entry.done = i % 3 == 0;
-        list.append(entry);
-    }
-    return list;
-}
-
 } // namespace
 
 // The panel on real screens: bars whose texts wrap without covering each other, and a panel
@@ -99,18 +87,18 @@ private Q_SLOTS:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
     }
 
+    // Typed commands and the reasons the app gives for confirming them.
     void confirmationBarKeepsTheCommandBelowItsQuestion_data() {
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("short") << "may modify your system" << QStringList{"pin", "git"};
+        QTest::newRow("short") << "may modify your system" << QStringList{"migrate", "git"};
         QTest::newRow("two lines")
             << "installs software and may run package scripts" << QStringList{"install", "tree"};
-        QTest::newRow("three lines and a long command")
-            << "installs software, may run package scripts, and may ask for your password "
-               "before it changes files outside the Homebrew prefix"
-            << QStringList{
-                   "install",     "--cask", "visual-studio-code", "google-chrome", "firefox",
-                   "libreoffice", "gimp",   "inkscape",           "blender",       "obs"};
+        QTest::newRow("longest reason and a long command")
+            << "uses a forceful flag that can overwrite or remove files"
+            << QStringList{"install",       "--cask",  "--force",     "visual-studio-code",
+                           "google-chrome", "firefox", "libreoffice", "gimp",
+                           "inkscape",      "blender", "obs"};
     }
     void confirmationBarKeepsTheCommandBelowItsQuestion() {
         QFETCH(QString, reason);
@@ -119,7 +107,8 @@ private Q_SLOTS:
         DashboardHarness panel;
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        ModelTestSeam::setCommandCandidate(panel.model(), arguments, reason);
+        StandInStates::submit(panel.model(), arguments.join(QLatin1Char(' ')));
+        QCOMPARE(panel.model().commandLine()->consoleCommandReason(), reason);
         QQuickItem* bar = panel.find(QStringLiteral("confirmBar"));
         QTRY_VERIFY(DashboardHarness::shown(bar));
         QQuickTest::qWaitForPolish(&panel.view());
@@ -155,28 +144,42 @@ private Q_SLOTS:
 
     // A failure's remedy above a typed command waiting for its confirmation: the remedy's message
     // wraps whole inside its bar, clear of its buttons and of the bar below.
+    // Each failure is a stand-in command's, with the remedy the app offers for it.
     void recoveryBarKeepsItsMessageWhole_data() {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QStringList>("command");
         QTest::addColumn<RecoveryHint>("hint");
         RecoveryHint download;
-        QTest::newRow("download, no package") << download;
+        // Homebrew's message for a formula names no package.
+        QTest::newRow("download, no package")
+            << "resume-error" << QStringList{"install", "--formula", "htop"} << download;
         download.token = QStringLiteral("visual-studio-code-insiders");
         download.isCask = true;
-        QTest::newRow("download, long name") << download;
+        QTest::newRow("download, long name")
+            << "resume-error" << QStringList{"install", "--cask", "visual-studio-code-insiders"}
+            << download;
         RecoveryHint app;
         app.kind = RecoveryHint::Kind::StaleAppArtifact;
         app.token = QStringLiteral("google-chrome");
         app.isCask = true;
-        QTest::newRow("older app in place") << app;
+        QTest::newRow("older app in place")
+            << "app-exists" << QStringList{"install", "--cask", "google-chrome"} << app;
     }
     void recoveryBarKeepsItsMessageWhole() {
+        QFETCH(QString, scenario);
+        QFETCH(QStringList, command);
         QFETCH(RecoveryHint, hint);
         LayoutWarnings warnings;
         DashboardHarness panel;
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        ModelTestSeam::setRecovery(panel.model(), hint);
-        ModelTestSeam::setCommandCandidate(panel.model(), {"install", "--cask", "firefox"},
-                                           "installs software and may run package scripts");
+        const QString longCaskName = StandInStates::longCaskNameScenario(panel.models);
+        QVERIFY(!longCaskName.isEmpty());
+        QVERIFY(StandInStates::failWithRemedy(panel, {longCaskName, scenario}, command));
+        QVERIFY(panel.model().session()->recovery() == hint);
+        StandInStates::submit(panel.model(), QStringLiteral("install --cask firefox"));
+        QCOMPARE(panel.model().commandLine()->consoleCommandReason(),
+                 QStringLiteral("installs software and may run package scripts"));
         QQuickItem* bar = panel.find(QStringLiteral("recoveryBar"));
         QQuickItem* confirm = panel.find(QStringLiteral("confirmBar"));
         QTRY_VERIFY(DashboardHarness::shown(bar) && DashboardHarness::shown(confirm));
@@ -259,10 +262,14 @@ private Q_SLOTS:
         // An upgrade of everything in a large Homebrew: hundreds of downloads.
         panel.root()->setProperty("maximumHeight", available);
         panel.model().setSelectedTab(tab);
+        StandInStates::StalledDownloads downloads;
+        downloads.count = 250;
+        downloads.size = QStringLiteral("300.0KB");
+        downloads.version = QStringLiteral("1.0.%1");
         // A short question: the long ones are the bars' own test.
-        QVERIFY(question ? startCommandThatAsksBriefly(panel.model())
-                         : startCommandThatRunsUntilStopped(panel.model()));
-        ModelTestSeam::setDownloads(panel.model(), manyDownloads(250));
+        if (question)
+            downloads.question = QStringLiteral("==> Proceed? [y/n]");
+        QVERIFY(StandInStates::startCommandWithStalledDownloads(panel, downloads));
         if (password)
             ModelTestSeam::requestPassword(panel.model());
         QQuickTest::qWaitForPolish(&panel.view());

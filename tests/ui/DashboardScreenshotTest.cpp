@@ -1,4 +1,5 @@
 #include "DashboardHarness.h"
+#include "StandInStates.h"
 #include "model/ModelTestSeam.h"
 
 #include <QGuiApplication>
@@ -107,32 +108,31 @@ private Q_SLOTS:
         QString failure = shoot(QStringLiteral("idle"));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
 
-        // A typed command waits for its confirmation, after a failure that offers its remedy.
-        ModelTestSeam::setRecovery(panel.model(), RecoveryHint{});
-        ModelTestSeam::setCommandCandidate(
-            panel.model(),
-            {QStringLiteral("install"), QStringLiteral("--cask"), QStringLiteral("firefox"),
-             QStringLiteral("visual-studio-code"), QStringLiteral("libreoffice"),
-             QStringLiteral("google-chrome")},
-            QStringLiteral("installs software and may run package scripts"));
+        // A typed command waits for its confirmation, after a failure that offers its remedy (a
+        // formula's download that cannot be resumed).
+        QVERIFY(StandInStates::failWithRemedy(
+            panel, {QStringLiteral("resume-error")},
+            {QStringLiteral("install"), QStringLiteral("--formula"), QStringLiteral("htop")}));
+        panel.models.setScenarios(panel.model(), {QStringLiteral("demo")});
+        StandInStates::submit(panel.model(),
+                              QStringLiteral("install --cask firefox visual-studio-code "
+                                             "libreoffice google-chrome"));
+        QVERIFY(panel.model().commandLine()->hasConsoleCommand());
         failure = shoot(QStringLiteral("confirm-recovery"));
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        ModelTestSeam::setCommandCandidate(panel.model(), {}, QString());
-        ModelTestSeam::setRecovery(panel.model(), std::nullopt);
+        panel.model().commandLine()->cancelConsoleCommand();
+        panel.model().session()->dismissRecovery();
 
         // Upgrading everything: 250 downloads, Homebrew's question and sudo's password at once,
-        // on each tab.
-        QList<DownloadEntry> downloads;
-        for (int i = 0; i < 250; ++i) {
-            DownloadEntry entry;
-            entry.name = QStringLiteral("package%1--2.%1.0.arm64_sonoma.bottle.tar.gz").arg(i);
-            entry.receivedBytes = qint64(1024) * 1024 * (i % 7);
-            entry.totalBytes = qint64(1024) * 1024 * 6;
-            entry.done = i % 7 == 6;
-            downloads.append(entry);
-        }
-        QVERIFY(startCommandThatAsks(panel.model()));
-        ModelTestSeam::setDownloads(panel.model(), downloads);
+        // on each tab. The last downloads stall while Homebrew asks about a dependency.
+        StandInStates::StalledDownloads downloads;
+        downloads.count = 250;
+        downloads.size = QStringLiteral("6.0MB");
+        downloads.version = QStringLiteral("2.%1.0");
+        downloads.question =
+            QStringLiteral("==> Would you like to install the following dependencies as well, "
+                           "which are needed by this formula to build from source? [y/n]");
+        QVERIFY(StandInStates::startCommandWithStalledDownloads(panel, downloads));
         ModelTestSeam::requestPassword(panel.model());
         const QMetaEnum tabs = QMetaEnum::fromType<BrewModel::Tab>();
         for (const BrewModel::Tab tab :

@@ -1,9 +1,9 @@
 #include "DashboardHarness.h"
-#include "TestSupport.h"
+#include "HeldHomebrewSearch.h"
+#include "StandInStates.h"
 #include "model/ModelTestSeam.h"
 
 #include <QAccessible>
-#include <QDir>
 #include <QFile>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -22,6 +22,10 @@ Q_IMPORT_QML_PLUGIN(Cellarix_UiPlugin)
 namespace {
 
 const QStringList outdatedCall{QStringLiteral("outdated"), QStringLiteral("--json=v2")};
+// An install whose download cannot be resumed (under the stand-in's "resume-error"): it fails
+// and offers to clear the cache and try again.
+const QStringList unresumableInstall{QStringLiteral("install"), QStringLiteral("--formula"),
+                                     QStringLiteral("htop")};
 
 bool called(const DashboardHarness& panel, const QStringList& arguments) {
     return panel.models.brewCalls().contains(arguments);
@@ -177,9 +181,7 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QQuickItem* bar = panel.find(QStringLiteral("recoveryBar"));
         QVERIFY(bar);
-        const QStringList install{QStringLiteral("install"), QStringLiteral("--formula"),
-                                  QStringLiteral("htop")};
-        ModelTestSeam::execute(panel.model(), install);
+        ModelTestSeam::execute(panel.model(), unresumableInstall);
         QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 20000);
         QVERIFY(panel.model().session()->failed());
         QVERIFY(panel.model().session()->hasRecovery());
@@ -193,7 +195,7 @@ private Q_SLOTS:
 
         // Hidden while a command runs (the same install, failing the same way again), back
         // when it ends.
-        ModelTestSeam::execute(panel.model(), install);
+        ModelTestSeam::execute(panel.model(), unresumableInstall);
         QVERIFY(panel.model().session()->busy());
         QVERIFY(!DashboardHarness::shown(bar));
         QCOMPARE(panel.find(QStringLiteral("statusDot"))->property("color").value<QColor>(),
@@ -214,10 +216,8 @@ private Q_SLOTS:
         DashboardHarness panel;
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        RecoveryHint hint;
-        hint.token = QStringLiteral("htop");
-        hint.isCask = false;
-        ModelTestSeam::setRecovery(panel.model(), hint);
+        QVERIFY(StandInStates::failWithRemedy(panel, {QStringLiteral("resume-error")},
+                                              unresumableInstall));
         QQuickItem* bar = panel.find(QStringLiteral("recoveryBar"));
         QVERIFY(DashboardHarness::shown(bar));
         panel.click(panel.find(QStringLiteral("recoveryDismissButton")));
@@ -287,8 +287,7 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QSignalSpy closing(panel.root(), SIGNAL(escapeNotConsumed()));
         CommandLine* line = panel.model().commandLine();
-        line->setConsoleInput(QStringLiteral("uninstall tree"));
-        line->runConsoleInput();
+        StandInStates::submit(panel.model(), QStringLiteral("uninstall tree"));
         QQuickItem* bar = panel.find(QStringLiteral("confirmBar"));
         QVERIFY(DashboardHarness::shown(bar));
         QCOMPARE(text(panel, QStringLiteral("confirmCommand")),
@@ -330,7 +329,13 @@ private Q_SLOTS:
         panel.model().updates()->checkUpdates(false);
         QTRY_VERIFY_WITH_TIMEOUT(panel.model().updates()->updatesLoaded(), 20000);
         QCOMPARE(text(panel, QStringLiteral("tab_Updates")), QStringLiteral("Updates (3)"));
-        ModelTestSeam::setUpdates(panel.model(), {});
+        // Everything upgraded, the pinned one after its pin is lifted: the check that follows
+        // Upgrade All finds nothing.
+        QVERIFY(runToCompletion(panel.model(), {QStringLiteral("unpin"), QStringLiteral("foo")}));
+        QTRY_VERIFY_WITH_TIMEOUT(panel.model().updates()->canUpgradeAll(), 10000);
+        panel.model().updates()->upgradeAll();
+        QTRY_VERIFY_WITH_TIMEOUT(called(panel, {QStringLiteral("upgrade")}), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(idle(panel) && panel.model().updates()->updatesLoaded(), 20000);
         QCOMPARE(text(panel, QStringLiteral("tab_Updates")), QStringLiteral("Updates (0)"));
     }
 
@@ -566,17 +571,8 @@ private Q_SLOTS:
     // Retry finds the one put in place meanwhile.
     void statusDotAgreesWithTheSearchForHomebrew() {
         DashboardHarness panel;
-        ModelHarness& models = panel.models;
-        const QString bin = models.root() + QStringLiteral("/bin");
-        QVERIFY(QDir().mkpath(bin));
-        models.config.layout.preferredDirectories = {bin};
-        models.config.layout.fallbackDirectories = {};
-        models.config.layout.firstCandidate = bin + QStringLiteral("/brew");
-        const QString answer = models.root() + QStringLiteral("/answer");
-        models.config.loginShell = TestSupport::writeExecutable(
-            models.root(), QStringLiteral("login-shell"),
-            "#!/bin/sh\nwhile [ ! -e '" + answer.toUtf8() +
-                "' ]; do sleep 0.05; done\nprintf 'PATH=/nonexistent\\000'\n");
+        HeldHomebrewSearch search(panel.models);
+        QVERIFY(search.isValid());
         const QString error = panel.startWhileFinding();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QQuickItem* dot = panel.find(QStringLiteral("statusDot"));
@@ -588,9 +584,7 @@ private Q_SLOTS:
                  QStringLiteral("Looking for Homebrew…"));
         QCOMPARE(dotColour(), QStringLiteral("#f0950f"));
 
-        QFile answerFile(answer);
-        QVERIFY(answerFile.open(QIODevice::WriteOnly));
-        answerFile.close();
+        QVERIFY(search.release());
         QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 10000);
         QVERIFY(panel.model().session()->homebrewMissing());
         QCOMPARE(text(panel, QStringLiteral("brewPathLabel")),
@@ -600,8 +594,7 @@ private Q_SLOTS:
         QQuickItem* retry = panel.find(QStringLiteral("footerRetryButton"));
         QVERIFY(DashboardHarness::shown(retry));
 
-        QVERIFY(QFile::link(TestSupport::fakebrewDir() + QStringLiteral("/brew"),
-                            bin + QStringLiteral("/brew")));
+        QVERIFY(search.placeBrew());
         panel.click(retry);
         QTRY_VERIFY_WITH_TIMEOUT(panel.model().session()->ready(), 10000);
         const QString path = panel.model().session()->brewPath();
@@ -739,10 +732,11 @@ private Q_SLOTS:
         QVERIFY(QAccessible::queryAccessibleInterface(&panel.view()));
         // Bring every bar on screen, so that their controls are walked too: the remedy and the
         // confirmation of a typed command while nothing runs, then a command's question.
-        RecoveryHint hint;
-        ModelTestSeam::setRecovery(panel.model(), hint);
-        panel.model().commandLine()->setConsoleInput(QStringLiteral("uninstall tree"));
-        panel.model().commandLine()->runConsoleInput();
+        QVERIFY(StandInStates::failWithRemedy(panel, {QStringLiteral("resume-error")},
+                                              unresumableInstall));
+        StandInStates::submit(panel.model(), QStringLiteral("uninstall tree"));
+        QVERIFY(DashboardHarness::shown(panel.find(QStringLiteral("recoveryBar"))));
+        QVERIFY(DashboardHarness::shown(panel.find(QStringLiteral("confirmBar"))));
         walk();
         QVERIFY(startCommandThatAsks(panel.model()));
         walk();

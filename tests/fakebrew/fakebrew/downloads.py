@@ -108,16 +108,21 @@ def wait_until(moment):
         time.sleep(delay)
 
 
-def play_queue(out, heading, downloads, seconds, env, interval=0.05):
-    """The concurrent queue. Returns the error messages of failed downloads (already printed)."""
+def play_queue(out, heading, downloads, seconds, env, interval=0.05, stall_at=None):
+    """The concurrent queue. Returns the error messages of failed downloads (already printed).
+
+    With `stall_at` (a fraction of the duration) the display stops there, as over a connection
+    that hangs: the rows keep what they show, nothing more is drawn or reported, and the cursor
+    is left below them for whatever comes next.
+    """
     if not downloads:
         return []
-    errors = [d.fail for d in downloads if d.fail]
     windows = schedule(downloads)
     if not out.cursor_capable():
         # Off a terminal nothing moves: one line per download on stderr as each one ends.
         out.puts(out.headline(heading, "green", 2), 2)
-        for _, index in sorted((windows[i][1], i) for i in range(len(downloads))):
+        ended = [i for i in range(len(downloads)) if stall_at is None or windows[i][1] <= stall_at]
+        for _, index in sorted((windows[i][1], i) for i in ended):
             download = downloads[index]
             mark = CROSS if download.fail else QUEUE_CHECK
             colour = "red" if download.fail else "green"
@@ -125,14 +130,20 @@ def play_queue(out, heading, downloads, seconds, env, interval=0.05):
                      f"{out.sgr('reset') if out.is_tty(1) else ''} {download.label}", 2)
             if download.fail:
                 out.onoe(download.fail)
-        return errors
+        return [downloads[i].fail for i in ended if downloads[i].fail]
     out.puts(out.headline(heading, "green"))
     out.write(f"{ESC}[?25l")
+    display = QueueDisplay(out, downloads, windows, seconds, env)
     try:
-        QueueDisplay(out, downloads, windows, seconds, env).play(interval)
+        stalled_rows = display.play(interval, stall_at)
     finally:
         # Also when interrupted: end the synchronized update and show the cursor again.
         out.write(f"{ESC}[?2026l{ESC}[?25h")
+    if stalled_rows is not None:
+        # The last cycle left the cursor on its first running row.
+        out.write("\n" * stalled_rows)
+        return []
+    errors = [d.fail for d in downloads if d.fail]
     for message in errors:
         out.onoe(message)
     return errors
@@ -177,8 +188,7 @@ class QueueDisplay:
                                   self.label_width, True)
                 mark = self.fail_mark if download.fail else self.done_mark
                 chunks.append(f"{mark} {line}\n{ESC}[K")
-        pending = [i for i in range(len(self.downloads)) if i not in self.finished]
-        pending = pending[:self.max_lines]
+        pending = self.pending()
         spinner = SPINNER[int(moment / 0.1) % len(SPINNER)]
         for position, index in enumerate(pending):
             line = queue_line(self.downloads[index], self.fetched(index, moment, False),
@@ -193,14 +203,24 @@ class QueueDisplay:
         chunks.append(f"{ESC}[?2026l")
         return "".join(chunks)
 
-    def play(self, interval):
+    def play(self, interval, stall_at=None):
+        """Draws until every download has ended; None then. With `stall_at`, stops at that
+        fraction of the duration instead while rows still run, and returns how many are drawn."""
         started = time.monotonic()
         frame = 0
         while len(self.finished) < len(self.downloads):
-            self.out.write(self.cycle(frame * interval))
+            moment = frame * interval
+            if stall_at is not None and moment > stall_at * self.seconds:
+                return len(self.pending()) if frame else 0
+            self.out.write(self.cycle(moment))
             frame += 1
             if len(self.finished) < len(self.downloads):
                 wait_until(started + frame * interval)
+        return None
+
+    def pending(self):
+        """The downloads not yet ended that the display has room for, in order."""
+        return [i for i in range(len(self.downloads)) if i not in self.finished][:self.max_lines]
 
 
 def curl_bar(percent, width):

@@ -287,7 +287,10 @@ def step_sudo(ctx, value):
 
 
 def step_download(ctx, value):
-    """A download display described by rows: {"style", "heading", "seconds", "rows": [...]}."""
+    """A download display described by rows: {"style", "heading", "seconds", "rows": [...]}.
+
+    "stall_at" (the queue only) stops the display at that fraction of its duration, rows still
+    running, and goes on with the next step."""
     from .packages import download_style
 
     rows = []
@@ -314,8 +317,10 @@ def step_download(ctx, value):
             ctx.out.oh1(heading)
         errors = play_classic(ctx.out, rows, seconds, float(value.get("interval", 0.1)))
     else:
+        stall_at = value.get("stall_at")
         errors = play_queue(ctx.out, heading, rows, seconds, ctx.env,
-                            float(value.get("interval", 0.05)))
+                            float(value.get("interval", 0.05)),
+                            None if stall_at is None else float(stall_at))
     return bool(errors)
 
 
