@@ -3,6 +3,7 @@
 #include "model/ModelTestSeam.h"
 
 #include <QAccessible>
+#include <QCryptographicHash>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,8 +16,8 @@ namespace {
 // The running copy's version, and the newer release the server offers.
 const QString running = QStringLiteral("1.2.0");
 const QString newer = QStringLiteral("1.4.0");
-// The release archive's size: a round figure, so that a download held after a number of its
-// bytes stands at a known percent. The test never lets it finish, so its bytes are never read.
+// The size of the archive the download rows hold: a round figure, so that a download held after
+// a number of its bytes stands at a known percent.
 constexpr qsizetype archiveSize = 10000;
 // Bytes that arrive one by one just before the download is held, so that the app has heard of
 // the part before the hold (the network reply reports progress at intervals). They stay within
@@ -25,6 +26,16 @@ constexpr qsizetype trickled = 9;
 
 QString tagOf(const QString& version) {
     return QLatin1Char('v') + version;
+}
+
+// An archive of that size; no row lets the update get as far as unpacking it.
+QByteArray heldArchive() {
+    return QByteArray(archiveSize, 'z');
+}
+
+// The newer release as it is published: a bundle that unpacks.
+QByteArray bundleArchive() {
+    return zipArchive(bundleEntries({}, newer.toUtf8()));
 }
 
 } // namespace
@@ -50,19 +61,23 @@ class SelfUpdateFormsTest : public QObject {
     }
 
     // Shows the panel of a copy of version `running`, installed as a bundle, whose releases come
-    // from `release`, where `published` is the latest release with its archive and checksums.
-    static void start(DashboardHarness& panel, ReleaseFixture& release, const QString& published) {
+    // from `release`, where `published` is the latest release with `archive` and its checksum.
+    static void start(DashboardHarness& panel, ReleaseFixture& release, const QString& published,
+                      const QByteArray& archive = heldArchive()) {
         QVERIFY(release.isListening());
         release.configure(panel.models.config);
         panel.models.config.appVersionOverride = running;
         panel.models.config.appBundleOverride =
             installBundle(panel.models.root() + QStringLiteral("/Applications"), running.toUtf8());
         QVERIFY(!panel.models.config.appBundleOverride->isEmpty());
+        // No replacement is ever started: an update that gets that far fails there.
+        panel.models.config.swapShell = panel.models.root() + QStringLiteral("/no-shell");
         const QString tag = tagOf(published);
         release.publishRelease(tag);
-        release.publishArchive(tag, QByteArray(archiveSize, 'z'));
-        release.publishChecksums(QByteArray(64, '0') + "  " +
-                                 AppUpdate::assetFileName(tag).toUtf8() + '\n');
+        release.publishArchive(tag, archive);
+        release.publishChecksums(
+            QCryptographicHash::hash(archive, QCryptographicHash::Sha256).toHex() + "  " +
+            AppUpdate::assetFileName(tag).toUtf8() + '\n');
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
@@ -109,48 +124,65 @@ private Q_SLOTS:
         QTest::addColumn<QString>("published");
         // Bytes of the archive that arrive before the download is held; -1: nothing installs.
         QTest::addColumn<qsizetype>("heldAt");
+        // A command starts while the checksum list is held, and the update then waits for it.
+        QTest::addColumn<bool>("commandRuns");
         // What the header's capsule reads ("" = no capsule) and the menu's first update entry.
         QTest::addColumn<QString>("capsule");
         QTest::addColumn<QString>("menuLine");
 
-        QTest::newRow("nothing waits") << running << qsizetype(-1) << QString()
+        QTest::newRow("nothing waits") << running << qsizetype(-1) << false << QString()
                                        << QStringLiteral("Check for Cellarix Updates…");
-        QTest::newRow("offer") << newer << qsizetype(-1) << QStringLiteral("Update to 1.4.0")
+        QTest::newRow("offer") << newer << qsizetype(-1) << false
+                               << QStringLiteral("Update to 1.4.0")
                                << QStringLiteral("Update to 1.4.0");
         QTest::newRow("downloading")
-            << newer << qsizetype(4000) << QStringLiteral("Downloading… 40%")
+            << newer << qsizetype(4000) << false << QStringLiteral("Downloading… 40%")
             << QStringLiteral("Downloading… 40%");
         // The percent is truncated, never rounded up.
         QTest::newRow("downloading, percent truncated")
-            << newer << qsizetype(6590) << QStringLiteral("Downloading… 65%")
+            << newer << qsizetype(6590) << false << QStringLiteral("Downloading… 65%")
             << QStringLiteral("Downloading… 65%");
         // The archive is in; its checksum is on the way.
-        QTest::newRow("downloaded") << newer << archiveSize << QStringLiteral("Downloading… 100%")
-                                    << QStringLiteral("Downloading… 100%");
+        QTest::newRow("downloaded")
+            << newer << archiveSize << false << QStringLiteral("Downloading… 100%")
+            << QStringLiteral("Downloading… 100%");
+        // Verified and unpacked; the hand-over waits for the command.
+        QTest::newRow("waiting for a command")
+            << newer << archiveSize << true
+            << QStringLiteral("Waiting for the running command… 100%")
+            << QStringLiteral("Waiting for the running command… 100%");
     }
 
     void headerAndMenuFollowTheUpdater() {
         QFETCH(QString, published);
         QFETCH(qsizetype, heldAt);
+        QFETCH(bool, commandRuns);
         QFETCH(QString, capsule);
         QFETCH(QString, menuLine);
 
         DashboardHarness panel;
         ReleaseFixture release;
-        start(panel, release, published);
+        start(panel, release, published, commandRuns ? bundleArchive() : heldArchive());
         if (QTest::currentTestFailed())
             return;
-        checkInTheBackground(panel.model());
+        BrewModel& model = panel.model();
+        checkInTheBackground(model);
         const bool installing = heldAt >= 0;
         if (installing)
             installUntilHeld(panel, release, heldAt);
         if (QTest::currentTestFailed())
             return;
+        if (commandRuns) {
+            QVERIFY(startCommandThatRunsUntilStopped(model));
+            QCOMPARE(release.server().resume(ReleaseFixture::checksumsPath()), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(model.appUpdate()->updateInstallStage(),
+                                      QStringLiteral("Waiting for the running command…"), 20000);
+        }
         const double progress = installing ? double(heldAt) / double(archiveSize) : 0.0;
 
         // An install under way hides the offer it came from.
         const bool offered = published == newer && !installing;
-        QCOMPARE(panel.model().appUpdate()->appUpdateAvailable(), published == newer);
+        QCOMPARE(model.appUpdate()->appUpdateAvailable(), published == newer);
         QCOMPARE(shown(panel, QStringLiteral("updateBadgeButton")), offered);
         QCOMPARE(shown(panel, QStringLiteral("updateProgressBadge")), installing);
         if (offered) {
@@ -184,6 +216,14 @@ private Q_SLOTS:
         // The progress line only informs.
         if (installing)
             QVERIFY(!panel.find(QStringLiteral("menuInstallProgress"))->isEnabled());
+
+        if (commandRuns) {
+            // Once the command ends the update goes on, to the replacement that cannot start.
+            QVERIFY(stopAndWaitForIdle(model));
+            QTRY_VERIFY_WITH_TIMEOUT(!model.appUpdate()->installingUpdate(), 20000);
+            QCOMPARE(model.appUpdate()->appUpdateStatus(),
+                     QStringLiteral("Couldn't start the updater helper. Your app is unchanged."));
+        }
     }
 
     // The app gives every install a stage from its first moment, so this form is never reached
