@@ -73,13 +73,8 @@ class ModelAppInstallTest : public QObject {
         QVERIFY(setup.harness.isValid());
         QVERIFY(setup.release.isListening());
         const QString root = setup.harness.root();
-        setup.installed = root + QStringLiteral("/Applications/Cellarix.app");
-        QVERIFY(QDir().mkpath(setup.installed));
-        TestSupport::writeExecutable(setup.installed, QStringLiteral("cellarix"), "#!/bin/sh\n");
-        QFile version(setup.installed + QStringLiteral("/VERSION"));
-        QVERIFY(version.open(QIODevice::WriteOnly));
-        version.write("1.0");
-        version.close();
+        setup.installed = installBundle(root + QStringLiteral("/Applications"), "1.0");
+        QVERIFY(!setup.installed.isEmpty());
 
         // Records the interpreter's arguments and a copy of the script, then ends; the real
         // script would wait for this test to exit and replace the bundle.

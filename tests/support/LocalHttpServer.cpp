@@ -3,10 +3,14 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 namespace {
 
 // A request head larger than this is not something the app sends; the connection is dropped.
 constexpr qsizetype headLimit = 64 * 1024;
+// Between two trickled bytes; a tick of a client's event loop is far shorter.
+constexpr int trickleTickMs = 25;
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
@@ -30,6 +34,8 @@ QByteArray reasonPhrase(int status) {
 } // namespace
 
 LocalHttpServer::LocalHttpServer(QObject* parent) : QObject(parent) {
+    m_trickleTimer.setInterval(trickleTickMs);
+    connect(&m_trickleTimer, &QTimer::timeout, this, &LocalHttpServer::trickleOneByte);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -56,6 +62,51 @@ void LocalHttpServer::setRedirect(const QString& path, const QUrl& location, int
 
 void LocalHttpServer::removeRoute(const QString& path) {
     m_routes.remove(path);
+}
+
+void LocalHttpServer::holdRoute(const QString& path, qsizetype bodyBytes, qsizetype trickle) {
+    m_holds.insert(path, {bodyBytes, std::clamp<qsizetype>(trickle, 0, bodyBytes)});
+}
+
+void LocalHttpServer::trickleOneByte() {
+    bool more = false;
+    for (Held& held : m_held) {
+        if (held.trickle.isEmpty() || !held.socket)
+            continue;
+        held.socket->write(held.trickle.left(1));
+        held.trickle.remove(0, 1);
+        more = more || !held.trickle.isEmpty();
+    }
+    if (!more)
+        m_trickleTimer.stop();
+}
+
+int LocalHttpServer::resume(const QString& path) {
+    m_holds.remove(path);
+    int resumed = 0;
+    for (auto held = m_held.begin(); held != m_held.end();) {
+        if (held->path != path) {
+            ++held;
+            continue;
+        }
+        if (QTcpSocket* socket = held->socket) {
+            socket->write(held->trickle + held->rest);
+            socket->disconnectFromHost();
+            ++resumed;
+        }
+        held = m_held.erase(held);
+    }
+    return resumed;
+}
+
+int LocalHttpServer::heldCount(const QString& path) const {
+    int count = 0;
+    for (const Held& held : m_held)
+        count += held.path == path && held.socket &&
+                         held.socket->state() == QAbstractSocket::ConnectedState
+                     ? 1
+                     : 0;
+    return count;
 }
 
 int LocalHttpServer::requestCount(const QString& path) const {
@@ -107,9 +158,18 @@ void LocalHttpServer::answer(QTcpSocket* socket, const Request& request) {
         reply += name + ": " + value + "\r\n";
     reply += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     reply += "Connection: close\r\n\r\n";
-    if (request.method != "HEAD")
-        reply += response.body;
-    socket->write(reply);
+    const QByteArray body = request.method == "HEAD" ? QByteArray() : response.body;
+    const auto hold = m_holds.constFind(request.path);
+    if (hold != m_holds.cend()) {
+        const QByteArray part = body.left(hold->bodyBytes);
+        const qsizetype atOnce = std::max<qsizetype>(0, part.size() - hold->trickle);
+        socket->write(reply + part.left(atOnce));
+        m_held.append({request.path, socket, part.mid(atOnce), body.mid(part.size())});
+        if (part.size() > atOnce)
+            m_trickleTimer.start();
+        return;
+    }
+    socket->write(reply + body);
     // Closes once everything written has gone out.
     socket->disconnectFromHost();
 }

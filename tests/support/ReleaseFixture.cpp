@@ -1,5 +1,9 @@
 #include "ReleaseFixture.h"
 
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,6 +60,16 @@ QList<ZipEntry> bundleEntries(const QByteArray& prefix, const QByteArray& versio
     };
 }
 
+QString installBundle(const QString& folder, const QByteArray& version) {
+    const QString bundle = folder + QStringLiteral("/Cellarix.app");
+    if (!QDir().mkpath(bundle) ||
+        TestSupport::writeExecutable(bundle, QStringLiteral("cellarix"), "#!/bin/sh\n").isEmpty())
+        return {};
+    QFile file(bundle + QStringLiteral("/VERSION"));
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(version) == version.size();
+    return written ? bundle : QString();
+}
+
 ReleaseFixture::ReleaseFixture() : m_listening(m_server.listen()) {}
 
 AppUpdate::Endpoints ReleaseFixture::endpoints() const {
@@ -85,6 +99,10 @@ QString ReleaseFixture::checksumsPath() {
 
 QString ReleaseFixture::assetPath(const QString& tag) {
     return QStringLiteral("/assets/") + AppUpdate::assetFileName(tag);
+}
+
+QString ReleaseFixture::storedArchivePath(const QString& tag) {
+    return QStringLiteral("/storage/") + AppUpdate::assetFileName(tag);
 }
 
 QString ReleaseFixture::fallbackArchivePath(const QString& tag) {
@@ -128,7 +146,7 @@ void ReleaseFixture::publishReleasePage(const QString& tag) {
 
 void ReleaseFixture::publishArchive(const QString& tag, const QByteArray& archive) {
     // Like GitHub, the download addresses redirect to the storage host.
-    const QString stored = QStringLiteral("/storage/") + AppUpdate::assetFileName(tag);
+    const QString stored = storedArchivePath(tag);
     m_server.setRoute(stored, {200, {{"Content-Type", "application/zip"}}, archive});
     m_server.setRedirect(assetPath(tag), m_server.url(stored));
     m_server.setRedirect(fallbackArchivePath(tag), m_server.url(stored));

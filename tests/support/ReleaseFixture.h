@@ -24,6 +24,10 @@ QByteArray zipArchive(const QList<ZipEntry>& entries);
 // executable and a VERSION file holding `version`.
 QList<ZipEntry> bundleEntries(const QByteArray& prefix, const QByteArray& version);
 
+// Makes <folder>/Cellarix.app, an installed bundle of `version` (its executable and a VERSION
+// file), and returns its path; empty when a file could not be written.
+QString installBundle(const QString& folder, const QByteArray& version);
+
 // GitHub's release feed and pages and the project's download site, laid out on a local server
 // the way the real hosts lay them out, for the release repository "cellarix/Cellarix".
 class ReleaseFixture {
@@ -43,6 +47,8 @@ public:
     static QString checksumsPath();
     // Where the release JSON's zip asset points.
     static QString assetPath(const QString& tag);
+    // Where both archive addresses redirect to, the storage host that sends the bytes.
+    static QString storedArchivePath(const QString& tag);
     // Where GitHub serves a release's archive by tag (the URL used when the JSON has no zip).
     static QString fallbackArchivePath(const QString& tag);
 

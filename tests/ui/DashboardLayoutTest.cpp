@@ -1,5 +1,6 @@
 #include "DashboardHarness.h"
 #include "PackageViewProbe.h"
+#include "ReleaseFixture.h"
 #include "StandInStates.h"
 #include "model/ModelTestSeam.h"
 
@@ -373,13 +374,17 @@ private Q_SLOTS:
     }
 
     void optionsMenuWrapsItsUpdateStatus() {
+        // The status a check leaves when neither the release feed nor the release page answers.
         DashboardHarness panel;
+        ReleaseFixture release;
+        QVERIFY(release.isListening());
+        release.configure(panel.models.config);
+        release.failAPI(403);
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        const QString status =
-            QStringLiteral("Couldn't check for updates. Try again later, or download the newest "
-                           "version from the releases page.");
-        ModelTestSeam::setAppUpdateStatus(panel.model(), status);
+        const QString status = QStringLiteral("Couldn't check for updates. Try again later.");
+        panel.model().appUpdate()->checkForAppUpdate(true);
+        QTRY_COMPARE_WITH_TIMEOUT(panel.model().appUpdate()->appUpdateStatus(), status, 15000);
         panel.click(panel.find(QStringLiteral("optionsButton")));
         QQuickItem* line = panel.find(QStringLiteral("menuUpdateStatus"));
         QVERIFY(line);
