@@ -217,10 +217,24 @@ bool runToCompletion(BrewModel& model, const QStringList& arguments, int* status
     return QTest::qWaitFor([&] { return done; }, timeoutMs);
 }
 
+bool loadLists(BrewModel& model, bool outdated, int timeoutMs) {
+    model.inventory()->refreshInstalled();
+    if (outdated)
+        model.updates()->checkUpdates(true);
+    return QTest::qWaitFor([&] { return !model.session()->busy(); }, timeoutMs) &&
+           model.inventory()->inventoryLoaded() && (!outdated || model.updates()->updatesLoaded());
+}
+
+bool searchAndWait(BrewModel& model, const QString& query, int timeoutMs) {
+    model.search()->searchPackages(query);
+    return QTest::qWaitFor([&] { return !model.search()->searching() && !model.session()->busy(); },
+                           timeoutMs);
+}
+
 namespace {
 
 bool startHeldCommand(BrewModel& model, const QString& scenario, const std::function<bool()>& shows,
-                      int timeoutMs) {
+                      int timeoutMs, const std::optional<QString>& outputFile = std::nullopt) {
     CommandSession* session = model.session();
     // A read the test started (a tab's first load) may still run.
     if (!QTest::qWaitFor([session] { return session->canRun(); }, timeoutMs))
@@ -230,7 +244,7 @@ bool startHeldCommand(BrewModel& model, const QString& scenario, const std::func
     ModelTestSeam::setVariable(model, scenarioVariable,
                                inForce.isEmpty() ? scenario
                                                  : scenario + QLatin1Char(',') + inForce);
-    ModelTestSeam::execute(model, {QStringLiteral("config")});
+    ModelTestSeam::execute(model, {QStringLiteral("config")}, outputFile);
     // The child got its environment when it was started.
     ModelTestSeam::setVariable(model, scenarioVariable, inForce);
     return session->busy() && QTest::qWaitFor(shows, timeoutMs);
@@ -245,6 +259,18 @@ bool startCommandThatRunsUntilStopped(BrewModel& model, int timeoutMs) {
             return model.session()->output().contains(QStringLiteral("Running until stopped."));
         },
         timeoutMs);
+}
+
+bool startCommandThatRunsUntilStoppedIntoFile(BrewModel& model, const QString& outputFile,
+                                              int timeoutMs) {
+    return startHeldCommand(
+        model, QStringLiteral("runs-until-stopped"),
+        [&] {
+            QFile file(outputFile);
+            return file.open(QIODevice::ReadOnly) &&
+                   file.readAll().contains(QByteArrayLiteral("Running until stopped."));
+        },
+        timeoutMs, outputFile);
 }
 
 bool startCommandThatAsks(BrewModel& model, int timeoutMs) {

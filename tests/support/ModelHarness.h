@@ -79,6 +79,12 @@ private:
 bool runToCompletion(BrewModel& model, const QStringList& arguments, int* status = nullptr,
                      bool* cancelled = nullptr, int timeoutMs = 20000);
 
+// Reads the installed list (and with `outdated`, the outdated list too) and waits until nothing
+// runs; false when a list did not load in time. Their rows can then be asked for by id.
+bool loadLists(BrewModel& model, bool outdated = false, int timeoutMs = 30000);
+// Searches for `query` and waits for the search's commands to end; false when they did not.
+bool searchAndWait(BrewModel& model, const QString& query, int timeoutMs = 30000);
+
 // Stand-in commands that hold the model in a state a test looks at, until the test stops them.
 // Both wait until a command may start, then run `brew config` under a scenario placed before
 // the ones in force, which the next commands get back. Each returns once the state shows; false
@@ -86,6 +92,10 @@ bool runToCompletion(BrewModel& model, const QStringList& arguments, int* status
 //
 // Busy: the command prints one line, then waits without output (scenario "runs-until-stopped").
 bool startCommandThatRunsUntilStopped(BrewModel& model, int timeoutMs = 20000);
+// The same with standard output to `outputFile` (created or replaced), as for a command whose
+// output the model reads: the command has no terminal, its other output comes through a pipe.
+bool startCommandThatRunsUntilStoppedIntoFile(BrewModel& model, const QString& outputFile,
+                                              int timeoutMs = 20000);
 // Awaiting an answer: the command prints a long [y/n] question and waits ("asks-and-waits").
 bool startCommandThatAsks(BrewModel& model, int timeoutMs = 20000);
 // The same with a one-line question ("asks-briefly-and-waits").

@@ -84,9 +84,9 @@ private Q_SLOTS:
         QVERIFY(shown(QStringLiteral("infoEmpty")));
         QCOMPARE(text(QStringLiteral("infoEmpty")), QStringLiteral("No details."));
 
+        QVERIFY(loadLists(*m_model));
         // A request loads with the row's name, then shows the record in the same item.
-        m_model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                                      QStringLiteral("Formula:wget"));
+        m_model->details()->fetchInfo(QStringLiteral("Formula:wget"));
         QVERIFY(shown(QStringLiteral("infoLoading")));
         QVERIFY(!shown(QStringLiteral("infoEmpty")));
         QCOMPARE(text(QStringLiteral("infoLoadingText")), QStringLiteral("Loading Row Name…"));
@@ -105,8 +105,7 @@ private Q_SLOTS:
 
         // An error wins over a record that is still there; loading wins over both.
         m_models.setScenarios(*m_model, {QStringLiteral("info-json-fails")});
-        m_model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                                      QStringLiteral("Formula:wget"));
+        m_model->details()->fetchInfo(QStringLiteral("Formula:wget"));
         QVERIFY(shown(QStringLiteral("infoLoading")));
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("infoError")), 20000);
         QVERIFY(!shown(QStringLiteral("infoLoading")));
