@@ -218,11 +218,15 @@ bool runToCompletion(BrewModel& model, const QStringList& arguments, int* status
 }
 
 bool loadLists(BrewModel& model, bool outdated, int timeoutMs) {
+    const auto idle = [&] { return !model.session()->busy(); };
+    // One command at a time: the second read is asked for once the first has ended.
     model.inventory()->refreshInstalled();
-    if (outdated)
-        model.updates()->checkUpdates(true);
-    return QTest::qWaitFor([&] { return !model.session()->busy(); }, timeoutMs) &&
-           model.inventory()->inventoryLoaded() && (!outdated || model.updates()->updatesLoaded());
+    if (!QTest::qWaitFor(idle, timeoutMs) || !model.inventory()->inventoryLoaded())
+        return false;
+    if (!outdated)
+        return true;
+    model.updates()->checkUpdates(true);
+    return QTest::qWaitFor(idle, timeoutMs) && model.updates()->updatesLoaded();
 }
 
 bool searchAndWait(BrewModel& model, const QString& query, int timeoutMs) {
