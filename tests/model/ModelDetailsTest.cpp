@@ -2,6 +2,7 @@
 #include "ModelHarness.h"
 #include "model/ModelTestSeam.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -244,6 +245,37 @@ private Q_SLOTS:
         QCOMPARE(error.count(), 0);
         model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("info")), infoCalls);
+    }
+
+    // A package Homebrew lists under a name no command may be given (here one with a space,
+    // installed from a definition of the test's own) is refused as well.
+    void listedPackageWithAnUnsafeNameRunsNothing() {
+        ModelHarness harness;
+        const QString scenario = harness.root() + QStringLiteral("/odd-name.json");
+        QFile file(scenario);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(R"({"catalogue": {"formulae": [{"name": "odd name", "version": "1.0",
+                               "desc": "Oddly named", "files": 1, "size": 10}]}})") > 0);
+        file.close();
+        auto model = harness.makeReadyModel({scenario});
+        QVERIFY(model);
+        int status = -1;
+        QVERIFY(runToCompletion(*model, {"install", "--formula", "odd name"}, &status));
+        QCOMPARE(status, 0);
+        QVERIFY(loadLists(*model));
+        const QString id = QStringLiteral("Formula:odd name");
+        QVERIFY(model->inventory()->listed(id));
+        const qsizetype infoCalls = CatalogueState::commandCount(harness, QStringLiteral("info"));
+
+        model->details()->fetchInfo(id);
+        QCOMPARE(model->details()->infoError(), "Cannot look up this package.");
+        QCOMPARE(model->details()->infoTarget(), QString());
+        QVERIFY(!model->session()->busy());
+        QVERIFY2(model->session()->output().contains(
+                     QStringLiteral("No details: %1 is not a name Homebrew can be given safely.")
+                         .arg(id)),
+                 qPrintable(model->session()->output()));
         QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("info")), infoCalls);
     }
 };
