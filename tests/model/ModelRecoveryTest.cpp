@@ -27,12 +27,18 @@ private:
     }
 
     // A scenario of the test's own, written into the harness: installs, upgrades and reinstalls
-    // of a cask print `message` on stderr and exit 1, also when run again. Returns its path.
-    static QString caskFailureScenario(const ModelHarness& harness, const QString& message) {
-        const QJsonObject rule{
+    // of a cask (or, with `bare`, `brew` without arguments) print `message` on stderr and exit 1,
+    // also when run again. Returns its path.
+    static QString caskFailureScenario(const ModelHarness& harness, const QString& message,
+                                       bool bare = false) {
+        QJsonObject rule{
             {"match", QJsonArray{QJsonArray{"install", "upgrade", "reinstall"}}},
             {"has", QJsonArray{"--cask"}},
             {"steps", QJsonArray{QJsonObject{{"stderr", message}}, QJsonObject{{"exit", 1}}}}};
+        if (bare) {
+            rule.insert("match", QJsonArray{"$"});
+            rule.remove("has");
+        }
         const QString path = harness.root() + QStringLiteral("/cask-failure.json");
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
@@ -243,16 +249,24 @@ private Q_SLOTS:
         QCOMPARE(harness.brewCalls().last(), QStringList{QStringLiteral("doctor")});
     }
 
-    void remedyWithoutAFailedCommandKeepsTheHint() {
+    // `brew` without arguments failed with a message the detector knows: there is no command to
+    // run again, so the remedy does nothing and the hint stays.
+    void remedyWithoutACommandToRerunKeepsTheHint() {
         ModelHarness harness;
-        auto model = harness.makeReadyModel();
+        const QString scenario =
+            caskFailureScenario(harness,
+                                QStringLiteral("Error: slack: It seems there is already an App at "
+                                               "'/Applications/Slack.app'.\n"),
+                                true);
+        QVERIFY(!scenario.isEmpty());
+        auto model = failedModel(harness, scenario, {});
         QVERIFY(model);
         const RecoveryHint hint{RecoveryHint::Kind::StaleAppArtifact, "slack", true};
-        ModelTestSeam::setRecovery(*model, hint);
+        QCOMPARE(model->session()->recoveryHint(), std::optional<RecoveryHint>(hint));
         model->session()->performRecovery();
         QVERIFY(!model->session()->busy());
         QCOMPARE(model->session()->recoveryHint(), std::optional<RecoveryHint>(hint));
-        QVERIFY(harness.brewCalls().isEmpty());
+        QCOMPARE(harness.brewCalls(), QList<QStringList>{QStringList()});
     }
 
     void dismissedHintOffersNothing() {
