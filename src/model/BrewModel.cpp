@@ -140,6 +140,16 @@ QString BrewModel::brewPath() const {
     return m_session->brewPath();
 }
 
+std::optional<ModelContext::ListedPackage> BrewModel::listedPackage(const QString& id) const {
+    if (const InstalledPackage* package = m_inventory->listed(id))
+        return ListedPackage{package->kind, package->token};
+    if (const PackageUpdate* update = m_updates->listed(id))
+        return ListedPackage{update->kind, update->name};
+    if (const SearchResult* result = m_search->listed(id))
+        return ListedPackage{result->kind, result->token};
+    return std::nullopt;
+}
+
 void BrewModel::markPackageListsStale() {
     markInventoryStale();
     m_updates->markStale();

@@ -101,6 +101,7 @@ private:
     QString consoleText() const override;
     void reportFailure(const QString& status) override;
     QString brewPath() const override;
+    std::optional<ListedPackage> listedPackage(const QString& id) const override;
     void markPackageListsStale() override;
     void markInventoryStale() override;
     void checkUpdates(bool preserveOutput) override;

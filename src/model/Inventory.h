@@ -48,6 +48,8 @@ public:
     RecordListModel* packageList() const { return m_packages; }
     RecordFilterModel* filteredPackageList() const { return m_filtered; }
     const QList<InstalledPackage>& packages() const { return m_packages->rows(); }
+    // The listed package whose row id is `id`, or null (valid until the list next changes).
+    const InstalledPackage* listed(const QString& id) const { return m_packages->find(id); }
     // The rows of `filteredPackages`, in order.
     QList<InstalledPackage> filteredPackages() const;
     bool hasUninstallCandidate() const { return !m_uninstallCandidate.token.isEmpty(); }

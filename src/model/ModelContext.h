@@ -99,6 +99,14 @@ public:
     virtual QString brewPath() const = 0;
 
     // --- across areas
+    // A package as a row names it: its kind text and the name a command is given.
+    struct ListedPackage {
+        QString kind;
+        QString token;
+    };
+    // The package whose row id is `id` in the installed list, the outdated list or the search
+    // results; nothing when no list holds it.
+    virtual std::optional<ListedPackage> listedPackage(const QString& id) const = 0;
     // After an own command that may have changed the installed set: both lists are stale, and a
     // loaded installed list reads itself again once nothing runs.
     virtual void markPackageListsStale() = 0;

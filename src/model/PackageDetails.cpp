@@ -18,18 +18,30 @@ void PackageDetails::setPackageInfo(std::optional<PackageInfo> info) {
     Q_EMIT packageInfoChanged();
 }
 
-void PackageDetails::fetchInfo(const QString& token, const QString& kind, const QString& id) {
+std::optional<ModelContext::ListedPackage> PackageDetails::lookUp(const QString& id) {
+    const std::optional<ModelContext::ListedPackage> listed = m_context.listedPackage(id);
+    QString refusal;
+    if (!listed)
+        refusal = tr("No details: %1 is not in the installed, outdated or search list.").arg(id);
+    else if (!PackageName::isValid(listed->token))
+        refusal = tr("No details: %1 is not a name Homebrew can be given safely.").arg(id);
+    return m_context.admit(listed ? &*listed : nullptr, refusal);
+}
+
+void PackageDetails::fetchInfo(const QString& id) {
     if (!m_context.canRun())
         return;
-    if (!PackageName::isValid(token)) {
+    const std::optional<ModelContext::ListedPackage> package = lookUp(id);
+    if (!package) {
         setInfoError(tr("Cannot look up this package."));
         return;
     }
+    const QString& token = package->token;
     setInfoTarget(id);
     setPackageInfo(std::nullopt);
     setInfoError(QString());
     setInfoLoading(true);
-    const QString flag = PackageKind::flag(kind);
+    const QString flag = PackageKind::flag(package->kind);
     // The report's exit status is not looked at: the JSON step decides what the popover shows.
     m_context.execute({QStringLiteral("info"), flag, token}, std::nullopt, false,
                       [this, token, flag, id](int, bool cancelled) {

@@ -28,9 +28,11 @@ public:
     PackageInfo packageInfo() const { return m_packageInfo.value_or(PackageInfo()); }
     const std::optional<PackageInfo>& info() const { return m_packageInfo; }
 
-    // Shows `brew info` for the package in the console, then loads its record for the row `id`;
-    // a result arriving after the request changed is dropped.
-    Q_INVOKABLE void fetchInfo(const QString& token, const QString& kind, const QString& id);
+    // Shows `brew info` in the console for the package whose row id is `id` (in the installed
+    // list, the outdated list or the search results), then loads its record; a result arriving
+    // after the request changed is dropped. An id no list holds, or one whose name Homebrew
+    // cannot be given safely, runs nothing: the console says why.
+    Q_INVOKABLE void fetchInfo(const QString& id);
     // Forgets the request; a command still running for it is left to end unseen.
     Q_INVOKABLE void dismissInfo();
 
@@ -44,6 +46,8 @@ Q_SIGNALS:
 private:
     friend class ModelTestSeam;
 
+    // The listed package `id` names, or nothing with the refusal on the console.
+    std::optional<ModelContext::ListedPackage> lookUp(const QString& id);
     void loadInfoDetail(const QString& token, const QString& flag, const QString& id);
     void setPackageInfo(std::optional<PackageInfo> info);
 

@@ -34,6 +34,8 @@ public:
 
     RecordListModel* searchResultList() const { return m_results; }
     const QList<SearchResult>& searchResults() const { return m_results->rows(); }
+    // The result whose row id is `id`, or null (valid until the results next change).
+    const SearchResult* listed(const QString& id) const { return m_results->find(id); }
     bool hasInstallCandidate() const { return !m_installCandidate.token.isEmpty(); }
 
     // Searches Homebrew for the query's most distinctive word and shows the installable results

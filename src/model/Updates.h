@@ -42,6 +42,8 @@ public:
     RecordListModel* outdatedList() const { return m_outdated; }
     RecordFilterModel* filteredOutdatedList() const { return m_filtered; }
     const QList<PackageUpdate>& outdated() const { return m_outdated->rows(); }
+    // The listed update whose row id is `id`, or null (valid until the list next changes).
+    const PackageUpdate* listed(const QString& id) const { return m_outdated->find(id); }
 
     // Lists the outdated packages against the definitions on disk; `preserveOutput` appends to
     // the console instead of replacing it.

@@ -195,6 +195,16 @@ class FakebrewTest(unittest.TestCase):
         self.assertEqual(named["casks"][0]["version"], "4.44.3,202357")
         self.assertEqual(self.brew.json("info", "--json=v2", "--cask", "firefox")["formulae"], [])
 
+    def test_a_keg_reports_its_size_only_when_its_record_has_one(self):
+        scenario = "details-variety"
+        installed = self.brew.run("install", "--formula", "fulltool", scenario=scenario,
+                                  extra={"HOMEBREW_NO_ASK": "1"})
+        self.assertEqual(installed.returncode, 0, installed.stderr.decode())
+        document = self.brew.json("info", "--json=v2", "fulltool", "wget", scenario=scenario)
+        kegs = {f["name"]: f["installed"] for f in document["formulae"]}
+        self.assertEqual([k.get("installed_size") for k in kegs["fulltool"]], [1572864])
+        self.assertNotIn("installed_size", json.dumps(kegs["wget"]))
+
     def test_outdated_json_matches_homebrews_example(self):
         expected = json.loads(example("outdated_v2.example.json"))
         document = self.brew.json("outdated", "--json=v2")

@@ -29,6 +29,9 @@ public:
     QString consoleText() const override { return console; }
     void reportFailure(const QString&) override {}
     QString brewPath() const override { return QStringLiteral("/usr/bin/false"); }
+    std::optional<ListedPackage> listedPackage(const QString&) const override {
+        return std::nullopt;
+    }
     void markPackageListsStale() override {}
     void markInventoryStale() override {}
     void checkUpdates(bool) override {}

@@ -26,9 +26,10 @@ private Q_SLOTS:
     // no yes/no bar appears.
     void questionWithoutATerminalRaisesNoBar() {
         ModelHarness harness;
-        auto model = runningModel(harness);
+        auto model = harness.makeReadyModel();
         QVERIFY(model);
-        ModelTestSeam::setUsingPTY(*model, false);
+        QVERIFY(startCommandThatRunsUntilStoppedIntoFile(
+            *model, harness.root() + QStringLiteral("/config-output.txt")));
         ModelTestSeam::feedPending(*model, "==> Planning\nProceed? [y/n] ");
         ModelTestSeam::flush(*model, false);
         QVERIFY(model->session()->output().endsWith(QStringLiteral("Proceed? [y/n] ")));

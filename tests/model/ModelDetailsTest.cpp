@@ -2,6 +2,7 @@
 #include "ModelHarness.h"
 #include "model/ModelTestSeam.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,40 +28,57 @@ private:
             [&] { return !model.session()->busy() && !model.details()->infoLoading(); }, 30000);
     }
 
+    // The lists a row can come from, loaded: the installed and outdated lists, or the results of
+    // a search for `search`.
+    static bool list(BrewModel& model, const QString& search) {
+        return search.isEmpty() ? loadLists(model, true) : searchAndWait(model, search);
+    }
+
 private Q_SLOTS:
     void detailsOfAPackage_data() {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("token");
-        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("flag");
         QTest::addColumn<QString>("name");
-        QTest::newRow("formula") << "wget"
-                                 << "Formula"
-                                 << "--formula"
-                                 << "wget";
-        QTest::newRow("cask") << "firefox"
-                              << "App"
-                              << "--cask"
-                              << "Mozilla Firefox";
-        QTest::newRow("other kind is a formula") << "git"
-                                                 << "Tool"
-                                                 << "--formula"
-                                                 << "git";
+        QTest::newRow("installed formula") << ""
+                                           << "Formula:wget"
+                                           << "wget"
+                                           << "--formula"
+                                           << "wget";
+        QTest::newRow("installed cask") << ""
+                                        << "App:firefox"
+                                        << "firefox"
+                                        << "--cask"
+                                        << "Mozilla Firefox";
+        QTest::newRow("outdated formula of a tap") << ""
+                                                   << "Formula:someuser/tools/foo"
+                                                   << "someuser/tools/foo"
+                                                   << "--formula"
+                                                   << "foo";
+        QTest::newRow("search result") << "git"
+                                       << "Formula:git-lfs"
+                                       << "git-lfs"
+                                       << "--formula"
+                                       << "git-lfs";
     }
     void detailsOfAPackage() {
+        QFETCH(QString, search);
+        QFETCH(QString, id);
         QFETCH(QString, token);
-        QFETCH(QString, kind);
         QFETCH(QString, flag);
         QFETCH(QString, name);
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        const QString id = kind + QLatin1Char(':') + token;
-        model->details()->fetchInfo(token, kind, id);
+        QVERIFY(list(*model, search));
+        const qsizetype before = harness.brewCalls().size();
+        model->details()->fetchInfo(id);
         QCOMPARE(model->details()->infoTarget(), id);
         QVERIFY(model->details()->infoLoading());
         QVERIFY(waitIdle(*model));
 
-        QCOMPARE(harness.brewCalls(),
+        QCOMPARE(harness.brewCalls().mid(before),
                  (QList<QStringList>{{"info", flag, token}, {"info", "--json=v2", flag, token}}));
         QCOMPARE(model->details()->infoTarget(), id);
         QCOMPARE(model->details()->infoError(), QString());
@@ -94,8 +112,9 @@ private Q_SLOTS:
                                         << "json" << cancelled << "brew info --json=v2";
         QTest::newRow("record exits 1") << "info-json-fails"
                                         << "wget" << QString() << failed << "brew info --json=v2";
+        // Found by a search, then gone from Homebrew's catalogue before its details are asked for.
         QTest::newRow("unknown package: both fail")
-            << QString() << "nosuch" << QString() << failed << "brew info --json=v2";
+            << QString() << "lua-argparse" << QString() << failed << "brew info --json=v2";
         QTest::newRow("garbage record") << "json-garbage"
                                         << "wget" << QString() << none << "brew info --json=v2";
         QTest::newRow("no record") << "info-json-empty"
@@ -108,12 +127,15 @@ private Q_SLOTS:
         QFETCH(QString, error);
         QFETCH(QString, lastCommand);
         ModelHarness harness;
-        auto model = harness.makeReadyModel({scenario});
+        const bool vanished = token.startsWith(QStringLiteral("lua-"));
+        auto model = harness.makeReadyModel({vanished ? QStringLiteral("search-60") : QString()});
         QVERIFY(model);
+        QVERIFY(vanished ? searchAndWait(*model, QStringLiteral("lua")) : loadLists(*model));
+        harness.setScenarios(*model, {scenario});
         if (stopAt == QStringLiteral("json"))
             whenJsonStepStarts(*model, [&] { model->session()->stop(); });
         const QString id = QStringLiteral("Formula:") + token;
-        model->details()->fetchInfo(token, QStringLiteral("Formula"), id);
+        model->details()->fetchInfo(id);
         if (stopAt == QStringLiteral("report"))
             model->session()->stop();
         QVERIFY(waitIdle(*model));
@@ -130,6 +152,7 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
+        QVERIFY(loadLists(*model));
         bool dismissed = false;
         whenJsonStepStarts(*model, [&] {
             dismissed = model->session()->busy();
@@ -137,8 +160,7 @@ private Q_SLOTS:
         });
         QSignalSpy record(model->details(), &PackageDetails::packageInfoChanged);
         QSignalSpy error(model->details(), &PackageDetails::infoErrorChanged);
-        model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                                    QStringLiteral("Formula:wget"));
+        model->details()->fetchInfo(QStringLiteral("Formula:wget"));
         QTRY_VERIFY_WITH_TIMEOUT(dismissed && !model->session()->busy(), 30000);
         QCOMPARE(model->session()->status(), QStringLiteral("Succeeded"));
         // The request and the dismissal find nothing to reset (only a change notifies), and the
@@ -156,12 +178,14 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                                    QStringLiteral("Formula:wget"));
+        QVERIFY(loadLists(*model));
+        const qsizetype before = harness.brewCalls().size();
+        model->details()->fetchInfo(QStringLiteral("Formula:wget"));
         model->details()->dismissInfo();
         QVERIFY(!model->details()->infoLoading());
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 30000);
-        QCOMPARE(harness.brewCalls(), (QList<QStringList>{{"info", "--formula", "wget"}}));
+        QCOMPARE(harness.brewCalls().mid(before),
+                 (QList<QStringList>{{"info", "--formula", "wget"}}));
         QCOMPARE(model->details()->infoTarget(), QString());
         QCOMPARE(model->details()->infoError(), QString());
         QVERIFY(!model->details()->infoLoading());
@@ -171,40 +195,88 @@ private Q_SLOTS:
         ModelHarness harness;
         auto model = harness.makeReadyModel();
         QVERIFY(model);
-        model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                                    QStringLiteral("Formula:wget"));
+        QVERIFY(loadLists(*model));
+        model->details()->fetchInfo(QStringLiteral("Formula:wget"));
         QVERIFY(waitIdle(*model));
-        model->details()->fetchInfo(QStringLiteral("firefox"), QStringLiteral("App"),
-                                    QStringLiteral("App:firefox"));
+        model->details()->fetchInfo(QStringLiteral("App:firefox"));
         // The previous record goes at once.
         QCOMPARE(model->details()->info(), std::nullopt);
         QVERIFY(waitIdle(*model));
         QCOMPARE(model->details()->info()->token, QStringLiteral("firefox"));
     }
 
-    void unsafeTokenOrBusyModelRunsNothing() {
+    // An id no list holds (a name with a flag in it, a package never listed, a kind that is not
+    // the listed one) is refused with a line in the console, and nothing runs; the package shown
+    // before stays the target.
+    void unlistedIdOrBusyModelRunsNothing_data() {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("flag in the name") << "Formula:wget --force";
+        QTest::newRow("not listed") << "Formula:jq";
+        QTest::newRow("listed as the other kind") << "App:wget";
+        QTest::newRow("bare name") << "wget";
+        QTest::newRow("empty") << "";
+    }
+    void unlistedIdOrBusyModelRunsNothing() {
+        QFETCH(QString, id);
         ModelHarness harness;
         auto model = harness.makeReadyModel({QStringLiteral("slow-output")});
         QVERIFY(model);
-        ModelTestSeam::setInfoTarget(*model, QStringLiteral("Formula:git"));
-        model->details()->fetchInfo(QStringLiteral("wget --force"), QStringLiteral("Formula"),
-                                    QStringLiteral("Formula:wget --force"));
+        QVERIFY(loadLists(*model));
+        model->details()->fetchInfo(QStringLiteral("Formula:git"));
+        QVERIFY(waitIdle(*model));
+        QCOMPARE(model->details()->infoTarget(), "Formula:git");
+        const qsizetype infoCalls = CatalogueState::commandCount(harness, QStringLiteral("info"));
+        model->details()->fetchInfo(id);
         QCOMPARE(model->details()->infoError(), "Cannot look up this package.");
         QCOMPARE(model->details()->infoTarget(), "Formula:git");
         QVERIFY(!model->session()->busy());
+        QVERIFY2(model->session()->output().contains(
+                     QStringLiteral("No details: %1 is not in the installed, outdated or search "
+                                    "list.")
+                         .arg(id)),
+                 qPrintable(model->session()->output()));
 
         ModelTestSeam::execute(*model, {QStringLiteral("doctor")});
         QSignalSpy target(model->details(), &PackageDetails::infoTargetChanged);
         QSignalSpy error(model->details(), &PackageDetails::infoErrorChanged);
-        model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                                    QStringLiteral("Formula:wget"));
-        model->details()->fetchInfo(QStringLiteral("a b"), QStringLiteral("Formula"),
-                                    QStringLiteral("Formula:a b"));
+        model->details()->fetchInfo(QStringLiteral("Formula:wget"));
+        model->details()->fetchInfo(id);
         QCOMPARE(target.count(), 0);
         QCOMPARE(error.count(), 0);
         model->session()->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
-        QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("info")), 0);
+        QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("info")), infoCalls);
+    }
+
+    // A package Homebrew lists under a name no command may be given (here one with a space,
+    // installed from a definition of the test's own) is refused as well.
+    void listedPackageWithAnUnsafeNameRunsNothing() {
+        ModelHarness harness;
+        const QString scenario = harness.root() + QStringLiteral("/odd-name.json");
+        QFile file(scenario);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(R"({"catalogue": {"formulae": [{"name": "odd name", "version": "1.0",
+                               "desc": "Oddly named", "files": 1, "size": 10}]}})") > 0);
+        file.close();
+        auto model = harness.makeReadyModel({scenario});
+        QVERIFY(model);
+        int status = -1;
+        QVERIFY(runToCompletion(*model, {"install", "--formula", "odd name"}, &status));
+        QCOMPARE(status, 0);
+        QVERIFY(loadLists(*model));
+        const QString id = QStringLiteral("Formula:odd name");
+        QVERIFY(model->inventory()->listed(id));
+        const qsizetype infoCalls = CatalogueState::commandCount(harness, QStringLiteral("info"));
+
+        model->details()->fetchInfo(id);
+        QCOMPARE(model->details()->infoError(), "Cannot look up this package.");
+        QCOMPARE(model->details()->infoTarget(), QString());
+        QVERIFY(!model->session()->busy());
+        QVERIFY2(model->session()->output().contains(
+                     QStringLiteral("No details: %1 is not a name Homebrew can be given safely.")
+                         .arg(id)),
+                 qPrintable(model->session()->output()));
+        QCOMPARE(CatalogueState::commandCount(harness, QStringLiteral("info")), infoCalls);
     }
 };
 

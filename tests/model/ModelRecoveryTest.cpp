@@ -1,6 +1,11 @@
+#include "CatalogueState.h"
 #include "ModelHarness.h"
 #include "model/ModelTestSeam.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 // The one-click remedies, end to end on the stand-in's failure scenarios.
@@ -19,6 +24,27 @@ private:
             !model->session()->recoveryHint())
             return nullptr;
         return model;
+    }
+
+    // A scenario of the test's own, written into the harness: installs, upgrades and reinstalls
+    // of a cask (or, with `bare`, `brew` without arguments) print `message` on stderr and exit 1,
+    // also when run again. Returns its path.
+    static QString caskFailureScenario(const ModelHarness& harness, const QString& message,
+                                       bool bare = false) {
+        QJsonObject rule{
+            {"match", QJsonArray{QJsonArray{"install", "upgrade", "reinstall"}}},
+            {"has", QJsonArray{"--cask"}},
+            {"steps", QJsonArray{QJsonObject{{"stderr", message}}, QJsonObject{{"exit", 1}}}}};
+        if (bare) {
+            rule.insert("match", QJsonArray{"$"});
+            rule.remove("has");
+        }
+        const QString path = harness.root() + QStringLiteral("/cask-failure.json");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(QJsonDocument(QJsonObject{{"rules", QJsonArray{rule}}}).toJson()) < 0)
+            return {};
+        return path;
     }
 
     static QList<QStringList> callsAfterTheFailure(const ModelHarness& harness) {
@@ -87,11 +113,18 @@ private Q_SLOTS:
     void tokenThatIsNoPackageNameIsLeftOut() {
         QFETCH(QString, token);
         ModelHarness harness;
-        auto model =
-            failedModel(harness, QStringLiteral("resume-error"), {"install", "--cask", "vlc"});
+        // Homebrew names the cask in its message; here the name is one a command must not get.
+        const QString scenario = caskFailureScenario(
+            harness, QStringLiteral("Error: Download failed on Cask '%1' with message: Download "
+                                    "failed: https://example.com/vlc.dmg\ncurl: (33) HTTP server "
+                                    "doesn't seem to support byte ranges. Cannot resume.\n")
+                         .arg(token));
+        QVERIFY(!scenario.isEmpty());
+        auto model = failedModel(harness, scenario, {"install", "--cask", "vlc"});
         QVERIFY(model);
-        ModelTestSeam::setRecovery(
-            *model, RecoveryHint{RecoveryHint::Kind::ResumableDownload, token, true});
+        QCOMPARE(model->session()->recoveryHint(),
+                 std::optional<RecoveryHint>(
+                     RecoveryHint{RecoveryHint::Kind::ResumableDownload, token, true}));
         model->session()->performRecovery();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 40000);
         QCOMPARE(callsAfterTheFailure(harness).value(0), QStringList{"cleanup"});
@@ -139,11 +172,17 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, rerun);
         ModelHarness harness;
-        auto model = harness.makeReadyModel({QStringLiteral("exit-status")});
+        // The app stays in the way even when forced, so the re-run fails too.
+        const QString scenario = caskFailureScenario(
+            harness, QStringLiteral("Error: {name}: It seems there is already an App at "
+                                    "'/Applications/Slack.app'.\n"));
+        QVERIFY(!scenario.isEmpty());
+        auto model = harness.makeReadyModel({scenario});
         QVERIFY(model);
         QVERIFY(runToCompletion(*model, arguments));
-        ModelTestSeam::setRecovery(
-            *model, RecoveryHint{RecoveryHint::Kind::StaleAppArtifact, "slack", true});
+        QCOMPARE(model->session()->recoveryHint(),
+                 std::optional<RecoveryHint>(
+                     RecoveryHint{RecoveryHint::Kind::StaleAppArtifact, "slack", true}));
 
         model->session()->performRecovery();
         QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 40000);
@@ -193,27 +232,41 @@ private Q_SLOTS:
         QVERIFY(model);
         const std::optional<RecoveryHint> hint = model->session()->recoveryHint();
         QVERIFY(hint);
-        // A command starting clears the hint; the remedy is asked for while one runs, with the
-        // hint still offered.
-        QVERIFY(startCommandThatRunsUntilStopped(*model));
-        ModelTestSeam::setRecovery(*model, hint);
+        // A command starting clears the hint, but a background check leaves it, and a command
+        // asked for during the check waits (busy) until the check has stopped: the remedy is
+        // asked for then, with the hint still offered.
+        harness.setScenarios(*model, {QStringLiteral("outdated-slow")});
+        model->updates()->backgroundCheckUpdates();
+        QTRY_COMPARE_WITH_TIMEOUT(CatalogueState::commandCount(harness, "outdated"), 1, 20000);
+        QCOMPARE(model->session()->recoveryHint(), hint);
+        ModelTestSeam::execute(*model, {QStringLiteral("doctor")});
+        QVERIFY(model->session()->busy());
+        QCOMPARE(model->session()->recoveryHint(), hint);
         model->session()->performRecovery();
         QCOMPARE(model->session()->recoveryHint(), hint);
-        QVERIFY(stopAndWaitForIdle(*model));
-        QCOMPARE(harness.brewCalls().size(), 2);
-        QCOMPARE(harness.brewCalls().last(), QStringList{QStringLiteral("config")});
+        QTRY_VERIFY_WITH_TIMEOUT(!model->session()->busy(), 20000);
+        QCOMPARE(harness.brewCalls().size(), 3);
+        QCOMPARE(harness.brewCalls().last(), QStringList{QStringLiteral("doctor")});
     }
 
-    void remedyWithoutAFailedCommandKeepsTheHint() {
+    // `brew` without arguments failed with a message the detector knows: there is no command to
+    // run again, so the remedy does nothing and the hint stays.
+    void remedyWithoutACommandToRerunKeepsTheHint() {
         ModelHarness harness;
-        auto model = harness.makeReadyModel();
+        const QString scenario =
+            caskFailureScenario(harness,
+                                QStringLiteral("Error: slack: It seems there is already an App at "
+                                               "'/Applications/Slack.app'.\n"),
+                                true);
+        QVERIFY(!scenario.isEmpty());
+        auto model = failedModel(harness, scenario, {});
         QVERIFY(model);
         const RecoveryHint hint{RecoveryHint::Kind::StaleAppArtifact, "slack", true};
-        ModelTestSeam::setRecovery(*model, hint);
+        QCOMPARE(model->session()->recoveryHint(), std::optional<RecoveryHint>(hint));
         model->session()->performRecovery();
         QVERIFY(!model->session()->busy());
         QCOMPARE(model->session()->recoveryHint(), std::optional<RecoveryHint>(hint));
-        QVERIFY(harness.brewCalls().isEmpty());
+        QCOMPARE(harness.brewCalls(), QList<QStringList>{QStringList()});
     }
 
     void dismissedHintOffersNothing() {

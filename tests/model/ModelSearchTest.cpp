@@ -33,13 +33,6 @@ private:
         return std::nullopt;
     }
 
-    // Searches and waits for the chain to end; false when it did not.
-    static bool searchAndWait(BrewModel& model, const QString& query) {
-        model.search()->searchPackages(query);
-        return QTest::qWaitFor(
-            [&] { return !model.search()->searching() && !model.session()->busy(); }, 30000);
-    }
-
     static QString noMatch(const QString& query) {
         return QStringLiteral("No formula or cask found for “%1”.").arg(query);
     }
@@ -411,7 +404,11 @@ private Q_SLOTS:
                                                [](const SearchResult& r) { return !r.installed; });
         QVERIFY(notInstalled != results.cend());
         QVERIFY(model->search()->requestInstall(notInstalled->id()));
-        ModelTestSeam::setSearchError(*model, QStringLiteral("x"));
+        // A query too short to search leaves its error beside the results and the candidate.
+        model->search()->searchPackages(QStringLiteral("g"));
+        QCOMPARE(model->search()->searchError(),
+                 QStringLiteral("Type at least two characters to search."));
+        QVERIFY(!model->search()->searchResults().isEmpty());
         model->search()->clearSearch();
         QVERIFY(model->search()->searchResults().isEmpty());
         QCOMPARE(model->search()->searchError(), QString());

@@ -145,7 +145,7 @@ private Q_SLOTS:
     void detailsOfAFormulaAndACask() {
         const std::optional<InstalledPackage> app = RealBrew::installed(*m_model, "tinyapp");
         QVERIFY(app);
-        m_model->details()->fetchInfo(app->token, app->kind, app->id());
+        m_model->details()->fetchInfo(app->id());
         QVERIFY(RealBrew::waitIdle(*m_model));
         QCOMPARE(m_model->details()->infoError(), QString());
         QVERIFY(m_model->details()->hasPackageInfo());
@@ -163,7 +163,7 @@ private Q_SLOTS:
         const std::optional<InstalledPackage> cask =
             RealBrew::installed(*m_model, "tinycask", QStringLiteral("App"));
         QVERIFY(cask);
-        m_model->details()->fetchInfo(cask->token, cask->kind, cask->id());
+        m_model->details()->fetchInfo(cask->id());
         QVERIFY(RealBrew::waitIdle(*m_model));
         QCOMPARE(m_model->details()->infoError(), QString());
         QVERIFY(m_model->details()->hasPackageInfo());

@@ -314,8 +314,29 @@ bool checkForUpdates(BrewModel& model, int timeoutMs) {
            updates->updatesLoaded() && !updates->updatesStale();
 }
 
+bool loadLists(BrewModel& model, bool outdated, int timeoutMs) {
+    // One command at a time: the second read is asked for once the first has ended.
+    Inventory* inventory = model.inventory();
+    if (!runWhenIdle(
+            model, [inventory] { inventory->refreshInstalled(); }, timeoutMs) ||
+        !inventory->inventoryLoaded())
+        return false;
+    if (!outdated)
+        return true;
+    Updates* updates = model.updates();
+    return runWhenIdle(
+               model, [updates] { updates->checkUpdates(true); }, timeoutMs) &&
+           updates->updatesLoaded();
+}
+
+bool searchAndWait(BrewModel& model, const QString& query, int timeoutMs) {
+    model.search()->searchPackages(query);
+    return QTest::qWaitFor([&] { return !model.search()->searching() && !model.session()->busy(); },
+                           timeoutMs);
+}
+
 bool startHeldCommand(BrewModel& model, const QString& scenario, const std::function<bool()>& shows,
-                      int timeoutMs) {
+                      int timeoutMs, const std::optional<QString>& outputFile) {
     CommandSession* session = model.session();
     // A read the test started (a tab's first load) may still run.
     if (!QTest::qWaitFor([session] { return session->canRun(); }, timeoutMs))
@@ -325,7 +346,7 @@ bool startHeldCommand(BrewModel& model, const QString& scenario, const std::func
     ModelTestSeam::setVariable(model, scenarioVariable,
                                inForce.isEmpty() ? scenario
                                                  : scenario + QLatin1Char(',') + inForce);
-    ModelTestSeam::execute(model, {QStringLiteral("config")});
+    ModelTestSeam::execute(model, {QStringLiteral("config")}, outputFile);
     // The child got its environment when it was started.
     ModelTestSeam::setVariable(model, scenarioVariable, inForce);
     return session->busy() && QTest::qWaitFor(shows, timeoutMs);
@@ -338,6 +359,18 @@ bool startCommandThatRunsUntilStopped(BrewModel& model, int timeoutMs) {
             return model.session()->output().contains(QStringLiteral("Running until stopped."));
         },
         timeoutMs);
+}
+
+bool startCommandThatRunsUntilStoppedIntoFile(BrewModel& model, const QString& outputFile,
+                                              int timeoutMs) {
+    return startHeldCommand(
+        model, QStringLiteral("runs-until-stopped"),
+        [&] {
+            QFile file(outputFile);
+            return file.open(QIODevice::ReadOnly) &&
+                   file.readAll().contains(QByteArrayLiteral("Running until stopped."));
+        },
+        timeoutMs, outputFile);
 }
 
 bool startCommandThatAsks(BrewModel& model, int timeoutMs) {

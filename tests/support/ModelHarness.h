@@ -112,6 +112,11 @@ bool runToCompletion(BrewModel& model, const QStringList& arguments, int* status
 // did not bring a list.
 bool readInstalled(BrewModel& model, int timeoutMs = 20000);
 bool checkForUpdates(BrewModel& model, int timeoutMs = 20000);
+// Reads the installed list (and with `outdated`, the outdated list too) and waits until nothing
+// runs; false when a list did not load in time. Their rows can then be asked for by id.
+bool loadLists(BrewModel& model, bool outdated = false, int timeoutMs = 30000);
+// Searches for `query` and waits for the search's commands to end; false when they did not.
+bool searchAndWait(BrewModel& model, const QString& query, int timeoutMs = 30000);
 
 // Stand-in commands that hold the model in a state a test looks at, until the test stops them.
 // Each waits until a command may start, then runs `brew config` under a scenario placed before
@@ -119,11 +124,18 @@ bool checkForUpdates(BrewModel& model, int timeoutMs = 20000);
 // when it did not in time.
 //
 // `scenario` is a shipped scenario's name or a scenario file's path; `shows` tells the state.
+// With `outputFile`, standard output goes to that file, as for a command whose output the model
+// reads.
 bool startHeldCommand(BrewModel& model, const QString& scenario, const std::function<bool()>& shows,
-                      int timeoutMs = 20000);
+                      int timeoutMs = 20000,
+                      const std::optional<QString>& outputFile = std::nullopt);
 
 // Busy: the command prints one line, then waits without output (scenario "runs-until-stopped").
 bool startCommandThatRunsUntilStopped(BrewModel& model, int timeoutMs = 20000);
+// The same with standard output to `outputFile` (created or replaced), as for a command whose
+// output the model reads: the command has no terminal, its other output comes through a pipe.
+bool startCommandThatRunsUntilStoppedIntoFile(BrewModel& model, const QString& outputFile,
+                                              int timeoutMs = 20000);
 // Awaiting an answer: the command prints a long [y/n] question and waits ("asks-and-waits").
 bool startCommandThatAsks(BrewModel& model, int timeoutMs = 20000);
 // The same with a one-line question ("asks-briefly-and-waits").

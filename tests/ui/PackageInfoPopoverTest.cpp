@@ -67,6 +67,20 @@ class PackageInfoPopoverTest : public QObject {
         const QString error = m_quick->load(host);
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
+    // Finds the package `id` names with a search for `query` among the stand-in's packages of
+    // varied details, and shows its details; false when no record came.
+    bool showDetails(const QString& query, const QString& id) {
+        m_models.setScenarios(*m_model, {QStringLiteral("details-variety")});
+        if (!searchAndWait(*m_model, query))
+            return false;
+        m_model->details()->fetchInfo(id);
+        return QTest::qWaitFor(
+                   [&] {
+                       return !m_model->details()->infoLoading() && !m_model->session()->busy();
+                   },
+                   30000) &&
+               m_model->details()->hasPackageInfo();
+    }
 
 private Q_SLOTS:
     void init() {
@@ -84,9 +98,9 @@ private Q_SLOTS:
         QVERIFY(shown(QStringLiteral("infoEmpty")));
         QCOMPARE(text(QStringLiteral("infoEmpty")), QStringLiteral("No details."));
 
+        QVERIFY(loadLists(*m_model));
         // A request loads with the row's name, then shows the record in the same item.
-        m_model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                                      QStringLiteral("Formula:wget"));
+        m_model->details()->fetchInfo(QStringLiteral("Formula:wget"));
         QVERIFY(shown(QStringLiteral("infoLoading")));
         QVERIFY(!shown(QStringLiteral("infoEmpty")));
         QCOMPARE(text(QStringLiteral("infoLoadingText")), QStringLiteral("Loading Row Name…"));
@@ -105,8 +119,7 @@ private Q_SLOTS:
 
         // An error wins over a record that is still there; loading wins over both.
         m_models.setScenarios(*m_model, {QStringLiteral("info-json-fails")});
-        m_model->details()->fetchInfo(QStringLiteral("wget"), QStringLiteral("Formula"),
-                                      QStringLiteral("Formula:wget"));
+        m_model->details()->fetchInfo(QStringLiteral("Formula:wget"));
         QVERIFY(shown(QStringLiteral("infoLoading")));
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("infoError")), 20000);
         QVERIFY(!shown(QStringLiteral("infoLoading")));
@@ -119,33 +132,44 @@ private Q_SLOTS:
     }
 
     void optionalRowsAppearOnlyWithTheirData_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("size");
         QTest::addColumn<QStringList>("dependencies");
         QTest::addColumn<QString>("caveats");
         QTest::addColumn<QString>("description");
+        // Installed first: only an installed keg has a size.
         QTest::newRow("all present")
-            << "1.5 MB" << QStringList{"libidn2", "openssl@3"} << "Run wget --help."
-            << "Internet file retriever";
-        QTest::newRow("none present") << "" << QStringList() << ""
+            << "tool"
+            << "Formula:fulltool"
+            << "1.5 MB" << QStringList{"libidn2", "openssl@3"} << "Run fulltool --help."
+            << "Tool with every detail";
+        QTest::newRow("none present") << "tool"
+                                      << "Formula:baretool"
+                                      << "" << QStringList() << ""
                                       << "";
         QTest::newRow("cask dependencies, formulae first")
+            << "withdeps"
+            << "App:withdeps"
             << "" << QStringList{"pkgconf", "docker"} << ""
             << "An app";
     }
     void optionalRowsAppearOnlyWithTheirData() {
+        QFETCH(QString, query);
+        QFETCH(QString, id);
         QFETCH(QString, size);
         QFETCH(QStringList, dependencies);
         QFETCH(QString, caveats);
         QFETCH(QString, description);
         load();
-        PackageInfo info = record();
-        info.description = description;
-        info.dependencies = dependencies;
-        if (!size.isEmpty())
-            info.installSize = size;
-        if (!caveats.isEmpty())
-            info.caveats = caveats;
-        ModelTestSeam::setPackageInfo(*m_model, info);
+        if (!size.isEmpty()) {
+            m_models.setScenarios(*m_model, {QStringLiteral("details-variety")});
+            int status = -1;
+            QVERIFY(runToCompletion(*m_model, {"install", "--formula", "fulltool"}, &status));
+            QCOMPARE(status, 0);
+        }
+        QVERIFY(showDetails(query, id));
+        QCOMPARE(m_model->details()->packageInfo().caveatsText(), caveats);
         QVERIFY(shown(QStringLiteral("infoRecord")));
         QCOMPARE(shown(QStringLiteral("infoSize")), !size.isEmpty());
         if (!size.isEmpty())
@@ -160,23 +184,31 @@ private Q_SLOTS:
     }
 
     void homepageLinkOnlyForWebAddresses_data() {
+        QTest::addColumn<QString>("token");
         QTest::addColumn<QString>("homepage");
         QTest::addColumn<bool>("offered");
-        QTest::newRow("https") << "https://www.gnu.org/software/wget/" << true;
-        QTest::newRow("http, upper-case scheme") << "HTTP://example.org/tool" << true;
-        QTest::newRow("ftp") << "ftp://ftp.gnu.org/gnu/wget/" << false;
-        QTest::newRow("empty") << "" << false;
-        QTest::newRow("no host") << "https://" << false;
-        QTest::newRow("javascript") << "javascript:alert(1)" << false;
-        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("https") << "home-https"
+                               << "https://www.gnu.org/software/wget/" << true;
+        QTest::newRow("http, upper-case scheme") << "home-http-upper"
+                                                 << "HTTP://example.org/tool" << true;
+        QTest::newRow("ftp") << "home-ftp"
+                             << "ftp://ftp.gnu.org/gnu/wget/" << false;
+        QTest::newRow("empty") << "home-none"
+                               << "" << false;
+        QTest::newRow("no host") << "home-no-host"
+                                 << "https://" << false;
+        QTest::newRow("javascript") << "home-javascript"
+                                    << "javascript:alert(1)" << false;
+        QTest::newRow("file") << "home-file"
+                              << "file:///etc/passwd" << false;
     }
     void homepageLinkOnlyForWebAddresses() {
+        QFETCH(QString, token);
         QFETCH(QString, homepage);
         QFETCH(bool, offered);
         load();
-        PackageInfo info = record();
-        info.homepage = homepage;
-        ModelTestSeam::setPackageInfo(*m_model, info);
+        QVERIFY(showDetails(QStringLiteral("home"), QStringLiteral("Formula:") + token));
+        QCOMPARE(m_model->details()->packageInfo().homepage, homepage);
         QQuickItem* link = m_quick->find(QStringLiteral("infoHomepage"));
         QVERIFY(link);
         QCOMPARE(link->isVisible(), offered);
@@ -192,15 +224,21 @@ private Q_SLOTS:
     void longTextsGrowDownwardsAtAFixedWidth() {
         load();
         QQuickItem* popover = m_quick->find(QStringLiteral("popover"));
-        ModelTestSeam::setPackageInfo(*m_model, record());
+        QVERIFY(showDetails(QStringLiteral("wget"), QStringLiteral("Formula:wget")));
+        QCOMPARE(m_model->details()->packageInfo().description,
+                 QStringLiteral("Internet file retriever"));
         const qreal shortHeight = popover->implicitHeight();
         QCOMPARE(popover->width(), 320.0);
 
-        PackageInfo info = record();
-        info.name = QStringLiteral("a-formula-with-an-extraordinarily-long-name-that-never-ends");
-        info.description = QStringLiteral("A description long enough to wrap. ").repeated(8);
-        info.caveats = QStringLiteral("Caveats that go on for a while.\n").repeated(6);
-        ModelTestSeam::setPackageInfo(*m_model, info);
+        const QString longName =
+            QStringLiteral("a-formula-with-an-extraordinarily-long-name-that-never-ends");
+        QVERIFY(
+            showDetails(QStringLiteral("extraordinarily"), QStringLiteral("Formula:") + longName));
+        QCOMPARE(m_model->details()->packageInfo().name, longName);
+        QCOMPARE(m_model->details()->packageInfo().description,
+                 QStringLiteral("A description long enough to wrap. ").repeated(8).trimmed());
+        QCOMPARE(m_model->details()->packageInfo().caveatsText(),
+                 QStringLiteral("Caveats that go on for a while.\n").repeated(6).trimmed());
         QTRY_VERIFY(popover->implicitHeight() > shortHeight + 100);
         QCOMPARE(popover->width(), 320.0);
         QQuickItem* name = m_quick->find(QStringLiteral("infoName"));

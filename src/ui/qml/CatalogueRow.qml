@@ -14,7 +14,5 @@ PackageRow {
     detail: record.detail
     meta: record.kindTitle + " · " + record.version
     infoId: record.id
-    infoToken: record.token
-    infoKind: record.kind
     help: record.token + " · " + record.version + "\n" + record.detail
 }

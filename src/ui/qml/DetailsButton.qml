@@ -10,10 +10,9 @@ IconButton {
     objectName: "detailsButton"
 
     required property BrewModel model
-    // The row: its id, the token and kind the request names, and the name shown while loading.
+    // The row: the id the request names (the model finds the package in its lists), and the
+    // name shown while loading.
     property string infoId
-    property string infoToken
-    property string infoKind
     property string packageName
     // False while the row's view is not the one shown: its popover stays closed.
     property bool active: true
@@ -33,7 +32,7 @@ IconButton {
         if (model.details.infoTarget === infoId)
             model.details.dismissInfo()
         else
-            model.details.fetchInfo(infoToken, infoKind, infoId)
+            model.details.fetchInfo(infoId)
     }
     onDetailsShownChanged: detailsShown ? popup.open() : popup.close()
     Component.onCompleted: if (detailsShown) popup.open()

@@ -14,8 +14,6 @@ Rectangle {
     property string symbol
     property string packageName
     property string infoId
-    property string infoToken
-    property string infoKind
     property string help
     // Whether the row's view is on screen (only then does its popover open).
     property bool active: true
@@ -108,8 +106,6 @@ Rectangle {
             model: row.model
             theme: row.theme
             infoId: row.infoId
-            infoToken: row.infoToken
-            infoKind: row.infoKind
             packageName: row.packageName
             active: row.active
             onOpenUrlRequested: (address) => row.openUrlRequested(address)

@@ -220,8 +220,6 @@ Item {
                 meta: record.pinned ? qsTr("%1 · Pinned").arg(record.kindTitle) : record.kindTitle
                 metaLine.font.family: uiFont.font.family
                 infoId: record.id
-                infoToken: record.name
-                infoKind: record.kind
                 onOpenUrlRequested: (address) => view.openUrlRequested(address)
 
                 trailing: PanelButton {

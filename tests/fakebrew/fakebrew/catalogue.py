@@ -357,15 +357,7 @@ def formula_json(catalogue, record, tag):
     installed = []
     if entry:
         for keg in entry.get("kegs", []):
-            installed.append({
-                "version": keg["version"],
-                "used_options": [],
-                "built_as_bottle": is_bottled,
-                "poured_from_bottle": is_bottled,
-                "time": keg.get("time", 0),
-                "runtime_dependencies": runtime_dependencies(catalogue, record),
-                "installed_on_request": bool(keg.get("on_request")),
-            })
+            installed.append(keg_json(catalogue, record, keg, is_bottled))
     pinned = bool(entry and entry.get("pinned"))
     linked = None
     if entry and entry.get("kegs"):
@@ -430,6 +422,24 @@ def formula_json(catalogue, record, tag):
         "ruby_source_path": source_path(record),
         "ruby_source_checksum": {"sha256": digest("ruby", name, record["version"])},
     }
+
+
+def keg_json(catalogue, record, keg, is_bottled):
+    """One installed keg of a formula's `installed` list."""
+    document = {
+        "version": keg["version"],
+        "used_options": [],
+        "built_as_bottle": is_bottled,
+        "poured_from_bottle": is_bottled,
+        "time": keg.get("time", 0),
+        "runtime_dependencies": runtime_dependencies(catalogue, record),
+        "installed_on_request": bool(keg.get("on_request")),
+    }
+    # Homebrew 6.0.18 gives no size here; a record with "installed_size" (bytes) plays a Homebrew
+    # that does, for the details popover's size row.
+    if "installed_size" in record:
+        document["installed_size"] = record["installed_size"]
+    return document
 
 
 def runtime_dependencies(catalogue, record):
