@@ -42,8 +42,8 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
-#include <optional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <unistd.h>
