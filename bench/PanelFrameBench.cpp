@@ -15,6 +15,10 @@
 #include "app/RendererChoice.h"
 #define CELLARIX_HAS_RENDERER_CHOICE 1
 #endif
+#if __has_include("app/FontWarmUp.h")
+#include "app/FontWarmUp.h"
+#define CELLARIX_HAS_FONT_WARM_UP 1
+#endif
 
 #include <QApplication>
 #include <QDir>
@@ -39,6 +43,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <unistd.h>
@@ -386,6 +391,12 @@ int startupChild(const QString& kind, qint64 spawnedNs, int argc, char** argv) {
 #ifdef CELLARIX_HAS_RENDERER_CHOICE
     if (isPanel)
         RendererChoice::apply();
+#endif
+#ifdef CELLARIX_HAS_FONT_WARM_UP
+    // As the app does before it loads the panel.
+    std::optional<FontWarmUp> fonts;
+    if (isPanel)
+        fonts.emplace();
 #endif
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     const qint64 applicationNs = monotonicNs();

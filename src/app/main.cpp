@@ -1,5 +1,6 @@
 #include "app/AppInfo.h"
 #include "app/CellarixApp.h"
+#include "app/FontWarmUp.h"
 #include "app/LaunchOptions.h"
 #include "app/RendererChoice.h"
 #include "app/Translations.h"
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
         break;
     }
 
+    // Beside the panel's load, which needs the fonts only at its first text.
+    const FontWarmUp fonts;
     CellarixApp cellarix(std::move(options.config));
     // Logout, `kill` and Ctrl+C are quit requests like any other: a running brew is stopped
     // first, never left behind on its own.

@@ -104,15 +104,17 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("brew --version")});
 
         // The status line and the question bar follow a command that asks.
-        auto* promptBar = root->findChild<QQuickItem*>(QStringLiteral("promptBar"));
-        QVERIFY(promptBar);
-        QVERIFY(!promptBar->isVisible());
+        // The question bar is made when it first shows: none before.
+        const auto promptBar = [root] {
+            return root->findChild<QQuickItem*>(QStringLiteral("promptBar"));
+        };
+        QVERIFY(!promptBar() || !promptBar()->isVisible());
         harness.setScenarios(app.model(), {QStringLiteral("ask")});
         ModelTestSeam::execute(app.model(), {QStringLiteral("install"), QStringLiteral("tree")});
         QCOMPARE(status->property("text").toString(), QStringLiteral("Running"));
-        QTRY_VERIFY_WITH_TIMEOUT(promptBar->isVisible(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(promptBar() && promptBar()->isVisible(), 15000);
         currentJob(app.model())->answer(false);
-        QVERIFY(!promptBar->isVisible());
+        QVERIFY(!promptBar()->isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(!app.model().session()->busy(), 15000);
 
         // While a command runs, a quit request is refused with an alert.

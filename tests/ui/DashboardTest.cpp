@@ -153,11 +153,12 @@ private Q_SLOTS:
         const QString error = panel.start({QStringLiteral("ask")});
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QSignalSpy closing(panel.root(), SIGNAL(escapeNotConsumed()));
-        QQuickItem* bar = panel.find(QStringLiteral("promptBar"));
-        QVERIFY(bar);
-        QVERIFY(!DashboardHarness::shown(bar));
+        // The bar is made when it first shows: looked up once it has.
+        QVERIFY(!DashboardHarness::shown(panel.find(QStringLiteral("promptBar"))));
         ModelTestSeam::execute(panel.model(), {QStringLiteral("install"), QStringLiteral("tree")});
         QTRY_VERIFY_WITH_TIMEOUT(awaitingAnswer(panel.model()), 10000);
+        QQuickItem* bar = panel.find(QStringLiteral("promptBar"));
+        QVERIFY(bar);
         QVERIFY(DashboardHarness::shown(bar));
         QVERIFY(text(panel, QStringLiteral("promptText")).contains(QStringLiteral("[y/n]")));
 
@@ -179,12 +180,14 @@ private Q_SLOTS:
         DashboardHarness panel;
         const QString error = panel.start({QStringLiteral("resume-error")});
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QQuickItem* bar = panel.find(QStringLiteral("recoveryBar"));
-        QVERIFY(bar);
+        QVERIFY(!DashboardHarness::shown(panel.find(QStringLiteral("recoveryBar"))));
         ModelTestSeam::execute(panel.model(), unresumableInstall);
         QTRY_VERIFY_WITH_TIMEOUT(idle(panel), 20000);
         QVERIFY(panel.model().session()->failed());
         QVERIFY(panel.model().session()->hasRecovery());
+        // The bar is made when it first shows, and kept while hidden.
+        QQuickItem* bar = panel.find(QStringLiteral("recoveryBar"));
+        QVERIFY(bar);
         QVERIFY(DashboardHarness::shown(bar));
         QCOMPARE(text(panel, QStringLiteral("recoveryText")),
                  panel.model().session()->recovery().message());
@@ -246,10 +249,11 @@ private Q_SLOTS:
         file.close();
         panel.models.platform.dialogAnswers.append(brewfile);
 
-        QQuickItem* bar = panel.find(QStringLiteral("restoreBar"));
-        QVERIFY(!DashboardHarness::shown(bar));
+        QVERIFY(!DashboardHarness::shown(panel.find(QStringLiteral("restoreBar"))));
         panel.click(panel.find(QStringLiteral("restoreButton")));
-        QTRY_VERIFY(DashboardHarness::shown(bar));
+        // The bar is made when it first shows.
+        QTRY_VERIFY(DashboardHarness::shown(panel.find(QStringLiteral("restoreBar"))));
+        QQuickItem* bar = panel.find(QStringLiteral("restoreBar"));
         QCOMPARE(text(panel, QStringLiteral("restoreFileName")), QStringLiteral("My Brewfile"));
         QCOMPARE(bar->property("accessibleLabel").toString(),
                  QStringLiteral("Restore from Brewfile My Brewfile. Install or Cancel."));

@@ -26,6 +26,11 @@ Rectangle {
     readonly property bool confirmShown: model.commandLine.consoleCommandCandidate.length > 0
                                          && !session.busy
     readonly property alias toolbar: toolbar
+    // What each bar is made with.
+    readonly property var barProperties: ({
+        model: Qt.binding(() => section.model),
+        theme: Qt.binding(() => section.theme)
+    })
     // The output's height: 140 points as designed, less on a short screen (the panel decides).
     property real outputHeight: 140
     // Download rows shown before the list scrolls: 5 as designed, fewer on a short screen.
@@ -90,15 +95,20 @@ Rectangle {
             visible: section.session.downloads.count > 0
             lineColor: section.theme.consoleBorder
         }
-        PromptBar {
-            visible: section.promptShown
-            model: section.model
-            theme: section.theme
+        // The bars below but the password's are made when they first show (`LazyLoader`).
+        LazyLoader {
+            Layout.fillWidth: true
+            visible: shown
+            shown: section.promptShown
+            file: Qt.resolvedUrl("PromptBar.qml")
+            properties: section.barProperties
         }
         Divider {
             visible: section.promptShown
             lineColor: section.theme.consoleBorder
         }
+        // Made at start, unlike the bars around it: the accessibility tree keeps its field
+        // (hidden) from the start, so a screen reader finds it where it will be.
         PasswordPromptBar {
             visible: section.passwordShown
             model: section.model
@@ -108,28 +118,34 @@ Rectangle {
             visible: section.passwordShown
             lineColor: section.theme.consoleBorder
         }
-        RecoveryBar {
-            visible: section.recoveryShown
-            model: section.model
-            theme: section.theme
+        LazyLoader {
+            Layout.fillWidth: true
+            visible: shown
+            shown: section.recoveryShown
+            file: Qt.resolvedUrl("RecoveryBar.qml")
+            properties: section.barProperties
         }
         Divider {
             visible: section.recoveryShown
             lineColor: section.theme.consoleBorder
         }
-        RestoreBar {
-            visible: section.restoreShown
-            model: section.model
-            theme: section.theme
+        LazyLoader {
+            Layout.fillWidth: true
+            visible: shown
+            shown: section.restoreShown
+            file: Qt.resolvedUrl("RestoreBar.qml")
+            properties: section.barProperties
         }
         Divider {
             visible: section.restoreShown
             lineColor: section.theme.consoleBorder
         }
-        ConfirmCommandBar {
-            visible: section.confirmShown
-            model: section.model
-            theme: section.theme
+        LazyLoader {
+            Layout.fillWidth: true
+            visible: shown
+            shown: section.confirmShown
+            file: Qt.resolvedUrl("ConfirmCommandBar.qml")
+            properties: section.barProperties
         }
         Divider {
             visible: section.confirmShown

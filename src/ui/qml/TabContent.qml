@@ -29,16 +29,16 @@ Item {
 
     // A tab's page. Its view is made the first time the tab is shown and kept afterwards, with
     // its filter, mode and scroll position: the panel opens without the tabs not looked at yet,
-    // which are most of its items.
+    // which are most of its items, and without their types.
     component Page: Item {
         id: page
         required property int tag
         required property int shown
-        required property Component view
+        required property url view
+        required property var properties
+        // The package views ask for a homepage to be opened.
+        signal openUrlRequested(url address)
         readonly property bool current: shown === tag
-        // Once made, the view stays: hiding its tab leaves it as it was.
-        property bool made: current
-        onCurrentChanged: made = made || current
         readonly property real viewHeight: loader.implicitHeight
         anchors.fill: parent
         opacity: current ? 1 : 0
@@ -50,51 +50,58 @@ Item {
                 easing.type: Easing.InOutQuad
             }
         }
-        Loader {
+        LazyLoader {
             id: loader
             anchors.fill: parent
-            active: page.made
-            sourceComponent: page.view
+            shown: page.current
+            file: page.view
+            properties: page.properties
+        }
+        // The maintenance view has no such signal.
+        Connections {
+            target: loader.item
+            ignoreUnknownSignals: true
+            function onOpenUrlRequested(address) {
+                page.openUrlRequested(address)
+            }
         }
     }
 
-    // The views are components that each page's Loader makes in its own context, so they
-    // cannot be bound to this file's (Qt refuses to create a bound component elsewhere) and the
-    // linter cannot see that `content` is this item.
-    // qmllint disable unqualified
     Page {
         id: maintenancePage
         objectName: "maintenancePage"
         tag: BrewModel.Maintenance
         shown: content.shown
-        view: MaintenanceSection {
-            model: content.model
-            theme: content.theme
-            keys: content.keys
-        }
+        view: Qt.resolvedUrl("MaintenanceSection.qml")
+        properties: ({
+            model: Qt.binding(() => content.model),
+            theme: Qt.binding(() => content.theme),
+            keys: Qt.binding(() => content.keys)
+        })
     }
     Page {
         id: installedPage
         objectName: "installedPage"
         tag: BrewModel.Installed
         shown: content.shown
-        view: InstalledView {
-            model: content.model
-            theme: content.theme
-            onOpenUrlRequested: (address) => content.openUrlRequested(address)
-        }
+        view: Qt.resolvedUrl("InstalledView.qml")
+        onOpenUrlRequested: (address) => content.openUrlRequested(address)
+        properties: ({
+            model: Qt.binding(() => content.model),
+            theme: Qt.binding(() => content.theme)
+        })
     }
     Page {
         id: updatesPage
         objectName: "updatesPage"
         tag: BrewModel.Updates
         shown: content.shown
-        view: UpdatesView {
-            model: content.model
-            theme: content.theme
-            keys: content.keys
-            onOpenUrlRequested: (address) => content.openUrlRequested(address)
-        }
+        view: Qt.resolvedUrl("UpdatesView.qml")
+        onOpenUrlRequested: (address) => content.openUrlRequested(address)
+        properties: ({
+            model: Qt.binding(() => content.model),
+            theme: Qt.binding(() => content.theme),
+            keys: Qt.binding(() => content.keys)
+        })
     }
-    // qmllint enable unqualified
 }
