@@ -203,26 +203,30 @@ private Q_SLOTS:
         DashboardHarness panel;
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        // Every bar that can show at one time: the question and password of a running command.
-        // The question is a long one: "==> Would you like to install the following dependencies
-        // as well, which are needed by this formula to build from source? [y/n]".
+        // The bars of a running command: its question, then sudo's password request, which takes
+        // the question's place (a job awaits one answer at a time). The question is a long one:
+        // "==> Would you like to install the following dependencies as well, which are needed by
+        // this formula to build from source? [y/n]".
         QVERIFY(startCommandThatAsks(panel.model()));
-        ModelTestSeam::requestPassword(panel.model());
         QQuickItem* prompt = panel.find(QStringLiteral("promptBar"));
         QQuickItem* password = panel.find(QStringLiteral("passwordBar"));
-        QTRY_VERIFY(DashboardHarness::shown(prompt) && DashboardHarness::shown(password));
+        QTRY_VERIFY(DashboardHarness::shown(prompt) && !DashboardHarness::shown(password));
         QQuickTest::qWaitForPolish(&panel.view());
         panel.view().grabWindow();
-
         QQuickItem* promptText = panel.find(QStringLiteral("promptText"));
-        QQuickItem* message = panel.find(QStringLiteral("passwordMessage"));
-        QQuickItem* field = panel.find(QStringLiteral("passwordField"));
-        QVERIFY(promptText && message && field);
+        QVERIFY(promptText);
         // Wrapped whole, down to its "[y/n]".
         QVERIFY(promptText->property("lineCount").toInt() >= 3);
         QVERIFY(!promptText->property("truncated").toBool());
         QVERIFY(sceneRect(prompt).contains(sceneRect(promptText)));
-        QVERIFY(sceneRect(prompt).bottom() <= sceneRect(password).top());
+
+        ModelTestSeam::requestPassword(panel.model());
+        QTRY_VERIFY(DashboardHarness::shown(password) && !DashboardHarness::shown(prompt));
+        QQuickTest::qWaitForPolish(&panel.view());
+        panel.view().grabWindow();
+        QQuickItem* message = panel.find(QStringLiteral("passwordMessage"));
+        QQuickItem* field = panel.find(QStringLiteral("passwordField"));
+        QVERIFY(message && field);
         QVERIFY(sceneRect(message).bottom() <= sceneRect(field).top());
         QVERIFY(sceneRect(password).contains(sceneRect(field)));
         QVERIFY(sceneRect(field).right() <=
