@@ -117,7 +117,7 @@ bool startCommandWithStalledDownloads(DashboardHarness& panel, const StalledDown
         [&] {
             const DownloadListModel* list = model.session()->downloadList();
             return list->count() == downloads.count && list->doneCount() == done &&
-                   (downloads.question.isEmpty() || model.session()->awaitingInput());
+                   (downloads.question.isEmpty() || awaitingAnswer(model));
         },
         timeoutMs);
 }
