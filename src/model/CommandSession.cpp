@@ -306,12 +306,15 @@ void CommandSession::stop() {
     // password request as it starts stopping.
     if (BrewJob* job = runningJob())
         job->beginStopping();
+    // The runner learns of the stop first: the empty answer the broker gives sudo below can end
+    // the command at once, and an end that came before the runner knew would read as the
+    // command's own failure rather than a stop.
+    if (m_runner)
+        m_runner->cancel();
     releaseAskpass();
     clearDownload();
     setRecovery(std::nullopt);
     setStatus(tr("Stopping…"));
-    if (m_runner)
-        m_runner->cancel();
 }
 
 void CommandSession::closeForQuit(bool stopRunning) {
