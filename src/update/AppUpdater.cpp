@@ -9,6 +9,7 @@
 #include "BuildSettings.h"
 #include "update/AppBundle.h"
 #include "update/AppUpdate.h"
+#include "update/InstallProgressText.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -40,6 +41,18 @@ QString AppUpdater::currentVersion() const {
     return version.isEmpty() ? QStringLiteral("0") : version;
 }
 
+int AppUpdater::installPercent() const {
+    return InstallProgressText::percent(m_updateInstallProgress);
+}
+
+QString AppUpdater::installBadgeText() const {
+    return InstallProgressText::badge(m_updateInstallStage, m_updateInstallProgress);
+}
+
+QString AppUpdater::installMenuText() const {
+    return InstallProgressText::menuLine(m_updateInstallStage, m_updateInstallProgress);
+}
+
 std::optional<QString> AppUpdater::runningAppBundle() const {
     const std::optional<QString> bundle =
         m_settings.bundleOverride ? m_settings.bundleOverride
@@ -51,7 +64,12 @@ std::optional<QString> AppUpdater::runningAppBundle() const {
 
 AppUpdater::AppUpdater(Settings settings, PlatformServices services, Host host, QObject* parent)
     : QObject(parent), m_settings(std::move(settings)), m_services(std::move(services)),
-      m_host(std::move(host)), m_network(new QNetworkAccessManager(this)) {}
+      m_host(std::move(host)), m_network(new QNetworkAccessManager(this)) {
+    connect(this, &AppUpdater::updateInstallProgressChanged, this,
+            &AppUpdater::installProgressTextChanged);
+    connect(this, &AppUpdater::updateInstallStageChanged, this,
+            &AppUpdater::installProgressTextChanged);
+}
 
 AppUpdater::~AppUpdater() = default;
 

@@ -34,6 +34,11 @@ class AppUpdater : public QObject {
     Q_PROPERTY(
         double updateInstallProgress READ updateInstallProgress NOTIFY updateInstallProgressChanged)
     Q_PROPERTY(QString updateInstallStage READ updateInstallStage NOTIFY updateInstallStageChanged)
+    // What the panel shows of an install in progress: its whole percent, the header capsule's
+    // text and the Options menu's line.
+    Q_PROPERTY(int installPercent READ installPercent NOTIFY installProgressTextChanged)
+    Q_PROPERTY(QString installBadgeText READ installBadgeText NOTIFY installProgressTextChanged)
+    Q_PROPERTY(QString installMenuText READ installMenuText NOTIFY installProgressTextChanged)
 
 public:
     // Where releases come from and what is replaced.
@@ -78,6 +83,10 @@ public:
     // The running version ("0" when none is built in).
     QString currentVersion() const;
 
+    int installPercent() const;
+    QString installBadgeText() const;
+    QString installMenuText() const;
+
 Q_SIGNALS:
     void appUpdateAvailableChanged();
     void latestAppVersionChanged();
@@ -86,6 +95,7 @@ Q_SIGNALS:
     void installingUpdateChanged();
     void updateInstallProgressChanged();
     void updateInstallStageChanged();
+    void installProgressTextChanged();
 
 private:
     friend class ModelTestSeam;

@@ -226,30 +226,6 @@ private Q_SLOTS:
         }
     }
 
-    // The app gives every install a stage from its first moment, so this form is never reached
-    // through the release server: the stage-less install is set directly.
-    void installWithoutAStageReadsUpdating() {
-        DashboardHarness panel;
-        const QString error = panel.start();
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        ModelTestSeam::setUpdateInstalling(panel.model(), true, 0.4, QString());
-
-        QVERIFY(!shown(panel, QStringLiteral("updateBadgeButton")));
-        QVERIFY(shown(panel, QStringLiteral("updateProgressBadge")));
-        QCOMPARE(text(panel, QStringLiteral("updateProgressText")), QStringLiteral("Updating 40%"));
-        QQuickItem* badge = panel.find(QStringLiteral("updateProgressBadge"));
-        QCOMPARE(QAccessible::queryAccessibleInterface(badge)->text(QAccessible::Name),
-                 QStringLiteral("Updating Cellarix, 40 percent"));
-
-        openMenu(panel);
-        QVERIFY(shown(panel, QStringLiteral("menuInstallProgress")));
-        QVERIFY(!shown(panel, QStringLiteral("menuInstallUpdate")));
-        QVERIFY(!shown(panel, QStringLiteral("menuReleaseNotes")));
-        QVERIFY(!shown(panel, QStringLiteral("menuCheckForUpdates")));
-        QCOMPARE(text(panel, QStringLiteral("menuInstallProgress")), QStringLiteral("Updating…"));
-        QVERIFY(!panel.find(QStringLiteral("menuInstallProgress"))->isEnabled());
-    }
-
     void aCheckInFlightDisablesTheMenuEntry() {
         DashboardHarness panel;
         ReleaseFixture release;

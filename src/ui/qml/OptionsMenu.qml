@@ -15,7 +15,6 @@ Menu {
     property AutostartEntry startAtLogin: null
     property UpdateNotifier notifier: null
     readonly property var updater: model.appUpdate
-    readonly property int percent: Math.floor(updater.updateInstallProgress * 100)
     readonly property bool offersUpdate: !updater.installingUpdate && updater.appUpdateAvailable
                                          && updater.latestAppVersion.length > 0
 
@@ -79,8 +78,7 @@ Menu {
     InfoItem {
         objectName: "menuInstallProgress"
         visible: menu.updater.installingUpdate
-        text: menu.updater.updateInstallStage.length > 0
-              ? qsTr("%1 %2%").arg(menu.updater.updateInstallStage).arg(menu.percent) : qsTr("Updating…")
+        text: menu.updater.installMenuText
     }
     ActionItem {
         objectName: "menuInstallUpdate"

@@ -10,7 +10,6 @@ Item {
     required property BrewModel model
     property theme theme
     readonly property var updater: model.appUpdate
-    readonly property int percent: Math.floor(updater.updateInstallProgress * 100)
     readonly property bool offersUpdate: !updater.installingUpdate && updater.appUpdateAvailable
                                          && updater.latestAppVersion.length > 0
     readonly property color tint: theme.accent
@@ -28,7 +27,7 @@ Item {
         radius: height / 2
         color: Qt.rgba(badge.tint.r, badge.tint.g, badge.tint.b, 0.15)
         Accessible.role: Accessible.StaticText
-        Accessible.name: qsTr("Updating Cellarix, %1 percent").arg(badge.percent)
+        Accessible.name: qsTr("Updating Cellarix, %1 percent").arg(badge.updater.installPercent)
 
         Row {
             id: progressRow
@@ -45,9 +44,7 @@ Item {
             Text {
                 objectName: "updateProgressText"
                 anchors.verticalCenter: parent.verticalCenter
-                text: qsTr("%1 %2%").arg(badge.updater.updateInstallStage.length > 0
-                                         ? badge.updater.updateInstallStage : qsTr("Updating"))
-                                    .arg(badge.percent)
+                text: badge.updater.installBadgeText
                 font.pixelSize: 10
                 font.weight: Font.DemiBold
                 color: badge.tint
