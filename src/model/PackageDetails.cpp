@@ -6,7 +6,19 @@
 #include "catalogue/PackageName.h"
 
 PackageDetails::PackageDetails(ModelContext& context, QObject* parent)
-    : QObject(parent), m_context(context) {}
+    : QObject(parent), m_context(context) {
+    for (auto changed : {&PackageDetails::infoLoadingChanged, &PackageDetails::infoErrorChanged,
+                         &PackageDetails::hasPackageInfoChanged})
+        connect(this, changed, this, &PackageDetails::contentChanged);
+}
+
+PackageDetails::Content PackageDetails::contentFor(bool loading, bool hasError, bool hasRecord) {
+    if (loading)
+        return Content::Loading;
+    if (hasError)
+        return Content::Error;
+    return hasRecord ? Content::Record : Content::Empty;
+}
 
 void PackageDetails::setPackageInfo(std::optional<PackageInfo> info) {
     if (m_packageInfo == info)

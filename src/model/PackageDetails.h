@@ -20,13 +20,24 @@ class PackageDetails : public QObject {
     Q_PROPERTY(bool infoLoading READ infoLoading NOTIFY infoLoadingChanged)
     // "" when there is nothing to report.
     Q_PROPERTY(QString infoError READ infoError NOTIFY infoErrorChanged)
+    // Which of those the popover shows.
+    Q_PROPERTY(Content content READ content NOTIFY contentChanged)
 
 public:
+    enum class Content { Empty, Loading, Error, Record };
+    Q_ENUM(Content)
+
     explicit PackageDetails(ModelContext& context, QObject* parent = nullptr);
 
     bool hasPackageInfo() const { return m_packageInfo.has_value(); }
     PackageInfo packageInfo() const { return m_packageInfo.value_or(PackageInfo()); }
     const std::optional<PackageInfo>& info() const { return m_packageInfo; }
+    Content content() const {
+        return contentFor(m_infoLoading, !m_infoError.isEmpty(), m_packageInfo.has_value());
+    }
+    // In order of precedence: loading wins over everything, an error over a record still held,
+    // and nothing asked for (or nothing found) is Empty.
+    static Content contentFor(bool loading, bool hasError, bool hasRecord);
 
     // Shows `brew info` in the console for the package whose row id is `id` (in the installed
     // list, the outdated list or the search results), then loads its record; a result arriving
@@ -42,10 +53,9 @@ Q_SIGNALS:
     void packageInfoChanged();
     void infoLoadingChanged();
     void infoErrorChanged();
+    void contentChanged();
 
 private:
-    friend class ModelTestSeam;
-
     // The listed package `id` names, or nothing with the refusal on the console.
     std::optional<ModelContext::ListedPackage> lookUp(const QString& id);
     void loadInfoDetail(const QString& token, const QString& flag, const QString& id);

@@ -35,6 +35,30 @@ private:
     }
 
 private Q_SLOTS:
+    void contentFollowsItsPrecedence_data() {
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<bool>("hasError");
+        QTest::addColumn<bool>("hasRecord");
+        QTest::addColumn<PackageDetails::Content>("content");
+        using C = PackageDetails::Content;
+        QTest::newRow("nothing asked") << false << false << false << C::Empty;
+        QTest::newRow("a record") << false << false << true << C::Record;
+        QTest::newRow("an error") << false << true << false << C::Error;
+        QTest::newRow("an error over a record still held") << false << true << true << C::Error;
+        QTest::newRow("loading") << true << false << false << C::Loading;
+        QTest::newRow("loading over a record") << true << false << true << C::Loading;
+        QTest::newRow("loading over an error") << true << true << false << C::Loading;
+        QTest::newRow("loading over both") << true << true << true << C::Loading;
+    }
+
+    void contentFollowsItsPrecedence() {
+        QFETCH(bool, loading);
+        QFETCH(bool, hasError);
+        QFETCH(bool, hasRecord);
+        QFETCH(PackageDetails::Content, content);
+        QCOMPARE(PackageDetails::contentFor(loading, hasError, hasRecord), content);
+    }
+
     void detailsOfAPackage_data() {
         QTest::addColumn<QString>("search");
         QTest::addColumn<QString>("id");

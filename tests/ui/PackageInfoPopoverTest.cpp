@@ -1,6 +1,5 @@
 #include "ModelHarness.h"
 #include "QuickHarness.h"
-#include "model/ModelTestSeam.h"
 
 #include <QQmlContext>
 #include <QSignalSpy>
@@ -30,17 +29,6 @@ const QByteArray host = R"qml(
         }
     }
 )qml";
-
-PackageInfo record() {
-    PackageInfo info;
-    info.token = QStringLiteral("wget");
-    info.name = QStringLiteral("wget");
-    info.kind = QStringLiteral("Formula");
-    info.description = QStringLiteral("Internet file retriever");
-    info.homepage = QStringLiteral("https://www.gnu.org/software/wget/");
-    info.version = QStringLiteral("1.25.0");
-    return info;
-}
 
 } // namespace
 
@@ -117,7 +105,8 @@ private Q_SLOTS:
         QVERIFY(!shown(QStringLiteral("infoSize")));
         QVERIFY(!shown(QStringLiteral("infoCaveats")));
 
-        // An error wins over a record that is still there; loading wins over both.
+        // A failed request shows its error instead of the record shown before; loading wins over
+        // both (the rule for every combination is tested with the model).
         m_models.setScenarios(*m_model, {QStringLiteral("info-json-fails")});
         m_model->details()->fetchInfo(QStringLiteral("Formula:wget"));
         QVERIFY(shown(QStringLiteral("infoLoading")));
@@ -126,9 +115,6 @@ private Q_SLOTS:
         QVERIFY(!shown(QStringLiteral("infoRecord")));
         QCOMPARE(text(QStringLiteral("infoError")),
                  QStringLiteral("Could not load details. See the console."));
-        ModelTestSeam::setPackageInfo(*m_model, record());
-        QVERIFY(shown(QStringLiteral("infoError")));
-        QVERIFY(!shown(QStringLiteral("infoRecord")));
     }
 
     void optionalRowsAppearOnlyWithTheirData_data() {

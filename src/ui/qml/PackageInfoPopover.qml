@@ -23,11 +23,6 @@ Item {
     // qmllint disable unqualified
     readonly property bool isCask: info.packageKind === PackageKind.App
     // qmllint enable unqualified
-    // Which content is shown, in order of precedence.
-    readonly property string shows: details.infoLoading ? "loading"
-                                    : details.infoError.length > 0 ? "error"
-                                    : !details.hasPackageInfo ? "empty"
-                                    : "record"
     readonly property color errorColor: Qt.rgba(0.85, 0.2, 0.17, 1)
 
     // The homepage to open: a valid http(s) address only.
@@ -46,7 +41,7 @@ Item {
 
         RowLayout {
             objectName: "infoLoading"
-            visible: popover.shows === "loading"
+            visible: popover.details.content === PackageDetails.Loading
             Layout.fillWidth: true
             spacing: 8
             BusySpinner {
@@ -67,7 +62,7 @@ Item {
         }
 
         RowLayout {
-            visible: popover.shows === "error"
+            visible: popover.details.content === PackageDetails.Error
             Layout.fillWidth: true
             spacing: 6
             SymbolIcon {
@@ -88,7 +83,7 @@ Item {
 
         Text {
             objectName: "infoEmpty"
-            visible: popover.shows === "empty"
+            visible: popover.details.content === PackageDetails.Empty
             text: qsTr("No details.")
             font.pixelSize: 12
             color: popover.theme.secondaryText
@@ -96,7 +91,7 @@ Item {
 
         ColumnLayout {
             objectName: "infoRecord"
-            visible: popover.shows === "record"
+            visible: popover.details.content === PackageDetails.Record
             Layout.fillWidth: true
             spacing: 8
 
