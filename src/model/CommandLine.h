@@ -59,8 +59,6 @@ Q_SIGNALS:
     void consoleCommandReasonChanged();
 
 private:
-    friend class ModelTestSeam;
-
     void runConsoleCommand(const QStringList& arguments);
     void endHistoryBrowsing();
     void showHistoryLine();

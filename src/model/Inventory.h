@@ -87,8 +87,6 @@ Q_SIGNALS:
     void packagesRead();
 
 private:
-    friend class ModelTestSeam;
-
     // `read` is the parsed output; nothing when the command failed or its file was unreadable.
     void finishInventoryRead(int status, bool cancelled,
                              std::optional<ParseResult<QList<InstalledPackage>>> read);

@@ -54,8 +54,6 @@ Q_SIGNALS:
     void brewfileRestoreCandidateChanged();
 
 private:
-    friend class ModelTestSeam;
-
     CELLARIX_STATE(QString, brewfileRestoreCandidate, setBrewfileRestoreCandidate);
 
 private:

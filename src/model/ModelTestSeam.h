@@ -3,10 +3,12 @@
 #include "model/BrewModel.h"
 #include "process/CommandRunner.h"
 
-// The one door tests and benchmarks have into state the areas keep to themselves: starting a
-// command directly, feeding the output pipeline, and setting a field a view cannot write. Whether
-// a command runs, its status and its question are not among those fields: tests reach them by
-// running stand-in commands. The areas name it as a friend; production code never includes it.
+// The one door tests and benchmarks have into what the areas keep to themselves: starting a
+// command directly, feeding the output pipeline, the environment and login shell the next
+// commands get, the askpass broker's request (the event sudo's helper raises), and reading state
+// no view shows. It sets no state: tests reach every state a view shows by running stand-in
+// commands (tests/support/ModelHarness) or a local release server. The areas name it as a
+// friend; production code never includes it.
 class ModelTestSeam {
 public:
     using Completion = ModelContext::Completion;
@@ -36,19 +38,6 @@ public:
         model.m_session->m_console->receive(bytes);
     }
     static void flush(BrewModel& model, bool final) { model.m_session->flush(final); }
-    static void setReady(BrewModel& model, bool ready) { model.m_session->setReady(ready); }
-    static void setHomebrewMissing(BrewModel& model, bool missing) {
-        model.m_session->setHomebrewMissing(missing);
-    }
-    static void setBrewPath(BrewModel& model, const QString& path) {
-        model.m_session->setBrewPath(path);
-    }
-    static void setUpdatesLoaded(BrewModel& model, bool loaded) {
-        model.m_updates->setUpdatesLoaded(loaded);
-    }
-    static void setUpdatesStale(BrewModel& model, bool stale) {
-        model.m_updates->setUpdatesStale(stale);
-    }
     // Its child runs, or its output is still being parsed.
     static bool backgroundCheckRunning(const BrewModel& model) {
         return model.m_session->silentJobRunning();
@@ -57,46 +46,8 @@ public:
     static bool decodingOutput(const BrewModel& model) {
         return model.m_session->m_decoder.pending();
     }
-    // Output from here on comes from a terminal (or a pipe); what was pending is dropped.
-    static void setUsingPTY(BrewModel& model, bool pty) {
-        model.m_session->m_console->beginOutput(pty ? OutputDecoder::Source::Terminal
-                                                    : OutputDecoder::Source::Pipe);
-    }
-    static void setRecovery(BrewModel& model, const std::optional<RecoveryHint>& hint) {
-        model.m_session->setRecovery(hint);
-    }
-    static void setAppUpdateStatus(BrewModel& model, const QString& status) {
-        model.m_appUpdate->setAppUpdateStatus(status);
-    }
-    static void setDownloads(BrewModel& model, const QList<DownloadEntry>& downloads) {
-        model.m_session->downloadList()->assign(downloads);
-    }
-    // A typed command waiting for its confirmation, with the reason the bar gives.
-    static void setCommandCandidate(BrewModel& model, const QStringList& arguments,
-                                    const QString& reason) {
-        model.m_commandLine->setPending(arguments, reason);
-    }
     static const QStringList& lastArguments(const BrewModel& model) {
         return model.m_session->m_lastArguments;
-    }
-    static void setInventoryState(BrewModel& model, bool loading, bool stale) {
-        model.m_inventory->setLoadingInventory(loading);
-        model.m_inventory->setInventoryStale(stale);
-    }
-    static void setPackages(BrewModel& model, const QList<InstalledPackage>& packages) {
-        model.m_inventory->setPackages(packages);
-    }
-    static void setUpdates(BrewModel& model, const QList<PackageUpdate>& updates) {
-        model.m_updates->setOutdated(updates);
-    }
-    static void setSearchError(BrewModel& model, const QString& error) {
-        model.m_search->setSearchError(error);
-    }
-    static void setInfoTarget(BrewModel& model, const QString& target) {
-        model.m_details->setInfoTarget(target);
-    }
-    static void setPackageInfo(BrewModel& model, const std::optional<PackageInfo>& info) {
-        model.m_details->setPackageInfo(info);
     }
     static std::optional<QUrl> pendingUpdateURL(const BrewModel& model) {
         return model.m_appUpdate->m_pendingUpdateURL;
@@ -106,19 +57,5 @@ public:
     }
     static bool appUpdateInFlight(const BrewModel& model) {
         return !model.m_appUpdate->m_checkTask.isNull();
-    }
-    // The self-update's states as the views see them, without a release server.
-    static void setAppUpdateOffer(BrewModel& model, const QString& version) {
-        model.m_appUpdate->setLatestAppVersion(version);
-        model.m_appUpdate->setAppUpdateAvailable(!version.isEmpty());
-    }
-    static void setCheckingAppUpdate(BrewModel& model, bool checking) {
-        model.m_appUpdate->setCheckingAppUpdate(checking);
-    }
-    static void setUpdateInstalling(BrewModel& model, bool installing, double progress,
-                                    const QString& stage) {
-        model.m_appUpdate->setUpdateInstallProgress(progress);
-        model.m_appUpdate->setUpdateInstallStage(stage);
-        model.m_appUpdate->setInstallingUpdate(installing);
     }
 };

@@ -64,8 +64,6 @@ Q_SIGNALS:
     void installCandidateChanged();
 
 private:
-    friend class ModelTestSeam;
-
     void finishSearch(int status, bool cancelled, const std::optional<QByteArray>& output,
                       const QString& query, const QString& term);
     void enrich(const QStringList& tokens, const QString& query);

@@ -90,8 +90,6 @@ Q_SIGNALS:
     void updateCountChanged();
 
 private:
-    friend class ModelTestSeam;
-
     // `read` is the parsed output; nothing when the command failed or its file was unreadable.
     void finishUpdateCheck(int status, bool cancelled,
                            std::optional<ParseResult<QList<PackageUpdate>>> read);
