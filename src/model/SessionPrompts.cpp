@@ -12,13 +12,11 @@ void CommandSession::detectPrompt() {
     if (!job || job->stopping() || !m_console->fromTerminal())
         return;
     const QString line = m_console->lastNonEmptyLine();
-    if (QuestionDetector::isQuestion(line)) {
-        // The question keeps its first text while more of the same line arrives.
-        if (!job->awaitingAnswer())
-            job->ask(line);
-    } else if (job->awaitingAnswer()) {
+    // A job asked already keeps its first text while more of the same line arrives.
+    if (QuestionDetector::isQuestion(line))
+        job->ask(line);
+    else if (job->awaitingAnswer())
         job->resume();
-    }
 }
 
 // The hooks below are reached through the running job, which calls each only in the state it
