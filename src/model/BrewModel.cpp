@@ -203,7 +203,7 @@ void BrewModel::reloadInventoryAfterOwnChange() {
     // A failed or stopped command keeps its status line and the list stays marked stale: a
     // read now would cover the failure with its own "Succeeded".
     const BrewJob* last = m_session->currentJob();
-    if (!last || !last->hasExitCode() || last->exitCode() != 0)
+    if (!last || last->state() != BrewJob::State::Succeeded)
         return;
     m_inventory->refreshInstalled(true);
 }
