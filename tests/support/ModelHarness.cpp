@@ -316,17 +316,7 @@ bool checkForUpdates(BrewModel& model, int timeoutMs) {
 
 bool loadLists(BrewModel& model, bool outdated, int timeoutMs) {
     // One command at a time: the second read is asked for once the first has ended.
-    Inventory* inventory = model.inventory();
-    if (!runWhenIdle(
-            model, [inventory] { inventory->refreshInstalled(); }, timeoutMs) ||
-        !inventory->inventoryLoaded())
-        return false;
-    if (!outdated)
-        return true;
-    Updates* updates = model.updates();
-    return runWhenIdle(
-               model, [updates] { updates->checkUpdates(true); }, timeoutMs) &&
-           updates->updatesLoaded();
+    return readInstalled(model, timeoutMs) && (!outdated || checkForUpdates(model, timeoutMs));
 }
 
 bool searchAndWait(BrewModel& model, const QString& query, int timeoutMs) {
