@@ -29,6 +29,15 @@ bool showInstalled(DashboardHarness& panel) {
         20000);
 }
 
+// The Installed tab shown, its list filtered by `filter` until the row `row` shows; false when
+// either did not happen in time.
+bool showInstalledRow(DashboardHarness& panel, const QString& filter, const QString& row) {
+    if (!showInstalled(panel))
+        return false;
+    panel.model().inventory()->setFilterText(filter);
+    return QTest::qWaitFor([&] { return shown(panel, row); }, 5000);
+}
+
 // A tab of the view's own mode bar (the panel's tab bar has an "Installed" tab too).
 QQuickItem* modeTab(const DashboardHarness& panel, const QString& tag) {
     return findIn(panel.find(QStringLiteral("installedModeBar")), QStringLiteral("tab_") + tag);
@@ -180,9 +189,7 @@ private Q_SLOTS:
         DashboardHarness panel;
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QVERIFY(showInstalled(panel));
-        panel.model().inventory()->setFilterText(filter);
-        QTRY_VERIFY(shown(panel, row));
+        QVERIFY(showInstalledRow(panel, filter, row));
         QCOMPARE(inRow(panel, row, QStringLiteral("rowSymbol"))->property("symbol").toString(),
                  symbol);
         QCOMPARE(inRow(panel, row, QStringLiteral("rowMeta"))->property("text").toString(), meta);
@@ -192,10 +199,8 @@ private Q_SLOTS:
         DashboardHarness panel;
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QVERIFY(showInstalled(panel));
-        panel.model().inventory()->setFilterText(QStringLiteral("wget"));
         const QString row = QStringLiteral("installedRow_Formula:wget");
-        QTRY_VERIFY(shown(panel, row));
+        QVERIFY(showInstalledRow(panel, QStringLiteral("wget"), row));
         const QStringList uninstall{QStringLiteral("uninstall"), QStringLiteral("--formula"),
                                     QStringLiteral("wget")};
 
@@ -252,10 +257,8 @@ private Q_SLOTS:
         DashboardHarness panel;
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QVERIFY(showInstalled(panel));
-        panel.model().inventory()->setFilterText(QStringLiteral("wget"));
         const QString row = QStringLiteral("installedRow_Formula:wget");
-        QTRY_VERIFY(shown(panel, row));
+        QVERIFY(showInstalledRow(panel, QStringLiteral("wget"), row));
         QQuickItem* installedStrip = panel.find(QStringLiteral("installedSearch"));
         QQuickItem* refresh = findIn(installedStrip, QStringLiteral("searchMainButton"));
         QQuickItem* field = findIn(installedStrip, QStringLiteral("searchField"));
@@ -484,10 +487,8 @@ private Q_SLOTS:
         DashboardHarness panel;
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QVERIFY(showInstalled(panel));
-        panel.model().inventory()->setFilterText(QStringLiteral("wget"));
         const QString row = QStringLiteral("installedRow_Formula:wget");
-        QTRY_VERIFY(shown(panel, row));
+        QVERIFY(showInstalledRow(panel, QStringLiteral("wget"), row));
         PackageDetails* details = panel.model().details();
 
         // Opens loading with the row's name, then shows the record in the same popover.
@@ -532,10 +533,8 @@ private Q_SLOTS:
         DashboardHarness panel;
         const QString error = panel.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QVERIFY(showInstalled(panel));
-        panel.model().inventory()->setFilterText(QStringLiteral("wget"));
         const QString row = QStringLiteral("installedRow_Formula:wget");
-        QTRY_VERIFY(shown(panel, row));
+        QVERIFY(showInstalledRow(panel, QStringLiteral("wget"), row));
         panel.click(inRow(panel, row, QStringLiteral("detailsButton")));
         QVERIFY(panel.model().session()->busy());
         panel.model().requestQuit(false);
