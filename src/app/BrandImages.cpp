@@ -56,12 +56,12 @@ QImage load(const QString& name, const QString& folder) {
 }
 
 const QImage& lightIcon() {
-    static const QImage image = load(QStringLiteral("AppIconLight"));
+    static const QImage image = load(QStringLiteral("AppIconLight-108"));
     return image;
 }
 
 const QImage& darkIcon() {
-    static const QImage image = load(QStringLiteral("AppIconDark"));
+    static const QImage image = load(QStringLiteral("AppIconDark-108"));
     return image;
 }
 

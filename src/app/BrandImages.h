@@ -22,7 +22,9 @@ QColor badgeColor();
 // The PNG `name` from `folder`, or a blank 48 x 48 image when it is missing or undecodable.
 QImage load(const QString& name, const QString& folder = QLatin1String(resourceFolder));
 
-// "AppIconLight" and "AppIconDark", each loaded once.
+// "AppIconLight-108" and "AppIconDark-108", each loaded once: 108 pixels, the panel's logo at
+// scale 2, are enough for a window icon, and decoding the 512-pixel renders at start cost more
+// than the rest of the header.
 const QImage& lightIcon();
 const QImage& darkIcon();
 const QImage& icon(bool dark);

@@ -48,14 +48,14 @@ class BrandImagesTest : public QObject {
 
 private Q_SLOTS:
     void applicationIcons() {
-        QCOMPARE(BrandImages::lightIcon().size(), QSize(512, 512));
-        QCOMPARE(BrandImages::darkIcon().size(), QSize(512, 512));
+        QCOMPARE(BrandImages::lightIcon().size(), QSize(108, 108));
+        QCOMPARE(BrandImages::darkIcon().size(), QSize(108, 108));
         QVERIFY(BrandImages::lightIcon() != BrandImages::darkIcon());
         QCOMPARE(&BrandImages::icon(true), &BrandImages::darkIcon());
         QCOMPARE(&BrandImages::icon(false), &BrandImages::lightIcon());
         // The light form is light at its edge, the dark form dark.
-        QVERIFY(QColor(BrandImages::lightIcon().pixel(256, 60)).lightnessF() > 0.7);
-        QVERIFY(QColor(BrandImages::darkIcon().pixel(256, 60)).lightnessF() < 0.3);
+        QVERIFY(QColor(BrandImages::lightIcon().pixel(54, 12)).lightnessF() > 0.7);
+        QVERIFY(QColor(BrandImages::darkIcon().pixel(54, 12)).lightnessF() < 0.3);
     }
 
     void missingOrBrokenImageIsBlank() {

@@ -31,7 +31,8 @@ RowLayout {
         Layout.preferredWidth: 54
         Layout.preferredHeight: 54
         Layout.alignment: Qt.AlignVCenter
-        source: header.dark ? "qrc:/brand/AppIconDark.png" : "qrc:/brand/AppIconLight.png"
+        // Rendered at this size: decoding the 512-pixel icon here cost a tenth of the panel's start.
+        source: header.dark ? "qrc:/brand/AppIconDark-108.png" : "qrc:/brand/AppIconLight-108.png"
         sourceSize.width: 108
         sourceSize.height: 108
         fillMode: Image.PreserveAspectFit
