@@ -68,9 +68,18 @@ RowLayout {
             Accessible.role: Accessible.StaticText
             Accessible.name: qsTr("App %1").arg(header.versionText)
         }
-        UpdateBadge {
-            model: header.model
-            theme: header.theme
+        // The self-update capsule, made the first time a release is offered or installs: most
+        // starts of the panel never show it.
+        LazyLoader {
+            readonly property var updater: header.model.appUpdate
+            visible: shown
+            shown: updater.installingUpdate
+                   || (updater.appUpdateAvailable && updater.latestAppVersion.length > 0)
+            file: Qt.resolvedUrl("UpdateBadge.qml")
+            properties: ({
+                model: Qt.binding(() => header.model),
+                theme: Qt.binding(() => header.theme)
+            })
         }
     }
 

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Cellarix.Ui
 
 // The self-update capsule under the version: progress while an update installs, an
-// "Update to …" button when a newer release waits, nothing otherwise.
+// "Update to …" button when a newer release waits. The header shows it only then.
 Item {
     id: badge
 
@@ -14,7 +14,6 @@ Item {
                                          && updater.latestAppVersion.length > 0
     readonly property color tint: theme.accent
 
-    visible: updater.installingUpdate || offersUpdate
     implicitWidth: updater.installingUpdate ? progress.implicitWidth : button.implicitWidth
     implicitHeight: updater.installingUpdate ? progress.implicitHeight : button.implicitHeight
 
