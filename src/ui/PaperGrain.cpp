@@ -31,8 +31,19 @@ PaperGrain::PaperGrain(QQuickItem* parent) : QQuickPaintedItem(parent) {
     setAcceptHoverEvents(false);
     setAcceptTouchEvents(false);
     setAntialiasing(true);
-    connect(this, &QQuickItem::widthChanged, this, [this] { update(); });
-    connect(this, &QQuickItem::heightChanged, this, [this] { update(); });
+    connect(this, &QQuickItem::widthChanged, this, &PaperGrain::repaint);
+    connect(this, &QQuickItem::heightChanged, this, &PaperGrain::repaint);
+    // Qt Quick paints a hidden item that has contents, and the grain is hidden in every
+    // appearance without paper: it would paint the whole panel at every start, for nothing.
+    connect(this, &QQuickItem::visibleChanged, this, [this] {
+        setFlag(ItemHasContents, isVisible());
+        repaint();
+    });
+}
+
+void PaperGrain::repaint() {
+    if (isVisible())
+        update();
 }
 
 QList<GrainDot> PaperGrain::dots(QSizeF size) {

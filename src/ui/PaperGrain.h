@@ -35,4 +35,8 @@ public:
     static QList<GrainDot> dots(QSizeF size);
 
     void paint(QPainter* painter) override;
+
+private:
+    // Asks for a new picture, unless hidden (`visibleChanged` asks once shown).
+    void repaint();
 };

@@ -2,6 +2,21 @@
 #include "QuickHarness.h"
 
 #include <QTest>
+#include <QtQml/qqml.h>
+
+namespace {
+
+// The grain, counting its paintings.
+class CountingGrain : public PaperGrain {
+public:
+    static inline int paintings = 0;
+    void paint(QPainter* painter) override {
+        ++paintings;
+        PaperGrain::paint(painter);
+    }
+};
+
+} // namespace
 
 // The paper grain: a fixed pattern per size, drawn faintly and never in the way of the mouse.
 class PaperGrainTest : public QObject {
@@ -107,6 +122,43 @@ private Q_SLOTS:
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, QPoint(60, 45));
         QTRY_COMPARE(harness.root()->property("clicks").toInt(), 1);
         QVERIFY(harness.screenshot(QStringLiteral("paper-grain")).isEmpty());
+    }
+
+    // Qt Quick paints a hidden item that has contents, and the grain is hidden in every
+    // appearance without paper: a picture of the whole panel at every start, for nothing.
+    void paintsOnlyWhileShown() {
+        qmlRegisterType<CountingGrain>("PaperGrainTest", 1, 0, "CountingGrain");
+        CountingGrain::paintings = 0;
+        QuickHarness harness;
+        const QString error = harness.load(R"qml(
+            import QtQuick
+            import PaperGrainTest
+            Rectangle {
+                color: "#808080"
+                property alias grainShown: grain.visible
+                CountingGrain { id: grain; anchors.fill: parent; opacity: 1; visible: false }
+            }
+        )qml",
+                                           QSize(120, 90));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const auto markedPixels = [&harness] {
+            const QImage frame = harness.grab().convertToFormat(QImage::Format_RGB32);
+            int marked = 0;
+            for (int y = 0; y < frame.height(); ++y)
+                for (int x = 0; x < frame.width(); ++x)
+                    marked += qGray(frame.pixel(x, y)) != 0x80;
+            return marked;
+        };
+        QCOMPARE(markedPixels(), 0);
+        QCOMPARE(CountingGrain::paintings, 0);
+        harness.root()->setProperty("grainShown", true);
+        QTRY_VERIFY(markedPixels() > 0);
+        QVERIFY(CountingGrain::paintings > 0);
+        // Hidden again and shown again: the dots come back.
+        harness.root()->setProperty("grainShown", false);
+        QTRY_COMPARE(markedPixels(), 0);
+        harness.root()->setProperty("grainShown", true);
+        QTRY_VERIFY(markedPixels() > 0);
     }
 
     void redrawsAtTheNewSizeWhenResized() {
