@@ -41,6 +41,10 @@ QString AppUpdater::currentVersion() const {
     return version.isEmpty() ? QStringLiteral("0") : version;
 }
 
+bool AppUpdater::offersUpdate() const {
+    return !installingUpdate() && appUpdateAvailable() && !latestAppVersion().isEmpty();
+}
+
 int AppUpdater::installPercent() const {
     return InstallProgressText::percent(m_updateInstallProgress);
 }
@@ -69,6 +73,10 @@ AppUpdater::AppUpdater(Settings settings, PlatformServices services, Host host, 
             &AppUpdater::installProgressTextChanged);
     connect(this, &AppUpdater::updateInstallStageChanged, this,
             &AppUpdater::installProgressTextChanged);
+    for (auto changed :
+         {&AppUpdater::installingUpdateChanged, &AppUpdater::appUpdateAvailableChanged,
+          &AppUpdater::latestAppVersionChanged})
+        connect(this, changed, this, &AppUpdater::offersUpdateChanged);
 }
 
 AppUpdater::~AppUpdater() = default;

@@ -31,6 +31,9 @@ class AppUpdater : public QObject {
     // The last manual check's or install's outcome; "" when none.
     Q_PROPERTY(QString appUpdateStatus READ appUpdateStatus NOTIFY appUpdateStatusChanged)
     Q_PROPERTY(bool installingUpdate READ installingUpdate NOTIFY installingUpdateChanged)
+    // A newer release waits to be installed and none installs now: the header's "Update to …"
+    // and the Options menu's install item.
+    Q_PROPERTY(bool offersUpdate READ offersUpdate NOTIFY offersUpdateChanged)
     Q_PROPERTY(
         double updateInstallProgress READ updateInstallProgress NOTIFY updateInstallProgressChanged)
     Q_PROPERTY(QString updateInstallStage READ updateInstallStage NOTIFY updateInstallStageChanged)
@@ -83,6 +86,7 @@ public:
     // The running version ("0" when none is built in).
     QString currentVersion() const;
 
+    bool offersUpdate() const;
     int installPercent() const;
     QString installBadgeText() const;
     QString installMenuText() const;
@@ -96,6 +100,7 @@ Q_SIGNALS:
     void updateInstallProgressChanged();
     void updateInstallStageChanged();
     void installProgressTextChanged();
+    void offersUpdateChanged();
 
 private:
     friend class ModelTestSeam;

@@ -163,8 +163,11 @@ private Q_SLOTS:
         connect(model.appUpdate(), &AppUpdater::updateInstallProgressChanged, &model,
                 [&] { progress.append(model.appUpdate()->updateInstallProgress()); });
 
+        QVERIFY(model.appUpdate()->offersUpdate());
         model.appUpdate()->installUpdate();
         QVERIFY(model.appUpdate()->installingUpdate());
+        // An install in progress offers nothing more.
+        QVERIFY(!model.appUpdate()->offersUpdate());
         // Progress starts at nothing; only changes notify from there on.
         progress.prepend(model.appUpdate()->updateInstallProgress());
         model.appUpdate()->installUpdate(); // a second request while one runs is ignored

@@ -56,6 +56,7 @@ private Q_SLOTS:
 
         QVERIFY(model->appUpdate()->appUpdateAvailable());
         QCOMPARE(model->appUpdate()->latestAppVersion(), QStringLiteral("2.0"));
+        QVERIFY(model->appUpdate()->offersUpdate());
         QCOMPARE(model->appUpdate()->appUpdateStatus(),
                  QStringLiteral("Cellarix 2.0 is available."));
         QCOMPARE(ModelTestSeam::pendingUpdateTag(*model), QStringLiteral("v2.0"));
@@ -97,6 +98,7 @@ private Q_SLOTS:
         QVERIFY(!model->appUpdate()->checkingAppUpdate());
         QVERIFY(!model->appUpdate()->appUpdateAvailable());
         QCOMPARE(model->appUpdate()->latestAppVersion(), QString());
+        QVERIFY(!model->appUpdate()->offersUpdate());
         QCOMPARE(ModelTestSeam::pendingUpdateTag(*model), std::nullopt);
         QCOMPARE(ModelTestSeam::pendingUpdateURL(*model), std::nullopt);
         QCOMPARE(model->appUpdate()->appUpdateStatus(), QStringLiteral("You're up to date."));

@@ -73,8 +73,7 @@ RowLayout {
         LazyLoader {
             readonly property var updater: header.model.appUpdate
             visible: shown
-            shown: updater.installingUpdate
-                   || (updater.appUpdateAvailable && updater.latestAppVersion.length > 0)
+            shown: updater.installingUpdate || updater.offersUpdate
             file: Qt.resolvedUrl("UpdateBadge.qml")
             properties: ({
                 model: Qt.binding(() => header.model),

@@ -15,8 +15,6 @@ Menu {
     property AutostartEntry startAtLogin: null
     property UpdateNotifier notifier: null
     readonly property var updater: model.appUpdate
-    readonly property bool offersUpdate: !updater.installingUpdate && updater.appUpdateAvailable
-                                         && updater.latestAppVersion.length > 0
 
     signal shortcutsWindowRequested()
     signal documentationRequested()
@@ -82,19 +80,19 @@ Menu {
     }
     ActionItem {
         objectName: "menuInstallUpdate"
-        visible: menu.offersUpdate
+        visible: menu.updater.offersUpdate
         text: qsTr("Update to %1").arg(menu.updater.latestAppVersion)
         onTriggered: menu.updater.installUpdate()
     }
     ActionItem {
         objectName: "menuReleaseNotes"
-        visible: menu.offersUpdate
+        visible: menu.updater.offersUpdate
         text: qsTr("View Release Notes…")
         onTriggered: menu.updater.openAppReleasePage()
     }
     ActionItem {
         objectName: "menuCheckForUpdates"
-        visible: !menu.updater.installingUpdate && !menu.offersUpdate
+        visible: !menu.updater.installingUpdate && !menu.updater.offersUpdate
         enabled: !menu.updater.checkingAppUpdate
         text: menu.updater.checkingAppUpdate ? qsTr("Checking for Cellarix Updates…")
                                                : qsTr("Check for Cellarix Updates…")

@@ -10,8 +10,6 @@ Item {
     required property BrewModel model
     property theme theme
     readonly property var updater: model.appUpdate
-    readonly property bool offersUpdate: !updater.installingUpdate && updater.appUpdateAvailable
-                                         && updater.latestAppVersion.length > 0
     readonly property color tint: theme.accent
 
     implicitWidth: updater.installingUpdate ? progress.implicitWidth : button.implicitWidth
@@ -55,7 +53,7 @@ Item {
     Button {
         id: button
         objectName: "updateBadgeButton"
-        visible: badge.offersUpdate
+        visible: badge.updater.offersUpdate
         leftPadding: 7
         rightPadding: 7
         topPadding: 2
