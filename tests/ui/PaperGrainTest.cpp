@@ -16,6 +16,16 @@ public:
     }
 };
 
+// The pixels of the window that are not the grey (#808080) under the grain.
+int markedPixels(QuickHarness& harness) {
+    const QImage frame = harness.grab().convertToFormat(QImage::Format_RGB32);
+    int marked = 0;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            marked += qGray(frame.pixel(x, y)) != 0x80;
+    return marked;
+}
+
 } // namespace
 
 // The paper grain: a fixed pattern per size, drawn faintly and never in the way of the mouse.
@@ -141,24 +151,16 @@ private Q_SLOTS:
         )qml",
                                            QSize(120, 90));
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        const auto markedPixels = [&harness] {
-            const QImage frame = harness.grab().convertToFormat(QImage::Format_RGB32);
-            int marked = 0;
-            for (int y = 0; y < frame.height(); ++y)
-                for (int x = 0; x < frame.width(); ++x)
-                    marked += qGray(frame.pixel(x, y)) != 0x80;
-            return marked;
-        };
-        QCOMPARE(markedPixels(), 0);
+        QCOMPARE(markedPixels(harness), 0);
         QCOMPARE(CountingGrain::paintings, 0);
         harness.root()->setProperty("grainShown", true);
-        QTRY_VERIFY(markedPixels() > 0);
+        QTRY_VERIFY(markedPixels(harness) > 0);
         QVERIFY(CountingGrain::paintings > 0);
         // Hidden again and shown again: the dots come back.
         harness.root()->setProperty("grainShown", false);
-        QTRY_COMPARE(markedPixels(), 0);
+        QTRY_COMPARE(markedPixels(harness), 0);
         harness.root()->setProperty("grainShown", true);
-        QTRY_VERIFY(markedPixels() > 0);
+        QTRY_VERIFY(markedPixels(harness) > 0);
     }
 
     void redrawsAtTheNewSizeWhenResized() {
@@ -172,17 +174,9 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QQuickItem* grain = harness.find(QStringLiteral("grain"));
         QVERIFY(grain);
-        const auto markedPixels = [&harness] {
-            const QImage frame = harness.grab().convertToFormat(QImage::Format_RGB32);
-            int marked = 0;
-            for (int y = 0; y < frame.height(); ++y)
-                for (int x = 0; x < frame.width(); ++x)
-                    marked += qGray(frame.pixel(x, y)) != 0x80;
-            return marked;
-        };
-        QCOMPARE(markedPixels(), 0);
+        QCOMPARE(markedPixels(harness), 0);
         grain->setSize(QSizeF(120, 90));
-        QTRY_VERIFY(markedPixels() > 0);
+        QTRY_VERIFY(markedPixels(harness) > 0);
     }
 };
 
