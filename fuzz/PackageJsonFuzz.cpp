@@ -78,7 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (const auto installed = InstalledPackage::parse(bytes)) {
         for (const InstalledPackage& package : installed.value()) {
-            FUZZ_REQUIRE(!package.name.isEmpty() && !package.version.isEmpty(), detail);
+            // A formula whose kegs carry no version is still listed, without one.
+            FUZZ_REQUIRE(!package.name.isEmpty(), detail);
+            FUZZ_REQUIRE(package.kind != PackageKind::app() || !package.version.isEmpty(), detail);
             if (package.canUninstall())
                 checkCommandName(package.token, package.uninstallArguments(), detail);
         }

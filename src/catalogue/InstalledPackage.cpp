@@ -25,7 +25,8 @@ namespace {
 std::optional<InstalledPackage> installedFormula(const QJsonObject& formula) {
     const std::optional<QString> name = JsonLookup::stringAt(formula, "name"_L1);
     const std::optional<QJsonArray> installed = JsonLookup::objectListAt(formula, "installed"_L1);
-    if (!name || !installed || installed->isEmpty())
+    // A nameless record names nothing to show or uninstall.
+    if (!name || name->isEmpty() || !installed || installed->isEmpty())
         return std::nullopt;
     QStringList versions;
     for (const QJsonValue keg : *installed) {
@@ -39,7 +40,7 @@ std::optional<InstalledPackage> installedFormula(const QJsonObject& formula) {
 
 std::optional<InstalledPackage> installedCask(const QJsonObject& cask) {
     const std::optional<QString> token = JsonLookup::stringAt(cask, "token"_L1);
-    if (!token)
+    if (!token || token->isEmpty())
         return std::nullopt;
     // Homebrew prints the installed version as one string (null when not installed); a list of
     // strings is accepted as well.
@@ -48,6 +49,7 @@ std::optional<InstalledPackage> installedCask(const QJsonObject& cask) {
         versions.append(*single);
     else if (std::optional<QStringList> list = JsonLookup::stringListAt(cask, "installed"_L1))
         versions = *list;
+    versions.removeAll(QString());
     if (versions.isEmpty())
         return std::nullopt;
     return InstalledPackage{

@@ -87,6 +87,11 @@ void InstalledPackageTest::entries_data() {
     QTest::newRow("no keg has a version")
         << QByteArray(R"({"name": "foo", "installed": [{"time": 1}]})") << QByteArray()
         << QStringList{"Formula | foo | foo | Command-line tool or library | "};
+    QTest::newRow("nameless formula")
+        << QByteArray(R"({"name": "", "installed": [{"version": "1.0"}]})") << QByteArray()
+        << QStringList{};
+    QTest::newRow("cask installed as an empty version")
+        << QByteArray() << QByteArray(R"({"token": "foo", "installed": ""})") << QStringList{};
     QTest::newRow("formula not installed")
         << QByteArray(R"({"name": "foo", "installed": []})") << QByteArray() << QStringList{};
     QTest::newRow("formula installed null")
